@@ -1,0 +1,67 @@
+#include "tool_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+
+namespace {
+
+ReportContext report_context = nullptr;
+ExitHook exit_hook = nullptr;
+
+}  // namespace
+
+std::string with_default_extension(const char* name, const char* default_extension) {
+    std::string result = name;
+    bool has_extension = false;
+    for (char c : result) {
+        if (c == '.') has_extension = true;
+        else if (c == '/') has_extension = false;
+    }
+    if (!has_extension) result += default_extension;
+    return result;
+}
+
+FILE* open_file(const char* name, const char* default_extension, const char* mode) {
+    const std::string full = with_default_extension(name, default_extension);
+    FILE* stream = std::fopen(full.c_str(), mode);
+    if (stream == nullptr) {
+        std::fprintf(stderr, "Cannot open %s for %s\n", full.c_str(),
+                     mode[0] == 'r' ? "reading" : "writing");
+        end_program(1);
+    }
+    return stream;
+}
+
+void* alloc_or_fail(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) report("! out of memory");
+    return block;
+}
+
+void report(const char* text) {
+    std::fprintf(stderr, "\n%s\n", text);
+    if (report_context != nullptr) report_context(stderr);
+    if (text[0] == '!') end_program(1);
+}
+
+void report_out_of_memory_from_new() {
+    std::set_new_handler([] { report("! out of memory"); });
+}
+
+void set_report_context(ReportContext context) { report_context = context; }
+
+void set_exit_hook(ExitHook hook) { exit_hook = hook; }
+
+void end_program(int status) {
+    if (exit_hook != nullptr) exit_hook(status);
+    std::exit(status);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "capture.h"
+#include "cli_runner.h"
+#include "tool_support.h"
+
+using kit_test::Capture;
+using kit_test::ExitTrap;
+using kit_test::ProgramExit;
+using kit_test::Scratch;
+
+namespace {
+
+struct ExtensionCase {
+    const char* name;
+    const char* extension;
+    const char* expected;
+};
+
+class DefaultExtension : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(DefaultExtension, IsAddedOnlyToNamesWithoutOne) {
+    const ExtensionCase& c = GetParam();
+    EXPECT_EQ(with_default_extension(c.name, c.extension), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, DefaultExtension,
+    ::testing::Values(ExtensionCase{"times", ".afm", "times.afm"},
+                      ExtensionCase{"times.x", ".afm", "times.x"},
+                      ExtensionCase{"times.", ".afm", "times."},
+                      ExtensionCase{"fonts.new/times", ".afm", "fonts.new/times.afm"},
+                      ExtensionCase{"..\\times", ".afm", "..\\times"},
+                      ExtensionCase{"a:b.c\\d", ".mf", "a:b.c\\d"},
+                      ExtensionCase{"", ".afm", ".afm"},
+                      ExtensionCase{"dir.d/sub/f.ps", ".chr", "dir.d/sub/f.ps"}));
+
+TEST(OpenFile, OpensTheExtendedName) {
+    Scratch scratch;
+    scratch.write("times.afm", "x");
+    const std::string name = scratch.path("times").string();
+    FILE* f = open_file(name.c_str(), ".afm", "r");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 'x');
+    std::fclose(f);
+}
+
+TEST(OpenFile, FailureNamesTheExtendedFileAndStopsWithStatus1) {
+    Scratch scratch;
+    const std::string missing = scratch.path("nodir/times").string();
+    struct Case {
+        const char* mode;
+        const char* word;
+    };
+    for (Case c : {Case{"r", "reading"}, Case{"rb", "reading"}, Case{"w", "writing"}, Case{"wb", "writing"}}) {
+        ExitTrap trap;
+        Capture err;
+        try {
+            open_file(missing.c_str(), ".mf", c.mode);
+            FAIL() << "open_file returned";
+        } catch (const ProgramExit& e) {
+            EXPECT_EQ(e.status, 1);
+        }
+        EXPECT_EQ(err.text(), "Cannot open " + missing + ".mf for " + c.word + "\n");
+    }
+}
+
+void show_context(FILE* console) { std::fputs("context\n", console); }
+
+TEST(Report, PlainFormPrintsEmptyLineAndTextAndReturnsUnlessFatal) {
+    ExitTrap trap;
+    Capture err;
+    report("note");
+    EXPECT_EQ(err.text(), "\nnote\n");
+    try {
+        report("! out of memory");
+        FAIL() << "report returned after a fatal message";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.status, 1);
+    }
+    EXPECT_EQ(err.text(), "\nnote\n\n! out of memory\n");
+}
+
+TEST(Report, ContextFormAddsWhatTheProgramInstalled) {
+    ExitTrap trap;
+    set_report_context(show_context);
+    Capture err;
+    EXPECT_THROW(report("! stop"), ProgramExit);
+    set_report_context(nullptr);
+    EXPECT_EQ(err.text(), "\n! stop\ncontext\n");
+}
+
+TEST(SameFile, EqualNamesLinksAndDistinctFiles) {
+    Scratch scratch;
+    scratch.write("a.afm", "a");
+    scratch.write("b.afm", "b");
+    const std::string a = scratch.path("a.afm").string();
+    const std::string b = scratch.path("b.afm").string();
+    const std::string link = scratch.path("l.mf").string();
+    ASSERT_EQ(symlink(a.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(same_file(a, a));
+    EXPECT_TRUE(same_file(link, a));
+    EXPECT_TRUE(same_file(scratch.path("./a.afm").string(), a));
+    EXPECT_FALSE(same_file(a, b));
+    EXPECT_FALSE(same_file(scratch.path("new.mf").string(), a));
+}
+
+}  // namespace

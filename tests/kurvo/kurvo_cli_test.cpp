@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+
+using kit_test::run_program;
+using kit_test::Scratch;
+
+namespace {
+
+const std::string kBanner = "This is kurvo, version 2.0 (beta).\n";
+const std::string kUsage =
+    "Usage: kurvo <basename>\n"
+    "         [-C] \"to create a MF file with curls\"\n"
+    "         [-p <someps>[.ps]][-a <someafm>[.afm]]\n"
+    "         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n";
+
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(KurvoCommandLine, NoArgumentsGiveBannerAndUsage) {
+    Scratch scratch;
+    auto r = run_program("kurvo", {}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + kUsage);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(scratch.files().empty());
+}
+
+TEST(KurvoCommandLine, UnknownOptionGivesDiagnosticThenUsage) {
+    Scratch scratch;
+    for (std::vector<std::string> args : {std::vector<std::string>{"-x", "times"}, {"times", "-p"}}) {
+        auto r = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(kBanner, 0), 0u);
+        EXPECT_TRUE(ends_with(r.err, kUsage)) << r.err;
+        EXPECT_GT(r.err.size(), kBanner.size() + kUsage.size()) << "getopt's diagnostic is missing";
+        EXPECT_TRUE(scratch.files().empty());
+    }
+}
+
+TEST(KurvoCommandLine, OptionsWithoutBaseNameGiveUsage) {
+    Scratch scratch;
+    auto r = run_program("kurvo", {"-p", "a", "-a", "b", "-m", "c", "-c", "d"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + kUsage);
+    EXPECT_TRUE(scratch.files().empty());
+}
+
+// Empty inputs make a complete run that converts nothing.
+void write_empty_inputs(const Scratch& scratch, const std::vector<std::string>& names) {
+    for (const auto& name : names) scratch.write(name, "");
+}
+
+TEST(KurvoCommandLine, OptionsMayStandBeforeOrAfterTheBaseName) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"-ptimes", "-c", "text", "times"},
+                                          {"times", "-p", "times", "-c", "text"}}) {
+        Scratch scratch;
+        write_empty_inputs(scratch, {"times.ps", "times.afm", "text.cfg"});
+        auto r = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(scratch.exists("times.mf"));
+    }
+}
+
+TEST(KurvoCommandLine, BaseNameLosesItsExtension) {
+    Scratch scratch;
+    write_empty_inputs(scratch, {"times.ps", "times.afm", "times.cfg"});
+    auto r = run_program("kurvo", {"times.pfa"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(scratch.exists("times.mf"));
+}
+
+TEST(KurvoCommandLine, MetafontOutputName) {
+    struct Case {
+        const char* option;
+        const char* file;
+    };
+    for (Case c : {Case{"out.new", "out.new"}, Case{"out", "out.mf"}}) {
+        Scratch scratch;
+        write_empty_inputs(scratch, {"times.ps", "times.afm", "times.cfg"});
+        auto r = run_program("kurvo", {"-m", c.option, "times"}, "", scratch.dir());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(scratch.exists(c.file)) << c.file;
+        EXPECT_FALSE(scratch.exists("times.mf"));
+    }
+}
+
+TEST(KurvoCommandLine, BaseNameWithASecondPointStillGetsEveryExtension) {
+    Scratch scratch;
+    write_empty_inputs(scratch, {"times.new.ps", "times.new.afm", "times.new.cfg"});
+    auto r = run_program("kurvo", {"times.new.pfa"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(scratch.exists("times.new.mf"));
+    EXPECT_EQ(scratch.read("times.new.ps"), "");
+}
+
+TEST(KurvoCommandLine, MissingConfigurationAfterTheOutputWasCreated) {
+    Scratch scratch;
+    write_empty_inputs(scratch, {"times.ps", "times.afm"});
+    auto r = run_program("kurvo", {"times"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "Cannot open times.cfg for reading\n");
+    ASSERT_TRUE(scratch.exists("times.mf"));
+    EXPECT_EQ(scratch.read("times.mf"), "");
+}
+
+TEST(KurvoCommandLine, MissingInputsAreOpenedInOrder) {
+    Scratch scratch;
+    auto r = run_program("kurvo", {"times"}, "", scratch.dir());
+    EXPECT_EQ(r.err, kBanner + "Cannot open times.ps for reading\n");
+    scratch.write("times.ps", "");
+    r = run_program("kurvo", {"times"}, "", scratch.dir());
+    EXPECT_EQ(r.err, kBanner + "Cannot open times.afm for reading\n");
+    EXPECT_FALSE(scratch.exists("times.mf"));
+}
+
+TEST(KurvoCommandLine, NeverWritesOverAnInput) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* victim;
+    };
+    for (const Case& c : {Case{{"-m", "times.afm", "times"}, "times.afm"},
+                          Case{{"-m", "times.ps", "times"}, "times.ps"},
+                          Case{{"-m", "conf.cfg", "-c", "conf", "times"}, "conf.cfg"},
+                          Case{{"-m", "link.mf", "times"}, "times.afm"}}) {
+        Scratch scratch;
+        scratch.write("times.ps", "program");
+        scratch.write("times.afm", "metrics");
+        scratch.write("times.cfg", "config");
+        scratch.write("conf.cfg", "config");
+        ASSERT_EQ(symlink("times.afm", scratch.path("link.mf").c_str()), 0);
+        auto r = run_program("kurvo", c.args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("\n! The METAFONT output "), std::string::npos) << r.err;
+        EXPECT_EQ(scratch.read("times.ps"), "program");
+        EXPECT_EQ(scratch.read("times.afm"), "metrics");
+        EXPECT_EQ(scratch.read("conf.cfg"), "config");
+        EXPECT_FALSE(scratch.exists("times.mf"));
+    }
+}
+
+}  // namespace
