@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+#include "afm_reader.h"
+#include "config_reader.h"
+#include "font_program_reader.h"
 #include "kurvo_state.h"
 #include "line_scanner.h"
 #include "tool_support.h"
@@ -50,6 +53,7 @@ void run_converter() {
     program.x_scale = 1000.0f;
     program.y_scale = 1000.0f;
     flags.second_pass_needed = false;
+    read_font_program();
 }
 
 int kurvo_main(int argc, char** argv) {
@@ -94,7 +98,9 @@ int kurvo_main(int argc, char** argv) {
     files.configuration = open_file(cfg_file.c_str(), ".cfg", "r");
 
     std::fputs("  Starting to read configuration-file\n", stderr);
+    read_configuration();
     std::fputs("  Starting to read fontmetric-file\n", stderr);
+    read_afm();
     std::fputs("  Starting to read postscript-file\n", stderr);
     run_converter();
 

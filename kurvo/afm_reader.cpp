@@ -1,0 +1,132 @@
+#include "afm_reader.h"
+
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "kurvo_state.h"
+#include "line_scanner.h"
+#include "tool_support.h"
+
+namespace kurvo {
+
+namespace {
+
+// Code entries of the configuration by glyph name, in list order (the file's
+// last entry first), so that looking a name up costs no walk of the list.
+using EntryIndex = std::unordered_map<std::string, std::vector<const ConfigEntry*>>;
+
+EntryIndex index_configuration() {
+    EntryIndex index;
+    for (const ConfigEntry& entry : configuration.entries) index[entry.name].push_back(&entry);
+    return index;
+}
+
+// "C" code ";" "WX" width ";" "N" name ";" "B" llx lly urx ury ";" { "L" successor ligature ";" }
+void read_glyph_line(const EntryIndex& configured) {
+    GlyphRecord& glyph = glyphs.add_front();
+    glyph.afm_code = read_int();
+    expect_word(";");
+    expect_word("WX");
+    glyph.width = read_int();
+    expect_word(";");
+    expect_word("N");
+    glyph.name = copy_token();
+    glyphs.index(glyph);
+    expect_word(";");
+    expect_word("B");
+    glyph.llx = read_int();
+    glyph.lly = read_int();
+    glyph.urx = read_int();
+    glyph.ury = read_int();
+    if (glyph.lly > 0) glyph.lly = 0;
+    if (glyph.ury < 0) glyph.ury = 0;
+
+    if (glyph.name == "space") font.space_width = glyph.width;
+    if (glyph.name == "M") font.quad_width = glyph.width;
+    if (glyph.name == "x" && !font.x_height_given) font.x_height = glyph.ury;
+
+    expect_word(";");
+    while (scan_char() == 'L') {
+        expect_word("L");
+        LigatureEntry ligature;
+        ligature.successor = copy_token();
+        ligature.ligature = copy_token();
+        glyph.ligatures.push_front(std::move(ligature));
+        expect_word(";");
+    }
+
+    // Configured ligatures go in front of the line's own, in file order.
+    auto entries = configured.find(glyph.name);
+    if (entries != configured.end())
+        for (const ConfigEntry* entry : entries->second)
+            for (const LigatureEntry& ligature : entry->ligatures) glyph.ligatures.push_front(ligature);
+}
+
+// "KPX" first second amount
+void read_kerning_pair() {
+    const std::string first = next_token();
+    if (first == "space") return;
+    GlyphRecord* glyph = find_glyph(first);
+    if (glyph == nullptr) report("! kern char not found");
+    if (glyph->afm_code >= 48 && glyph->afm_code <= 57) return;  // no kerning after digits
+    KernEntry kern;
+    kern.successor = copy_token();
+    if (kern.successor == "space") return;
+    kern.amount = read_int();
+    glyph->kerns.push_front(std::move(kern));
+}
+
+// "CC" name count ";" { "PCC" part dx dy ";" }: only checked, nothing kept.
+void read_composite() {
+    if (find_glyph(next_token()) == nullptr) report("! composite character name not found");
+    int remaining = read_int();
+    expect_word(";");
+    // A negative count keeps asking for parts until the line runs out.
+    while (remaining != 0) {
+        expect_word("PCC");
+        if (find_glyph(next_token()) == nullptr) return;
+        read_int();
+        read_int();
+        expect_word(";");
+        if (remaining > 0) --remaining;
+    }
+}
+
+}  // namespace
+
+void read_afm() {
+    font = FontValues();
+    const EntryIndex configured = index_configuration();
+    while (read_line(files.afm)) {
+        const char* key = next_token();
+        if (std::strcmp(key, "FontName") == 0) {
+            font.font_name = next_token();
+        } else if (std::strcmp(key, "ItalicAngle") == 0) {
+            font.italic_angle = read_real();
+        } else if (std::strcmp(key, "IsFixedPitch") == 0) {
+            const char c = scan_char();
+            font.fixed_pitch = (c == 't' || c == 'T');
+        } else if (std::strcmp(key, "XHeight") == 0) {
+            font.x_height = read_int();
+            font.x_height_given = true;
+        } else if (std::strcmp(key, "C") == 0) {
+            read_glyph_line(configured);
+        } else if (std::strcmp(key, "KPX") == 0) {
+            read_kerning_pair();
+        } else if (std::strcmp(key, "CC") == 0) {
+            read_composite();
+        }
+        // "EncodingScheme" and every other key: the line is passed over
+    }
+
+    // The last code entry of the configuration that names a glyph decides its
+    // TeX code; that is the first of the index's list.
+    for (GlyphRecord& glyph : glyphs.records) {
+        auto entries = configured.find(glyph.name);
+        if (entries != configured.end()) glyph.tex_code = entries->second.front()->tex_code;
+    }
+    configuration.entries.clear();
+}
+
+}  // namespace kurvo

@@ -1,0 +1,228 @@
+#include "afm_reader.h"
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+
+#include "cli_runner.h"
+#include "config_reader.h"
+#include "kurvo_fixture.h"
+
+using namespace kurvo;
+using kurvo_test::KurvoTest;
+using kurvo_test::Outcome;
+
+namespace {
+
+class AfmReader : public KurvoTest {
+protected:
+    Outcome read(const std::string& afm, const std::string& cfg = "") {
+        files.configuration = text(cfg);
+        files.afm = text(afm);
+        return run([] {
+            read_configuration();
+            read_afm();
+        });
+    }
+};
+
+std::vector<std::string> names() {
+    std::vector<std::string> result;
+    for (const GlyphRecord& g : glyphs.records) result.push_back(g.name);
+    return result;
+}
+
+std::vector<std::string> ligatures_of(const char* name) {
+    std::vector<std::string> result;
+    for (const LigatureEntry& l : find_glyph(name)->ligatures) result.push_back(l.successor + ">" + l.ligature);
+    return result;
+}
+
+std::vector<std::string> kerns_of(const char* name) {
+    std::vector<std::string> result;
+    for (const KernEntry& k : find_glyph(name)->kerns) result.push_back(k.successor + ":" + std::to_string(k.amount));
+    return result;
+}
+
+TEST_F(AfmReader, GlyphRecordsWithTheirValues) {
+    Outcome o = read(
+        "StartCharMetrics 3\n"
+        "C 65 ; WX 722 ; N A ; B 15 -5 706 674 ;\n"
+        "C 66 ; WX 722.6 ; N B ; B 0 12 300 -20 ;\n"
+        "C -1 ; WX 500 ; N Aacute ; B 15 0 706 900 ;\n",
+        "C 65 ; N A ;\nC 200 ; N Aacute ;\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(names(), (std::vector<std::string>{"Aacute", "B", "A"}));
+    const GlyphRecord* a = find_glyph("A");
+    EXPECT_EQ(a->afm_code, 65);
+    EXPECT_EQ(a->tex_code, 65);
+    EXPECT_EQ(a->width, 722);
+    EXPECT_EQ(a->llx, 15);
+    EXPECT_EQ(a->lly, -5);
+    EXPECT_EQ(a->urx, 706);
+    EXPECT_EQ(a->ury, 674);
+    EXPECT_FALSE(a->written);
+    const GlyphRecord* b = find_glyph("B");
+    EXPECT_EQ(b->width, 722);
+    EXPECT_EQ(b->lly, 0);  // clamped to at most 0
+    EXPECT_EQ(b->ury, 0);  // clamped to at least 0
+    EXPECT_EQ(b->tex_code, -1);
+    EXPECT_EQ(find_glyph("Aacute")->afm_code, -1);
+    EXPECT_EQ(find_glyph("Aacute")->tex_code, 200);
+    EXPECT_EQ(find_glyph("a"), nullptr);
+    EXPECT_TRUE(configuration.entries.empty()) << "the code entries are discarded after the AFM";
+}
+
+TEST_F(AfmReader, DefaultsWithAnEmptyFile) {
+    Outcome o = read("");
+    ASSERT_FALSE(o.stopped);
+    EXPECT_TRUE(glyphs.records.empty());
+    EXPECT_EQ(font.font_name, "Unknown");
+    EXPECT_EQ(font.italic_angle, 0.0f);
+    EXPECT_FALSE(font.fixed_pitch);
+    EXPECT_EQ(font.x_height, 400);
+    EXPECT_EQ(font.space_width, 250);
+    EXPECT_EQ(font.quad_width, 800);
+}
+
+TEST_F(AfmReader, FontValues) {
+    Outcome o = read(
+        "FontName Times Roman\nItalicAngle -12.5\nIsFixedPitch True\n"
+        "C 32 ; WX 278 ; N space ; B 0 0 0 0 ;\n"
+        "C 77 ; WX 889 ; N M ; B 12 0 863 662 ;\n"
+        "C 120 ; WX 500 ; N x ; B 17 0 479 461 ;\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(font.font_name, "Times");
+    EXPECT_EQ(font.italic_angle, -12.5f);
+    EXPECT_TRUE(font.fixed_pitch);
+    EXPECT_EQ(font.space_width, 278);
+    EXPECT_EQ(font.quad_width, 889);
+    EXPECT_EQ(font.x_height, 461);
+}
+
+TEST_F(AfmReader, XHeightLineWinsOverTheGlyphX) {
+    for (const char* afm : {"XHeight 450\nC 120 ; WX 500 ; N x ; B 17 0 479 461 ;\n",
+                            "C 120 ; WX 500 ; N x ; B 17 0 479 461 ;\nXHeight 450\n"}) {
+        SetUp();
+        ASSERT_FALSE(read(afm).stopped);
+        EXPECT_EQ(font.x_height, 450) << afm;
+    }
+}
+
+TEST_F(AfmReader, IsFixedPitchWords) {
+    struct Case {
+        const char* line;
+        bool fixed;
+    };
+    for (Case c : {Case{"IsFixedPitch true", true}, Case{"IsFixedPitch True", true}, Case{"IsFixedPitch false", false},
+                   Case{"IsFixedPitch 1", false}, Case{"IsFixedPitch", false}}) {
+        SetUp();
+        ASSERT_FALSE(read(std::string(c.line) + "\n").stopped);
+        EXPECT_EQ(font.fixed_pitch, c.fixed) << c.line;
+    }
+}
+
+TEST_F(AfmReader, LigaturesConfiguredFirstInFileOrderThenTheLinesOwnReversed) {
+    Outcome o = read("C 102 ; WX 333 ; N f ; B 20 0 383 683 ; L i fi ; L l fl ;\n",
+                     "C 11 ; N f ; L f ff ;\nC 12 ; N f ; L a fa ; L b fb ;\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(ligatures_of("f"), (std::vector<std::string>{"f>ff", "a>fa", "b>fb", "l>fl", "i>fi"}));
+    EXPECT_EQ(find_glyph("f")->tex_code, 12) << "the last code entry naming the glyph decides";
+}
+
+TEST_F(AfmReader, KerningPairs) {
+    Outcome o = read(
+        "C 49 ; WX 500 ; N one ; B 0 0 0 0 ;\n"
+        "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\n"
+        "KPX space A -55\nKPX A space -55\nKPX one one -20\n"
+        "KPX A y -40\nKPX A w -35\nKPX A Yacute -50\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(kerns_of("A"), (std::vector<std::string>{"Yacute:-50", "w:-35", "y:-40"}));
+    EXPECT_TRUE(find_glyph("one")->kerns.empty());
+}
+
+TEST_F(AfmReader, CompositeLines) {
+    const std::string glyphs_text =
+        "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\nC 194 ; WX 333 ; N acute ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 722 ; N Aacute ; B 0 0 0 0 ;\n";
+    for (const char* line : {"CC Aacute 2 ; PCC A 0 0 ; PCC acute 194 214 ;", "CC Aacute 2 ; PCC A 0 0 ; PCC nosuch 0 0 ;",
+                             "CC Aacute 2 ; PCC nosuch x ; PCC acute 194 214 ;"}) {
+        SetUp();
+        Outcome o = read(glyphs_text + line + "\n");
+        EXPECT_FALSE(o.stopped) << line << o.console;
+    }
+}
+
+struct FailureCase {
+    const char* afm;
+    const char* console;
+};
+
+class AfmReaderFailures : public AfmReader, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(AfmReaderFailures, StopWithTheLineAndMarker) {
+    Outcome o = read(GetParam().afm);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(o.console, GetParam().console);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, AfmReaderFailures,
+    ::testing::Values(
+        FailureCase{"C 65 ; WX 722 ; N A ;\n", "B expected.\n! syntax error\nC 65 ; WX 722 ; N A ;\n                     ^n\n"},
+        FailureCase{"C 65 ; N A ; WX 722 ; B 15 0 706 674 ;\n",
+                    "WX expected.\n! syntax error\nC 65 ; N A ; WX 722 ; B 15 0 706 674 ;\n         ^n\n"},
+        FailureCase{"C 65 ; WX 722 ; N A ; B 1 2 3 ;\n",
+                    "\n! integer expected\nC 65 ; WX 722 ; N A ; B 1 2 3 ;\n                               ^n\n"},
+        FailureCase{"ItalicAngle x\n", "\n! number expected\nItalicAngle x\n             ^n\n"},
+        FailureCase{"KPX A y -40\n", "\n! kern char not found\nKPX A y -40\n      ^n\n"},
+        FailureCase{"C 65 ; WX 1 ; N A ; B 0 0 0 0 ;\nCC nosuch 1 ; PCC A 0 0 ;\n",
+                    "\n! composite character name not found\nCC nosuch 1 ; PCC A 0 0 ;\n          ^n\n"},
+        FailureCase{"C 65 ; WX 1 ; N A ; B 0 0 0 0 ;\nCC A -1 ; PCC A 0 0 ;\n",
+                    "PCC expected.\n! syntax error\nCC A -1 ; PCC A 0 0 ;\n                     ^n\n"},
+        FailureCase{"C 65 ; WX 99999 ; N A ; B 0 0 0 0 ;\n",
+                    "\n! number out of range\nC 65 ; WX 99999 ; N A ; B 0 0 0 0 ;\n                ^n\n"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(AfmReader, TheLaterOfTwoRecordsWithOneNameIsFoundAndBothGetTheCode) {
+    Outcome o = read("C 65 ; WX 100 ; N A ; B 0 0 0 0 ;\nC 66 ; WX 200 ; N A ; B 0 0 0 0 ;\n", "C 65 ; N A ;\n");
+    ASSERT_FALSE(o.stopped);
+    EXPECT_EQ(find_glyph("A")->width, 200);
+    for (const GlyphRecord& g : glyphs.records) EXPECT_EQ(g.tex_code, 65);
+}
+
+TEST_F(AfmReader, BigFontReadsQuickly) {
+    // 5,000 glyphs and 100,000 kerning pairs: name look-ups must not walk the list.
+    std::ostringstream afm, cfg;
+    for (int i = 0; i < 5000; ++i) {
+        afm << "C " << (i % 256) << " ; WX 500 ; N g" << i << " ; B 0 -10 400 700 ;\n";
+        cfg << "C " << (i % 256) << " ; N g" << i << " ;\n";
+    }
+    for (int i = 0; i < 100000; ++i) afm << "KPX g" << (i * 7 % 5000) << " g" << (i % 5000) << " -" << (i % 90) << "\n";
+    const auto start = std::chrono::steady_clock::now();
+    Outcome o = read(afm.str(), cfg.str());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_FALSE(o.stopped) << o.console.substr(0, 200);
+    EXPECT_EQ(find_glyph("g4999")->tex_code, 4999 % 256);
+    EXPECT_LT(seconds, 1.5);
+}
+
+TEST_F(AfmReader, EveryUrwAfmReadsWithoutAMessage) {
+    namespace fs = std::filesystem;
+    const fs::path dir = "/usr/share/fonts/type1/urw-base35";
+    ASSERT_TRUE(fs::is_directory(dir)) << "fonts-urw-base35 is not installed";
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() != ".afm") continue;
+        SetUp();
+        Outcome o = read(kit_test::read_file(entry.path()));
+        EXPECT_FALSE(o.stopped) << entry.path() << o.console;
+        EXPECT_EQ(o.console, "");
+        EXPECT_GT(std::distance(glyphs.records.begin(), glyphs.records.end()), 100) << entry.path();
+        EXPECT_NE(font.font_name, "Unknown");
+        ++count;
+    }
+    EXPECT_EQ(count, 35);
+}
+
+}  // namespace
