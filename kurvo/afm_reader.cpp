@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "config_reader.h"
 #include "kurvo_state.h"
 #include "line_scanner.h"
 #include "tool_support.h"
@@ -47,14 +48,7 @@ void read_glyph_line(const EntryIndex& configured) {
     if (glyph.name == "x" && !font.x_height_given) font.x_height = glyph.ury;
 
     expect_word(";");
-    while (scan_char() == 'L') {
-        expect_word("L");
-        LigatureEntry ligature;
-        ligature.successor = copy_token();
-        ligature.ligature = copy_token();
-        glyph.ligatures.push_front(std::move(ligature));
-        expect_word(";");
-    }
+    read_ligature_groups(glyph.ligatures);
 
     // Configured ligatures go in front of the line's own, in file order.
     auto entries = configured.find(glyph.name);

@@ -18,14 +18,7 @@ void read_code_entry(int16_t (*read_code)()) {
     expect_word("N");
     entry.name = copy_token();
     expect_word(";");
-    while (scan_char() == 'L') {
-        expect_word("L");
-        LigatureEntry ligature;
-        ligature.successor = copy_token();
-        ligature.ligature = copy_token();
-        entry.ligatures.push_front(std::move(ligature));
-        expect_word(";");
-    }
+    read_ligature_groups(entry.ligatures);
 }
 
 // "I" name ";"
@@ -46,6 +39,17 @@ void read_coding_scheme() {
 }
 
 }  // namespace
+
+void read_ligature_groups(std::forward_list<LigatureEntry>& ligatures) {
+    while (scan_char() == 'L') {
+        expect_word("L");
+        LigatureEntry ligature;
+        ligature.successor = copy_token();
+        ligature.ligature = copy_token();
+        ligatures.push_front(std::move(ligature));
+        expect_word(";");
+    }
+}
 
 void read_configuration() {
     configuration.coding_scheme = "Unspecified";
