@@ -1,0 +1,67 @@
+#include "ligtable_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kurvo_state.h"
+
+namespace kurvo {
+
+namespace {
+
+// One mark per TeX code 0 to 254, at the successor's code: a successor gets
+// the first of the glyph's ligatures with it, and kerns with a successor that
+// already has a ligature are dropped (TeX would never reach them).
+struct RepeatMarks {
+    bool set[255];
+    void clear() { std::memset(set, 0, sizeof set); }
+    bool test(int code) const { return code >= 0 && code <= 254 && set[code]; }
+    void mark(int code) {
+        if (code >= 0 && code <= 254) set[code] = true;
+    }
+};
+
+const GlyphRecord* written_glyph(const std::string& name) {
+    const GlyphRecord* record = find_glyph(name);
+    return record != nullptr && record->written ? record : nullptr;
+}
+
+}  // namespace
+
+void write_ligtable() {
+    std::fputs("Generating a ligaturetable\n", stderr);
+    FILE* mf = files.mf;
+    RepeatMarks marks;
+    for (GlyphRecord& glyph : glyphs.records) {
+        bool first_entry = true;
+        marks.clear();
+        if (glyph.written && (!glyph.ligatures.empty() || !glyph.kerns.empty())) {
+            auto open_entry = [&] {
+                if (first_entry) std::fprintf(mf, "\nligtable %d", glyph.tex_code);
+                std::fputs(first_entry ? ":\n" : ",\n", mf);
+                first_entry = false;
+            };
+            for (const LigatureEntry& entry : glyph.ligatures) {
+                const GlyphRecord* successor = written_glyph(entry.successor);
+                const GlyphRecord* ligature = written_glyph(entry.ligature);
+                if (successor == nullptr || ligature == nullptr) continue;
+                if (marks.test(successor->tex_code)) continue;
+                open_entry();
+                std::fprintf(mf, "%d=:%d", successor->tex_code, ligature->tex_code);
+                marks.mark(successor->tex_code);
+            }
+            for (const KernEntry& entry : glyph.kerns) {
+                const GlyphRecord* successor = written_glyph(entry.successor);
+                if (successor == nullptr) continue;
+                if (marks.test(successor->tex_code)) continue;
+                open_entry();
+                std::fprintf(mf, "%d kern %dFX#", successor->tex_code, entry.amount);
+            }
+            if (!first_entry) std::fputs(";\n", mf);
+        }
+        glyph.ligatures.clear();
+        glyph.kerns.clear();
+    }
+}
+
+}  // namespace kurvo

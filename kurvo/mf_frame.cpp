@@ -1,0 +1,59 @@
+#include "mf_frame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "kurvo_state.h"
+
+namespace kurvo {
+
+namespace {
+
+// Truncation toward zero of width * 0.3333333333333333 (the double just
+// below one third), the product taken exactly: that double is
+// 6004799503160661 / 2^54.
+int third_truncated(int16_t width) {
+    const __int128 product = static_cast<__int128>(width) * 6004799503160661LL;
+    return static_cast<int>(product / (static_cast<__int128>(1) << 54));
+}
+
+}  // namespace
+
+double font_slant_for(double italic_angle_degrees) {
+    return -std::tan(italic_angle_degrees * (M_PI / 180.0));
+}
+
+void write_mf_header() {
+    FILE* mf = files.mf;
+    std::fprintf(mf, "%% %s\n", font.font_name.c_str());
+    std::fputs("mode_setup;\n", mf);
+    std::fputs("if unknown FontSize: FontSize := 10pt#; fi\n", mf);
+    std::fprintf(mf, "FX# := FontSize * %.4f;\n", static_cast<double>(program.x_scale));
+    std::fprintf(mf, "FY# := FontSize * %.4f;\n", static_cast<double>(program.y_scale));
+    std::fputs("input kurvobas\n", mf);
+}
+
+void write_font_parameters() {
+    FILE* mf = files.mf;
+    // The font program's own angle describes the outlines being converted.
+    const float angle = program.has_italic_angle ? program.italic_angle : font.italic_angle;
+    char slant[64];
+    std::snprintf(slant, sizeof slant, "%.4f", font_slant_for(angle));
+    if (std::strcmp(slant, "-0.0000") == 0) std::strcpy(slant, "0.0000");
+    std::fprintf(mf, "\nfont_slant := %s;\n", slant);
+    const int16_t space = font.space_width;
+    std::fprintf(mf, "font_normal_space := %d * FX#;\n", space);
+    std::fprintf(mf, "font_normal_stretch := %d * FX#;\n", space / 2);
+    std::fprintf(mf, "font_normal_shrink := %d * FX#;\n", third_truncated(space));
+    std::fprintf(mf, "font_x_height := %d * FY#;\n", font.x_height);
+    std::fprintf(mf, "font_quad := %d * FX#;\n",
+                 font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space);
+    std::fputs("designsize := FontSize;\n", mf);
+    std::fprintf(mf, "font_coding_scheme := \"%s\";\n", configuration.coding_scheme.c_str());
+    std::fprintf(mf, "font_identifier := \"%s\";\n", font.font_name.c_str());
+    std::fputs("end.\n", mf);
+    std::fputs("% That's all, Folks!\n", mf);
+}
+
+}  // namespace kurvo

@@ -1,0 +1,179 @@
+#include "mf_glyph_writer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "charstring_interpreter.h"
+#include "kurvo_state.h"
+#include "standard_encoding.h"
+
+namespace kurvo {
+
+void format_mf_number(double value, char* buffer, std::size_t size) {
+    std::snprintf(buffer, size, "%g", value);
+    if (std::strchr(buffer, 'e') == nullptr) return;
+    // "1.49012e-08FX" would read as 1.49012 times e minus 08FX.
+    if (std::fabs(value) >= 1) {
+        std::snprintf(buffer, size, "%.0f", value);
+        return;
+    }
+    std::snprintf(buffer, size, "%.6f", value);
+    char* end = buffer + std::strlen(buffer);
+    while (end[-1] == '0') *--end = '\0';
+    if (end[-1] == '.') *--end = '\0';
+    if (std::strcmp(buffer, "-0") == 0) std::snprintf(buffer, size, "0");
+}
+
+MfGlyphWriter::MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {
+    path_text_.reserve(4096);
+}
+
+void MfGlyphWriter::reset_progress() {
+    first_glyph_ = true;
+    progress_column_ = 0;
+}
+
+bool MfGlyphWriter::begin_glyph(const std::string& name) {
+    GlyphRecord* record = find_glyph(name);
+    if (record == nullptr || record->tex_code == -1) {
+        skip_glyph();
+        return false;
+    }
+    const unsigned length = static_cast<unsigned>(name.size());
+    if (first_glyph_) {
+        std::fprintf(stderr, "Generating MF code for %s", name.c_str());
+        progress_column_ = 23 + length;
+        first_glyph_ = false;
+    } else if (length + progress_column_ + 3 >= 79) {
+        std::fprintf(stderr, ",\n  %s", name.c_str());
+        progress_column_ = length + 2;
+    } else {
+        std::fprintf(stderr, ", %s", name.c_str());
+        progress_column_ += length + 3;
+    }
+    std::fprintf(mf_, "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n", record->tex_code, record->width,
+                 record->ury, -record->lly);
+    std::fprintf(mf_, "\"%s\";\n", record->name.c_str());
+    path_open_ = false;
+    record->written = true;
+    picture_index_ = standard_code(record->name);
+    points_ = 0;
+    path_text_.clear();
+    return true;
+}
+
+void MfGlyphWriter::set_side_bearing(float sbx, float sby) {
+    x_ = sbx;
+    y_ = sby;
+}
+
+void MfGlyphWriter::shift_current_point(float dx, float dy) {
+    x_ += dx;
+    y_ += dy;
+}
+
+void MfGlyphWriter::write_point(int number, const char* suffix, double x, double y) {
+    char xs[48], ys[48];
+    format_mf_number(x, xs, sizeof xs);
+    format_mf_number(y, ys, sizeof ys);
+    std::fprintf(mf_, "z%d%s=(%sFX,%sFY);\n", number, suffix, xs, ys);
+}
+
+void MfGlyphWriter::append(const char* format, int number) {
+    char piece[64];
+    std::snprintf(piece, sizeof piece, format, number);
+    path_text_ += piece;
+}
+
+void MfGlyphWriter::move_to(float dx, float dy) {
+    x_ += dx;
+    y_ += dy;
+    if (path_open_) close_path();
+    path_open_ = true;
+    const int n = ++points_;
+    append("FuF (z%d\n", n);
+    write_point(n, "", x_, y_);
+}
+
+void MfGlyphWriter::open_path_if_needed() {
+    if (path_open_) return;
+    path_open_ = true;
+    const int n = ++points_;
+    append("FuF (z%d\n", n);
+    write_point(n, "", x_, y_);
+}
+
+void MfGlyphWriter::line_to(float dx, float dy) {
+    open_path_if_needed();
+    x_ += dx;
+    y_ += dy;
+    const int n = ++points_;
+    append("-- z%d\n", n);
+    write_point(n, "", x_, y_);
+}
+
+void MfGlyphWriter::rr_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3,
+                                float dy3) {
+    const float c = dx1 + dx2;
+    const float d = dy1 + dy2;
+    const float e = c + dx3;
+    const float f = d + dy3;
+    curve_to(dx1, dy1, c, d, e, f);
+}
+
+void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float f) {
+    open_path_if_needed();
+    const double x = x_;
+    const double y = y_;
+    if (!curl_mode_) {
+        int n = ++points_;
+        append(" .. controls z%db", n);
+        write_point(n, "b", x + a, y + b);
+        n = ++points_;
+        append(" and z%db", n);
+        write_point(n, "b", x + c, y + d);
+        n = ++points_;
+        append(" .. z%d\n", n);
+        write_point(n, "", x + e, y + f);
+    } else {
+        char s1[48], s2[48], s3[48], s4[48];
+        format_mf_number(a, s1, sizeof s1);
+        format_mf_number(b, s2, sizeof s2);
+        format_mf_number(static_cast<double>(e) - c, s3, sizeof s3);
+        format_mf_number(static_cast<double>(f) - d, s4, sizeof s4);
+        const int n = ++points_;
+        char piece[256];
+        std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
+        path_text_ += piece;
+        write_point(n, "", x + e, y + f);
+    }
+    x_ += e;
+    y_ += f;
+}
+
+void MfGlyphWriter::close_path() {
+    if (!path_open_) return;
+    path_text_ += ");\n";
+    path_open_ = false;
+}
+
+void MfGlyphWriter::end_glyph() {
+    if (path_open_) close_path();
+    std::fputs(path_text_.c_str(), mf_);
+    path_text_.clear();
+    if (picture_index_ >= 0) std::fprintf(mf_, "chp[%d]:=currentpicture;\n", picture_index_);
+    std::fprintf(mf_, "lbl (range 1 thru %d);\n", points_);
+    std::fputs("endchar;\n", mf_);
+    path_open_ = false;
+}
+
+void MfGlyphWriter::write_composite(float asb, float adx, float ady, int16_t bchar,
+                                    int16_t achar) {
+    char xs[48], ys[48];
+    format_mf_number(static_cast<double>(x_) - asb + adx, xs, sizeof xs);
+    format_mf_number(ady, ys, sizeof ys);
+    std::fprintf(mf_, "seac(%d,%d,%s,%s)\n", achar, bchar, xs, ys);
+    std::fputs("endchar;\n", mf_);
+}
+
+}  // namespace kurvo

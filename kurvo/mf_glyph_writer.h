@@ -1,0 +1,63 @@
+// The METAFONT glyph writer: one beginchar ... endchar block per glyph, with
+// a definition per point, the contours as FuF path statements (held until the
+// glyph ends, so that all point definitions come first), a chp picture line
+// for the glyphs that composites may use, and the progress line on the
+// console. Composites become a call of the base file's seac macro.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "glyph_writer.h"
+
+namespace kurvo {
+
+// Formats a coordinate as METAFONT reads it: printf's "%g", except that
+// values "%g" would write in exponent form are written in fixed notation
+// (tiny ones as 0).
+void format_mf_number(double value, char* buffer, std::size_t size);
+
+class MfGlyphWriter : public GlyphWriter {
+public:
+    MfGlyphWriter(FILE* mf, bool curl_mode);
+
+    // The next glyph written opens the progress line.
+    void reset_progress();
+
+    bool begin_glyph(const std::string& name) override;
+    void set_side_bearing(float sbx, float sby) override;
+    void shift_current_point(float dx, float dy) override;
+    void move_to(float dx, float dy) override;
+    void line_to(float dx, float dy) override;
+    void rr_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) override;
+    void close_path() override;
+    void end_glyph() override;
+    void write_composite(float asb, float adx, float ady, int16_t bchar, int16_t achar) override;
+    bool path_open() const override { return path_open_; }
+
+    float current_x() const { return x_; }
+    float current_y() const { return y_; }
+
+private:
+    // The Bezier segment to the offsets (a, b), (c, d), (e, f) from the
+    // current point.
+    void curve_to(float a, float b, float c, float d, float e, float f);
+    // A line or curve with no contour open starts one at the current point.
+    void open_path_if_needed();
+    void write_point(int number, const char* suffix, double x, double y);
+    void append(const char* format, int number);
+
+    FILE* mf_;
+    bool curl_mode_;
+    float x_ = 0;
+    float y_ = 0;
+    int points_ = 0;
+    bool path_open_ = false;
+    std::string path_text_;
+    int16_t picture_index_ = -1;
+    bool first_glyph_ = true;
+    unsigned progress_column_ = 0;
+};
+
+}  // namespace kurvo

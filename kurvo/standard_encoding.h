@@ -1,0 +1,13 @@
+// Codes of Adobe's StandardEncoding, the encoding in which seac names the
+// base and accent glyphs of a composite.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kurvo {
+
+// The code of `name` in StandardEncoding, or -1 when it has none.
+int16_t standard_code(const std::string& name);
+
+}  // namespace kurvo
