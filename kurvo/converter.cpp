@@ -6,10 +6,14 @@
 #include <string>
 
 #include "afm_reader.h"
+#include "charstring_interpreter.h"
 #include "config_reader.h"
 #include "font_program_reader.h"
 #include "kurvo_state.h"
+#include "ligtable_writer.h"
 #include "line_scanner.h"
+#include "mf_frame.h"
+#include "mf_glyph_writer.h"
 #include "tool_support.h"
 
 namespace kurvo {
@@ -50,10 +54,29 @@ std::string file_name(const char* option_name, const std::string& base, const ch
 }  // namespace
 
 void run_converter() {
+    empty_operand_stack();
     program.x_scale = 1000.0f;
     program.y_scale = 1000.0f;
     flags.second_pass_needed = false;
+    MfGlyphWriter writer(files.mf, flags.curl_mode);
+    writer.reset_progress();
     read_font_program();
+    write_mf_header();
+
+    flags.composite_pass = false;
+    run_glyph_pass(writer);
+    if (flags.second_pass_needed) {
+        // Composites (and the passes over ignored glyphs) come after every
+        // other glyph: read the glyph programs again from their first line.
+        drop_rest_of_line();
+        std::fseek(files.font_program, program.glyph_start_position, SEEK_SET);
+        flags.composite_pass = true;
+        run_glyph_pass(writer);
+    }
+    std::fputs(".\n", stderr);
+
+    write_ligtable();
+    write_font_parameters();
 }
 
 int kurvo_main(int argc, char** argv) {
