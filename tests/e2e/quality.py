@@ -1,0 +1,186 @@
+#!/usr/bin/python3
+"""Quality check of the kit on one real Type 1 font.
+
+    quality.py [--bindir DIR] [--mfdir DIR] [--work DIR] [--json] FONT AFM
+
+1. Runs the whole road with kurvofont (a configuration made from the AFM's
+   own codes, ljfour at mag 2 = 1200 dpi): unclasp, glyfop, kurvo, mf,
+   gftopk, tfmprep, afm2tfm. Every step must succeed.
+2. Glyph shapes: for every converted glyph, intersection over union (IoU) of
+   the black pixels of mf's raster of kurvo's output against FreeType's
+   unhinted monochrome rendering of the original font. The reference is the
+   same figure for the glyph's exact outline (from fontTools' pen) written
+   straight into METAFONT. The font fails when its median is more than 0.01
+   below the reference's, or a glyph more than 0.10 below its reference.
+3. Metrics: every character that both TFM files (mf's, afm2tfm's) hold at the
+   same code for the same glyph has the same width within 0.1 %.
+
+Prints one report line per check; the exit status is 0 when the font passes.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import rasters  # noqa: E402
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DRIVER = os.path.join(ROOT, "tools", "kurvofont")
+MEDIAN_MARGIN = 0.01
+GLYPH_MARGIN = 0.10
+WIDTH_TOLERANCE = 0.001
+
+
+def afm_chars(path):
+    chars = []
+    with open(path, encoding="latin-1") as f:
+        for line in f:
+            if not line.startswith("C "):
+                continue
+            code, name = None, None
+            for item in line.split(";"):
+                w = item.split()
+                if len(w) >= 2 and w[0] == "C":
+                    try:
+                        code = int(w[1])
+                    except ValueError:
+                        pass
+                elif len(w) >= 2 and w[0] == "N":
+                    name = w[1]
+            if code is not None and name:
+                chars.append((code, name))
+    return chars
+
+
+def unique_codes(chars):
+    """{code: name} for the codes 0..255 that exactly one glyph name claims,
+    the name at its last code (as kurvo's configuration reading decides)."""
+    last_code = {}
+    for code, name in chars:
+        if 0 <= code <= 255:
+            last_code[name] = code
+    by_code = {}
+    for name, code in last_code.items():
+        by_code.setdefault(code, []).append(name)
+    return {code: names[0] for code, names in by_code.items() if len(names) == 1}
+
+
+def tftopl_widths(tfm):
+    """{code: width in design-size units} from tftopl's property list."""
+    out = subprocess.run(["tftopl", tfm], capture_output=True, text=True, errors="replace").stdout
+    widths, code = {}, None
+    for line in out.split("\n"):
+        s = line.strip()
+        if s.startswith("(CHARACTER "):
+            kind, value = s[len("(CHARACTER "):].split()[:2]
+            code = int(value, 8) if kind == "O" else ord(value) if kind == "C" else int(value)
+            widths[code] = 0.0
+        elif s.startswith("(CHARWD R ") and code is not None:
+            widths[code] = float(s.split()[2].rstrip(")"))
+    return widths
+
+
+def check_font(font, afm, bindir, mfdir, work, out=print):
+    result = {"font": os.path.splitext(os.path.basename(font))[0], "ok": False}
+    name = result["font"].replace(".", "-")
+    kit = os.path.join(work, "kit")
+    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", "afm", "--mag", "2", "-o", kit, "-n", name]
+    if bindir:
+        cmd += ["--bindir", bindir]
+    if mfdir:
+        cmd += ["--mfdir", mfdir]
+    cmd += [font, afm]
+    proc = subprocess.run(cmd, capture_output=True, text=True, errors="replace")
+    if proc.returncode != 0:
+        result["failure"] = (proc.stderr or proc.stdout).strip()
+        out("%s: the road failed:\n%s" % (result["font"], result["failure"]))
+        return result
+
+    # Shapes.
+    codes = unique_codes(afm_chars(afm))
+    t1 = rasters.load_type1(font)
+    in_font = set(t1.getGlyphSet().keys())
+    codes = {c: n for c, n in codes.items() if n in in_font}
+    names = sorted(set(codes.values()))
+    refdir = os.path.join(work, "reference")
+    os.makedirs(refdir, exist_ok=True)
+    ref = rasters.reference_rasters(t1, names, refdir)
+    ft = rasters.freetype_rasters(font, names)
+    gfs = [f for f in os.listdir(kit) if f.startswith(name + ".") and f.endswith("gf")]
+    kurvo = {}
+    if gfs:
+        import gfread
+        chars = gfread.read_gf(os.path.join(kit, gfs[0]))
+        kurvo = {codes[c]: r for c, r in chars.items() if c in codes}
+    rows = []
+    for n in names:
+        k = rasters.iou(kurvo.get(n), ft.get(n))
+        r = rasters.iou(ref.get(n), ft.get(n))
+        rows.append((k - r, n, k, r))
+    rows.sort()
+    med_k = statistics.median([k for _, _, k, _ in rows]) if rows else 1.0
+    med_r = statistics.median([r for _, _, _, r in rows]) if rows else 1.0
+    bad_glyphs = [(n, k, r) for d, n, k, r in rows if d < -GLYPH_MARGIN]
+    median_ok = med_k >= med_r - MEDIAN_MARGIN
+    result.update(glyphs=len(rows), median=med_k, reference=med_r,
+                  worst=[(n, round(k, 3), round(r, 3)) for _, n, k, r in rows[:5]],
+                  bad_glyphs=[(n, round(k, 3), round(r, 3)) for n, k, r in bad_glyphs])
+    out("%s: %d glyphs, median IoU %.3f (reference %.3f)%s" % (
+        result["font"], len(rows), med_k, med_r, "" if median_ok else "  FAIL: median too low"))
+    out("    worst: " + ", ".join("%s %.3f (ref %.3f)" % (n, k, r) for _, n, k, r in rows[:5]))
+    if bad_glyphs:
+        out("    FAIL: %d glyph%s more than %.2f below the reference: %s" % (
+            len(bad_glyphs), "" if len(bad_glyphs) == 1 else "s", GLYPH_MARGIN,
+            ", ".join("%s %.3f (ref %.3f)" % g for g in bad_glyphs[:12])))
+
+    # Metrics: same code, same glyph in both TFM files.
+    mf_w = tftopl_widths(os.path.join(kit, name + ".tfm"))
+    afm_w = tftopl_widths(os.path.join(kit, name + "-afm.tfm"))
+    aft_codes = unique_codes(afm_chars(os.path.join(kit, name + ".aft")))
+    compared, differ = 0, []
+    for code, glyph in codes.items():
+        if code in mf_w and code in afm_w and aft_codes.get(code) == glyph:
+            compared += 1
+            a, b = mf_w[code], afm_w[code]
+            if abs(a - b) > WIDTH_TOLERANCE * max(abs(a), abs(b)) + 1e-6:
+                differ.append((glyph, code, a, b))
+    result.update(widths_compared=compared, widths_differ=len(differ))
+    out("    metrics: %d widths compared, %d differ%s" % (
+        compared, len(differ), "" if not differ else ": " + ", ".join(
+            "%s (%d) %.5f vs %.5f" % d for d in differ[:8])))
+    result["ok"] = median_ok and not bad_glyphs and not differ and compared > 0
+    return result
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("font")
+    p.add_argument("afm")
+    p.add_argument("--bindir")
+    p.add_argument("--mfdir")
+    p.add_argument("--work", help="folder for the files (default: a temporary one, removed)")
+    p.add_argument("--json", action="store_true", help="print the result as one JSON line at the end")
+    a = p.parse_args()
+    work = a.work or tempfile.mkdtemp(prefix="kurvo-quality-")
+    if a.work:
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+    try:
+        result = check_font(os.path.abspath(a.font), os.path.abspath(a.afm), a.bindir, a.mfdir, work)
+    finally:
+        if not a.work:
+            shutil.rmtree(work, ignore_errors=True)
+    if a.json:
+        print(json.dumps(result))
+    print("%s: %s" % (result["font"], "passed" if result["ok"] else "FAILED"))
+    return 0 if result["ok"] else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
