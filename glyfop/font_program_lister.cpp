@@ -1,0 +1,269 @@
+#include "font_program_lister.h"
+
+#include <cstring>
+#include <memory>
+
+#include "charstring_lister.h"
+#include "tool_support.h"
+
+namespace glyfop {
+
+namespace {
+
+const int kRingSize = 20;
+const int kDotEvery = 20;
+const long kNumberLimit = 1000000000L;
+const char kNoCharstrings[] = "! No /Subrs or /CharStrings line: the input holds no charstrings to list";
+
+// Finds a word anywhere in a stream of characters, one character at a time.
+// The words searched for here begin with "/" and hold no other "/", so a
+// mismatch only has to look at whether it starts the word anew.
+class WordMatch {
+public:
+    explicit WordMatch(const char* word) : word_(word), length_(std::strlen(word)) {}
+    // True when `c` completes the word.
+    bool feed(int c) {
+        if (c == static_cast<unsigned char>(word_[matched_])) {
+            if (++matched_ == length_) {
+                matched_ = 0;
+                return true;
+            }
+        } else {
+            matched_ = c == static_cast<unsigned char>(word_[0]) ? 1 : 0;
+        }
+        return false;
+    }
+    void reset() { matched_ = 0; }
+
+private:
+    const char* word_;
+    std::size_t length_;
+    std::size_t matched_ = 0;
+};
+
+// A decimal integer as glyfop reads "/lenIV" values and charstring lengths:
+// leading spaces and tabs, one sign, then digits up to the first other
+// character; no digit gives 0. Values are held within +-kNumberLimit.
+class DecimalReader {
+public:
+    void feed(int c) {
+        switch (state_) {
+            case State::kBlanks:
+                if (c == ' ' || c == '\t') return;
+                if (c == '+' || c == '-') {
+                    negative_ = c == '-';
+                    state_ = State::kDigits;
+                    return;
+                }
+                state_ = State::kDigits;
+                [[fallthrough]];
+            case State::kDigits:
+                if (c >= '0' && c <= '9') {
+                    value_ = value_ * 10 + (c - '0');
+                    if (value_ > kNumberLimit) value_ = kNumberLimit;
+                } else {
+                    state_ = State::kDone;
+                }
+                return;
+            case State::kDone:
+                return;
+        }
+    }
+    long value() const { return negative_ ? -value_ : value_; }
+
+private:
+    enum class State { kBlanks, kDigits, kDone };
+    State state_ = State::kBlanks;
+    bool negative_ = false;
+    long value_ = 0;
+};
+
+class Lister {
+public:
+    Lister(FILE* input, FILE* output) : in_(input), out_(output) {}
+
+    void run() {
+        copy_head();
+        scan();
+    }
+
+private:
+    // One character of text: CR LF, a lone CR and LF each give one LF.
+    int next_char() {
+        int c;
+        if (has_pushback_) {
+            has_pushback_ = false;
+            c = pushback_;
+        } else {
+            c = getc_unlocked(in_);
+        }
+        if (c == '\r') {
+            int after = getc_unlocked(in_);
+            if (after != '\n' && after != EOF) {
+                pushback_ = after;
+                has_pushback_ = true;
+            }
+            c = '\n';
+        }
+        return c;
+    }
+
+    // The head: lines copied up to and including the first one that holds
+    // "/Subrs", or "/CharStrings" in a font without subroutines; "/lenIV" at
+    // the start of a line sets len_iv. Lines of any length are copied whole.
+    void copy_head() {
+        static const char kLenIV[] = "/lenIV";
+        const long kLenIVPrefix = 6;
+        const long kLenIVValue = 7;  // the value is read from the eighth character on
+        WordMatch subrs("/Subrs");
+        WordMatch charstrings("/CharStrings");
+        for (;;) {
+            long column = 0;
+            bool len_iv_line = true;
+            bool last_line = false;
+            DecimalReader value;
+            subrs.reset();
+            charstrings.reset();
+            int c;
+            while ((c = next_char()) != EOF && c != '\n') {
+                putc_unlocked(c, out_);
+                if (column < kLenIVPrefix) len_iv_line = len_iv_line && c == kLenIV[column];
+                else if (column >= kLenIVValue && len_iv_line) value.feed(c);
+                if (subrs.feed(c) || charstrings.feed(c)) last_line = true;
+                ++column;
+            }
+            if (len_iv_line && column >= kLenIVPrefix) len_iv_ = value.value();
+            if (c == EOF && column == 0) report(kNoCharstrings);
+            putc_unlocked('\n', out_);
+            if (last_line) return;
+            if (c == EOF) report(kNoCharstrings);
+        }
+    }
+
+    // Takes a character into the delay ring; the oldest one leaves for the
+    // output when the ring is full.
+    void take(int c) {
+        if (++count_ > kRingSize) putc_unlocked(ring_[index_], out_);
+        ring_[index_] = static_cast<char>(c);
+        index_ = index_ == kRingSize - 1 ? 0 : index_ + 1;
+    }
+
+    // The held text (the last min(count, 20) characters) into `text`, with a
+    // NUL behind; returns its length.
+    int held_text(char* text) const {
+        if (count_ <= kRingSize) {
+            std::memcpy(text, ring_, static_cast<std::size_t>(count_));
+            text[count_] = '\0';
+            return static_cast<int>(count_);
+        }
+        for (int i = 0; i < kRingSize; ++i) text[i] = ring_[(index_ + i) % kRingSize];
+        text[kRingSize] = '\0';
+        return kRingSize;
+    }
+
+    // The scan phase: text passes through the delay ring; " RD " and " -| "
+    // after a length introduce a charstring.
+    void scan() {
+        std::fputs(" Decrypting charstring data now  (This may take a while...)\n", stderr);
+        int previous;
+        int current = ' ';
+        for (unsigned long step = 0;; ++step) {
+            if (step % kDotEvery == 0) putc_unlocked('.', stderr);
+            previous = current;
+            current = next_char();
+            if (current == EOF) break;
+            take(current);
+            if ((current == '-' || current == 'R') && previous == ' ') {
+                const int expected = current == '-' ? '|' : 'D';
+                int second = next_char();
+                if (second == EOF) continue;
+                if (second != expected) {
+                    take(second);
+                    current = second;
+                    continue;
+                }
+                int third = next_char();
+                if (third == ' ') {
+                    list_marked_charstring();
+                    current = ' ';
+                    continue;
+                }
+                take(second);
+                current = second;
+                if (third != EOF) {
+                    take(third);
+                    current = third;
+                }
+            }
+        }
+        putc_unlocked('\n', stderr);
+        char text[kRingSize + 1];
+        int length = held_text(text);
+        std::fwrite(text, 1, static_cast<std::size_t>(length), out_);
+    }
+
+    // A marker has been found: the held text ends with the length, a space
+    // and the marker's first character. The text before the length is
+    // written, the charstring's bytes are read and listed.
+    void list_marked_charstring() {
+        char text[kRingSize + 1];
+        int held = held_text(text);
+        // The space before the marker's first character, and the one before
+        // the length; without one, the length begins with the held text.
+        int space = held - 2;
+        int start = 0;
+        for (int i = space - 1; i >= 0; --i) {
+            if (text[i] == ' ') {
+                start = i + 1;
+                break;
+            }
+        }
+        DecimalReader reader;
+        for (int i = start; i < space; ++i) reader.feed(static_cast<unsigned char>(text[i]));
+        const long length = reader.value();
+        std::fwrite(text, 1, static_cast<std::size_t>(start), out_);
+        count_ = 0;
+        index_ = 0;
+
+        char message[120];
+        if (length < 0 || length > kMaxCharstring) {
+            std::snprintf(message, sizeof message, "! Charstring length %ld is outside 0 to %ld", length,
+                          kMaxCharstring);
+            report(message);
+        }
+        long got = 0;
+        if (length > 0 && has_pushback_) {
+            has_pushback_ = false;
+            charstring_[got++] = static_cast<unsigned char>(pushback_);
+        }
+        got += static_cast<long>(std::fread(charstring_ + got, 1, static_cast<std::size_t>(length - got), in_));
+        if (got < length) {
+            std::snprintf(message, sizeof message, "! Charstring of %ld bytes runs past the end of the input (%ld left)",
+                          length, got);
+            report(message);
+        }
+        charstring_[length] = 0;
+        list_charstring(charstring_, length, len_iv_, out_);
+    }
+
+    FILE* in_;
+    FILE* out_;
+    int pushback_ = 0;
+    bool has_pushback_ = false;
+    long len_iv_ = 4;
+    char ring_[kRingSize];
+    int index_ = 0;
+    long count_ = 0;
+    unsigned char charstring_[kMaxCharstring + 1];
+};
+
+}  // namespace
+
+void convert_chr(FILE* input, FILE* output) {
+    std::fputs("  Copying inputfile until /Subrs entry \n", stderr);
+    // The lister holds a 64 KiB charstring buffer; it lives on the heap.
+    std::unique_ptr<Lister> lister(new Lister(input, output));
+    lister->run();
+}
+
+}  // namespace glyfop

@@ -1,0 +1,71 @@
+#include "glyfop_main.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "font_program_lister.h"
+#include "tool_support.h"
+
+namespace glyfop {
+
+namespace {
+
+const char* const kVersion = "1.0 (beta)";
+
+// `name` with the extension of its last component replaced by `extension`,
+// or with `extension` appended when it has none.
+std::string replace_extension(const std::string& name, const char* extension) {
+    std::size_t point = std::string::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.') point = i;
+        else if (name[i] == '/') point = std::string::npos;
+    }
+    return (point == std::string::npos ? name : name.substr(0, point)) + extension;
+}
+
+// Stops, before the output is opened, when it would be the input itself.
+void refuse_same_file(const std::string& input, const std::string& output) {
+    if (!same_file(input, output)) return;
+    std::string message = "! The output " + output + " would overwrite the input " +
+                          (input == "/dev/stdin" ? std::string("(standard input)") : input);
+    report(message.c_str());
+}
+
+}  // namespace
+
+int glyfop_main(int argc, char** argv) {
+    report_out_of_memory_from_new();
+    std::fprintf(stderr, "This is glyfop, version: %s\n", kVersion);
+    if (argc < 2) {
+        std::fputs("Usage: glyfop [<somechr[.chr]|-]", stderr);
+        std::fputs(" [<someps>[.ps]]\n", stderr);
+        end_program(1);
+    }
+
+    FILE* input;
+    FILE* output;
+    if (argc == 3) {
+        const bool from_stdin = std::strcmp(argv[1], "-") == 0;
+        const std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
+        input = from_stdin ? stdin : open_file(argv[1], ".chr", "rb");
+        refuse_same_file(input_name, with_default_extension(argv[2], ".ps"));
+        output = open_file(argv[2], ".ps", "w");
+    } else {
+        // One name gives both files: its extension, if any, becomes ".ps".
+        input = open_file(argv[1], ".chr", "rb");
+        const std::string output_name = replace_extension(argv[1], ".ps");
+        refuse_same_file(with_default_extension(argv[1], ".chr"), output_name);
+        output = open_file(output_name.c_str(), ".ps", "w");
+    }
+    std::fputs("  Conversion of charstring to postscript \n", stderr);
+
+    convert_chr(input, output);
+
+    std::fclose(input);
+    std::fclose(output);
+    std::fputs("Conversion done\n", stderr);
+    return 0;
+}
+
+}  // namespace glyfop

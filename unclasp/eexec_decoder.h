@@ -1,0 +1,45 @@
+// The eexec decoder: from a Type 1 font (PFA, PFB, or a clear-text head
+// followed by raw binary eexec bytes) to the .chr file, the clear-text head
+// followed by the decrypted font program.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+namespace unclasp {
+
+// The published constants of the eexec encryption.
+constexpr std::uint16_t kEexecKey = 55665;
+constexpr std::uint16_t kCryptC1 = 52845;
+constexpr std::uint16_t kCryptC2 = 22719;
+
+// One plain byte from a cipher byte; advances the key r.
+inline unsigned char decrypt_byte(unsigned char cipher, std::uint16_t& r) {
+    unsigned char plain = static_cast<unsigned char>(cipher ^ (r >> 8));
+    r = static_cast<std::uint16_t>((cipher + r) * kCryptC1 + kCryptC2);
+    return plain;
+}
+
+// Value of one hexadecimal digit as the decoder takes it: "A" to "F" and "a"
+// to "f" give 10 to 15, every other character its code minus 48.
+inline int hex_digit_value(int c) {
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - '0';
+}
+
+// The plain byte of the cipher byte written as the two digits `first` and
+// `second`; advances the key r.
+inline unsigned char decrypt_hex_pair(int first, int second, std::uint16_t& r) {
+    unsigned char cipher = static_cast<unsigned char>((hex_digit_value(first) * 16 + hex_digit_value(second)) & 0xff);
+    return decrypt_byte(cipher, r);
+}
+
+// Reads the whole font from `input` and writes the .chr form to `output`.
+// An input that begins with byte 128 is read as PFB; any other input is a
+// text head, and the part after its "currentfile eexec" line is read as
+// hexadecimal digits, or as raw bytes when its first four characters (after
+// blanks and line ends) are not all hexadecimal digits.
+void decode_font(FILE* input, FILE* output);
+
+}  // namespace unclasp
