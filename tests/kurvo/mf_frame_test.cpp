@@ -1,0 +1,127 @@
+#include "mf_frame.h"
+
+#include "kurvo_fixture.h"
+
+using namespace kurvo;
+using kurvo_test::KurvoTest;
+
+namespace {
+
+class MfFrame : public KurvoTest {
+protected:
+    void SetUp() override {
+        KurvoTest::SetUp();
+        files.mf = text("");
+    }
+    std::string mf_text() {
+        std::fflush(files.mf);
+        std::rewind(files.mf);
+        std::string content;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, files.mf)) > 0) content.append(buffer, n);
+        return content;
+    }
+    // The line of the closing block that begins with `key`.
+    std::string parameter(const std::string& key) {
+        files.mf = text("");
+        write_font_parameters();
+        const std::string all = mf_text();
+        const std::size_t at = all.find("\n" + key);
+        if (at == std::string::npos) return "<missing>";
+        return all.substr(at + 1, all.find('\n', at + 1) - at - 1);
+    }
+};
+
+TEST_F(MfFrame, Header) {
+    font.font_name = "Times-Roman";
+    program.x_scale = 0.001f;
+    program.y_scale = 0.001f;
+    write_mf_header();
+    EXPECT_EQ(mf_text(),
+              "% Times-Roman\n"
+              "mode_setup;\n"
+              "if unknown FontSize: FontSize := 10pt#; fi\n"
+              "FX# := FontSize * 0.0010;\n"
+              "FY# := FontSize * 0.0010;\n"
+              "input kurvobas\n");
+}
+
+TEST_F(MfFrame, HeaderDefaults) {
+    write_mf_header();
+    EXPECT_EQ(mf_text(),
+              "% Unknown\nmode_setup;\nif unknown FontSize: FontSize := 10pt#; fi\n"
+              "FX# := FontSize * 1000.0000;\nFY# := FontSize * 1000.0000;\ninput kurvobas\n");
+}
+
+TEST_F(MfFrame, FontParameters) {
+    font.font_name = "Times-Roman";
+    font.space_width = 250;
+    font.x_height = 450;
+    font.quad_width = 889;
+    configuration.coding_scheme = "TeX text";
+    font.italic_angle = -12;
+    write_font_parameters();
+    EXPECT_EQ(mf_text(),
+              "\nfont_slant := 0.2126;\n"
+              "font_normal_space := 250 * FX#;\n"
+              "font_normal_stretch := 125 * FX#;\n"
+              "font_normal_shrink := 83 * FX#;\n"
+              "font_x_height := 450 * FY#;\n"
+              "font_quad := 889 * FX#;\n"
+              "designsize := FontSize;\n"
+              "font_coding_scheme := \"TeX text\";\n"
+              "font_identifier := \"Times-Roman\";\n"
+              "end.\n"
+              "% That's all, Folks!\n");
+}
+
+TEST_F(MfFrame, DefaultsWithoutSpaceMAndX) {
+    write_font_parameters();
+    EXPECT_EQ(mf_text(),
+              "\nfont_slant := 0.0000;\nfont_normal_space := 250 * FX#;\n"
+              "font_normal_stretch := 125 * FX#;\nfont_normal_shrink := 83 * FX#;\n"
+              "font_x_height := 400 * FY#;\nfont_quad := 800 * FX#;\ndesignsize := FontSize;\n"
+              "font_coding_scheme := \"Unspecified\";\nfont_identifier := \"Unknown\";\n"
+              "end.\n% That's all, Folks!\n");
+}
+
+TEST_F(MfFrame, SlantIsMinusTheTangentOfTheItalicAngle) {
+    struct Case {
+        float angle;
+        const char* line;
+    };
+    for (Case c : {Case{0, "font_slant := 0.0000;"}, Case{-12, "font_slant := 0.2126;"},
+                   Case{-9.5f, "font_slant := 0.1673;"}, Case{12, "font_slant := -0.2126;"},
+                   Case{-0.001f, "font_slant := 0.0000;"}, Case{0.001f, "font_slant := 0.0000;"},
+                   Case{-0.0f, "font_slant := 0.0000;"}}) {
+        font.italic_angle = c.angle;
+        EXPECT_EQ(parameter("font_slant"), c.line) << c.angle;
+    }
+    // The font program's own angle wins over the AFM's.
+    font.italic_angle = 0;
+    program.has_italic_angle = true;
+    program.italic_angle = -9.5f;
+    EXPECT_EQ(parameter("font_slant"), "font_slant := 0.1673;");
+}
+
+TEST_F(MfFrame, SpaceStretchShrinkAndQuad) {
+    struct Case {
+        int16_t space, quad;
+        int stretch, shrink, quad_written;
+    };
+    for (Case c : {Case{250, 800, 125, 83, 800}, Case{600, 800, 300, 199, 800},
+                   Case{300, 800, 150, 99, 800}, Case{251, 800, 125, 83, 800},
+                   Case{278, 800, 139, 92, 800}, Case{250, 0, 125, 83, 750},
+                   Case{-7, -1, -3, -2, -21}}) {
+        font.space_width = c.space;
+        font.quad_width = c.quad;
+        EXPECT_EQ(parameter("font_normal_stretch"),
+                  "font_normal_stretch := " + std::to_string(c.stretch) + " * FX#;") << c.space;
+        EXPECT_EQ(parameter("font_normal_shrink"),
+                  "font_normal_shrink := " + std::to_string(c.shrink) + " * FX#;") << c.space;
+        EXPECT_EQ(parameter("font_quad"), "font_quad := " + std::to_string(c.quad_written) + " * FX#;");
+    }
+}
+
+}  // namespace

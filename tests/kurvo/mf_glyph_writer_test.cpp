@@ -1,0 +1,195 @@
+#include "mf_glyph_writer.h"
+
+#include "charstring_interpreter.h"
+#include "kurvo_fixture.h"
+
+using namespace kurvo;
+using kurvo_test::KurvoTest;
+using kurvo_test::Outcome;
+
+namespace {
+
+class MfWriter : public KurvoTest {
+protected:
+    void SetUp() override {
+        KurvoTest::SetUp();
+        reset_interpreter();
+        files.mf = text("");
+    }
+    GlyphRecord& glyph(const std::string& name, int tex, int afm, int width, int lly, int ury) {
+        GlyphRecord& r = glyphs.add_front();
+        r.name = name;
+        r.tex_code = static_cast<int16_t>(tex);
+        r.afm_code = static_cast<int16_t>(afm);
+        r.width = static_cast<int16_t>(width);
+        r.lly = static_cast<int16_t>(lly);
+        r.ury = static_cast<int16_t>(ury);
+        glyphs.index(r);
+        return r;
+    }
+    // Runs glyph programs through the interpreter and this writer; returns
+    // what went into the METAFONT file.
+    std::string convert(const std::string& glyph_programs, bool curl = false,
+                        bool composite_pass = false) {
+        MfGlyphWriter writer(files.mf, curl);
+        writer.reset_progress();
+        files.font_program = text(glyph_programs);
+        flags.composite_pass = composite_pass;
+        last = run([&] { run_glyph_pass(writer); });
+        EXPECT_FALSE(last.stopped) << last.console;
+        return mf_text();
+    }
+    std::string mf_text() {
+        std::fflush(files.mf);
+        std::rewind(files.mf);
+        std::string content;
+        char buffer[4096];
+        std::size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, files.mf)) > 0) content.append(buffer, n);
+        return content;
+    }
+    Outcome last;
+};
+
+const char* const kExampleA =
+    "/A {  0 500 hsbw 100 0 rmoveto 50 700 rlineto 50 0 50 -200 0 -500 rrcurveto\n"
+    "   closepath endchar }  ND\n";
+
+TEST_F(MfWriter, ExampleWithControlPoints) {
+    glyph("A", 65, 65, 500, 0, 700);
+    EXPECT_EQ(convert(kExampleA),
+              "\n"
+              "beginchar(65,500FX#,700FY#,0FY#);\n"
+              "\"A\";\n"
+              "z1=(100FX,0FY);\n"
+              "z2=(150FX,700FY);\n"
+              "z3b=(200FX,700FY);\n"
+              "z4b=(250FX,500FY);\n"
+              "z5=(250FX,0FY);\n"
+              "FuF (z1\n"
+              "-- z2\n"
+              " .. controls z3b and z4b .. z5\n"
+              ");\n"
+              "chp[65]:=currentpicture;\n"
+              "lbl (range 1 thru 5);\n"
+              "endchar;\n");
+    EXPECT_TRUE(find_glyph("A")->written);
+    EXPECT_EQ(last.console, "Generating MF code for A");
+}
+
+TEST_F(MfWriter, ExampleWithCurls) {
+    glyph("A", 65, 65, 500, 0, 700);
+    EXPECT_EQ(convert(kExampleA, true),
+              "\n"
+              "beginchar(65,500FX#,700FY#,0FY#);\n"
+              "\"A\";\n"
+              "z1=(100FX,0FY);\n"
+              "z2=(150FX,700FY);\n"
+              "z3=(250FX,0FY);\n"
+              "FuF (z1\n"
+              "-- z2\n"
+              "{50,0} .. {0,-500}z3\n"
+              ");\n"
+              "chp[65]:=currentpicture;\n"
+              "lbl (range 1 thru 3);\n"
+              "endchar;\n");
+}
+
+TEST_F(MfWriter, CompositeInTheSecondPass) {
+    glyph("Aacute", 1, -1, 722, 0, 900);
+    EXPECT_EQ(convert("/Aacute {  0 722 hsbw 0 194 230 65 194 seac }  ND\n", false, true),
+              "\n"
+              "beginchar(1,722FX#,900FY#,0FY#);\n"
+              "\"Aacute\";\n"
+              "seac(194,65,194,230)\n"
+              "endchar;\n");
+    // The offset counts from the composite's side bearing, less the accent's.
+    files.mf = text("");
+    EXPECT_EQ(convert("/Aacute {  20 722 hsbw 5 194.5 230 65 194 seac endchar }  ND\n", false, true),
+              "\nbeginchar(1,722FX#,900FY#,0FY#);\n\"Aacute\";\nseac(194,65,209.5,230)\nendchar;\n");
+}
+
+TEST_F(MfWriter, GlyphShapes) {
+    glyph("space", 32, 32, 250, 0, 0);
+    glyph("b", 98, 98, 500, -15, 700);
+    glyph("Aacute", 193, 193, 600, 0, 0);  // not a standard-encoding name: no picture
+    glyph("ogonek", 200, -1, 333, -200, 0);
+    glyph("notconfigured", -1, 66, 500, 0, 700);
+    EXPECT_EQ(convert("/space { 0 250 hsbw endchar } ND\n"
+                      "/notconfigured { 0 500 hsbw 1 0 rmoveto 2 0 rlineto endchar } ND\n"
+                      // two contours, the first closed by the next move, the last by endchar
+                      "/b { 0 500 hsbw 10 20 rmoveto 30 hlineto 5 5 rmoveto 1000 3 div 0 rlineto\n"
+                      "   endchar } ND\n"
+                      // drawing before the first move opens a contour at the current point
+                      "/Aacute { 7 600 hsbw 10 hlineto 0 1 2 3 4 5 rrcurveto closepath endchar } ND\n"
+                      "/ogonek { 0 333 hsbw 0 0 rmoveto 1 1 rlineto endchar } ND\n"),
+              "\nbeginchar(32,250FX#,0FY#,0FY#);\n\"space\";\n"
+              "chp[32]:=currentpicture;\nlbl (range 1 thru 0);\nendchar;\n"
+              "\nbeginchar(98,500FX#,700FY#,15FY#);\n\"b\";\n"
+              "z1=(10FX,20FY);\nz2=(40FX,20FY);\nz3=(45FX,25FY);\nz4=(378.333FX,25FY);\n"
+              "FuF (z1\n-- z2\n);\nFuF (z3\n-- z4\n);\n"
+              "chp[98]:=currentpicture;\nlbl (range 1 thru 4);\nendchar;\n"
+              "\nbeginchar(193,600FX#,0FY#,0FY#);\n\"Aacute\";\n"
+              "z1=(7FX,0FY);\nz2=(17FX,0FY);\nz3b=(17FX,1FY);\nz4b=(19FX,4FY);\nz5=(23FX,9FY);\n"
+              "FuF (z1\n-- z2\n .. controls z3b and z4b .. z5\n);\n"
+              "lbl (range 1 thru 5);\nendchar;\n"
+              "\nbeginchar(200,333FX#,0FY#,200FY#);\n\"ogonek\";\n"
+              "z1=(0FX,0FY);\nz2=(1FX,1FY);\nFuF (z1\n-- z2\n);\n"
+              "chp[206]:=currentpicture;\nlbl (range 1 thru 2);\nendchar;\n");
+    EXPECT_FALSE(find_glyph("notconfigured")->written);
+    EXPECT_EQ(last.console, "Generating MF code for space, b, Aacute, ogonek");
+}
+
+TEST_F(MfWriter, ProgressLineWraps) {
+    std::string programs;
+    for (char c = 'A'; c <= 'P'; ++c) {
+        glyph(std::string(1, c), c, c, 500, 0, 0);
+        programs += std::string("/") + c + " { 0 0 hsbw endchar } ND\n";
+    }
+    glyph("Aringacute", 1, -1, 500, 0, 0);
+    programs += "/Aringacute { 0 0 hsbw endchar } ND\n";
+    convert(programs);
+    EXPECT_EQ(last.console,
+              "Generating MF code for A, B, C, D, E, F, G, H, I, J, K, L, M, N,\n"
+              "  O, P, Aringacute");
+}
+
+TEST_F(MfWriter, NumbersStayMetafontNumbers) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (Case c : {Case{250, "250"}, Case{-12, "-12"}, Case{1000.0 / 3, "333.333"},
+                   Case{static_cast<float>(0.0001), "0.0001"}, Case{1.49012e-08, "0"},
+                   Case{-2e-9, "0"}, Case{5e-05, "0.00005"}, Case{-6.25e-05, "-0.000063"},
+                   Case{123456, "123456"}, Case{1234567, "1234567"}, Case{0, "0"}}) {
+        char buffer[48];
+        format_mf_number(c.value, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.text) << c.value;
+    }
+    // A sum left over from single-precision arithmetic.
+    glyph("a", 97, 97, 500, 0, 0);
+    EXPECT_EQ(convert("/a { 0 500 hsbw 0.1 0.7 rmoveto -0.1 -0.7 rlineto endchar } ND\n", true),
+              "\nbeginchar(97,500FX#,0FY#,0FY#);\n\"a\";\n"
+              "z1=(0.1FX,0.7FY);\nz2=(0FX,0FY);\nFuF (z1\n-- z2\n);\n"
+              "chp[97]:=currentpicture;\nlbl (range 1 thru 2);\nendchar;\n");
+}
+
+TEST_F(MfWriter, TinyLeftoverCoordinatesAreWrittenAsZero) {
+    glyph("a", 97, 97, 500, 0, 0);
+    MfGlyphWriter writer(files.mf, false);
+    run([&] {
+        writer.begin_glyph("a");
+        writer.set_side_bearing(1.49012e-08f, 0.5f);
+        writer.move_to(0, -0.5f);
+        writer.rr_curve_to(0.3f, 0.000001f, 0, 0, 0, 0);
+        writer.end_glyph();
+    });
+    EXPECT_EQ(mf_text(),
+              "\nbeginchar(97,500FX#,0FY#,0FY#);\n\"a\";\n"
+              "z1=(0FX,0FY);\nz2b=(0.3FX,0.000001FY);\nz3b=(0.3FX,0.000001FY);\n"
+              "z4=(0.3FX,0.000001FY);\nFuF (z1\n .. controls z2b and z3b .. z4\n);\n"
+              "chp[97]:=currentpicture;\nlbl (range 1 thru 4);\nendchar;\n");
+}
+
+}  // namespace
