@@ -1,0 +1,129 @@
+// A real font through tfmprepG and the real afm2tfm: the TFM that afm2tfm
+// makes from the .aft holds the moved glyphs at their new codes, with the
+// widths of the original AFM.
+//
+// afm2tfm builds its raw TFM from the codes of the AFM's character lines as
+// they stand (no -p or -T given): glyphs with code -1 are left out, and of two
+// lines with the same code the later one wins, which is what puts
+// quotedblright over quotedbl at code 34 in build G's output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "cli_runner.h"
+
+using kit_test::read_file;
+using kit_test::run_program;
+using kit_test::Scratch;
+
+namespace {
+
+const char* const kFontDir = "/usr/share/fonts/type1/urw-base35/";
+
+struct Metric {
+    std::string name;
+    double width;
+};
+
+// Code -> name and WX of every encoded character line of an AFM.
+std::map<int, Metric> afm_metrics(const std::string& afm) {
+    std::map<int, Metric> metrics;
+    std::regex pattern("C ([0-9]+) ; WX ([-0-9.]+) ; N ([^ ]+) ;.*");
+    std::istringstream in(afm);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+        if (std::regex_match(line, m, pattern)) metrics[std::stoi(m[1])] = Metric{m[3], std::stod(m[2])};
+    return metrics;
+}
+
+// Code -> CHARWD (a fraction of the design size) of every character that
+// tftopl lists; a character without CHARWD has width 0.
+std::map<int, double> tfm_widths(const std::string& pl) {
+    std::map<int, double> widths;
+    std::regex character("^\\(CHARACTER ([CODH]) (\\S+)");
+    std::regex width("^   \\(CHARWD R (-?[0-9.]+)\\)");
+    std::istringstream in(pl);
+    std::string line;
+    std::smatch m;
+    int current = -1;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, character)) {
+            const std::string kind = m[1], value = m[2];
+            if (kind == "C")
+                current = static_cast<unsigned char>(value[0]);
+            else
+                current = std::stoi(value, nullptr, kind == "O" ? 8 : kind == "H" ? 16 : 10);
+            widths[current] = 0.0;
+        } else if (current >= 0 && std::regex_search(line, m, width)) {
+            widths[current] = std::stod(m[1]);
+        }
+    }
+    return widths;
+}
+
+TEST(TfmprepWithAfm2tfm, NimbusRomanMovedGlyphsKeepTheirWidths) {
+    const std::string font = "NimbusRoman-Regular";
+    const std::string original = read_file(std::string(kFontDir) + font + ".afm");
+    ASSERT_FALSE(original.empty()) << "fonts-urw-base35 is missing";
+
+    Scratch scratch;
+    scratch.write(font + ".afm", original);
+    auto prep = run_program("tfmprepG", {font}, "", scratch.dir());
+    ASSERT_EQ(prep.status, 0);
+    ASSERT_TRUE(scratch.exists(font + ".aft")) << prep.out;
+
+    auto conv = run_program("/usr/bin/afm2tfm", {font + ".aft"}, "", scratch.dir());
+    ASSERT_EQ(conv.status, 0) << conv.err;
+    ASSERT_TRUE(scratch.exists(font + ".tfm")) << conv.out << conv.err;
+    // afm2tfm only complains about kerning pairs with glyphs that the .aft
+    // no longer holds.
+    std::istringstream complaints(conv.err);
+    std::string line;
+    while (std::getline(complaints, line))
+        EXPECT_TRUE(line.empty() || line == "kern char not found" || line.rfind("KPX ", 0) == 0 ||
+                    line.find_first_not_of(" ^") == std::string::npos)
+            << line;
+
+    auto pl = run_program("/usr/bin/tftopl", {font + ".tfm"}, "", scratch.dir());
+    ASSERT_EQ(pl.status, 0) << pl.err;
+    const std::map<int, double> widths = tfm_widths(pl.out);
+    const std::map<int, Metric> afm = afm_metrics(original);
+
+    // What build G moves (old code -> new code), and so what each code of the
+    // TFM should hold: codes 33 to 122 as they were (32 is left out), with
+    // the moved glyphs over them or in the free codes below 32 and above 122.
+    const std::vector<std::pair<int, int>> moves = {
+        {34, 125}, {161, 60}, {170, 92}, {174, 12}, {175, 13}, {177, 123}, {186, 34}, {191, 62},
+        {193, 18}, {194, 19}, {195, 24}, {196, 126}, {198, 21}, {200, 127}, {202, 23}, {208, 124},
+        {225, 29}, {233, 31}, {234, 30}, {241, 26}, {245, 16}, {249, 28}, {250, 27}, {251, 25}};
+    std::map<int, Metric> expected;
+    for (int code = 33; code <= 122; ++code) expected[code] = afm.at(code);
+    for (auto [from, to] : moves) expected[to] = afm.at(from);
+
+    EXPECT_EQ(widths.size(), expected.size());
+    for (const auto& [code, metric] : expected) {
+        auto found = widths.find(code);
+        if (found == widths.end()) {
+            ADD_FAILURE() << "no character " << code << " (" << metric.name << ")";
+            continue;
+        }
+        // CHARWD is relative to the design size; AFM widths are in 1/1000 em.
+        EXPECT_NEAR(found->second * 1000.0, metric.width, 0.01) << "code " << code << " " << metric.name;
+    }
+    EXPECT_EQ(widths.count(32), 0u);
+
+    // The check tells the glyphs apart: the moved glyph's width differs from
+    // that of the glyph the standard encoding has at the same code.
+    EXPECT_EQ(expected.at(34).name, "quotedblright");
+    EXPECT_NE(afm.at(34).width, afm.at(186).width);
+    EXPECT_EQ(expected.at(123).name, "endash");
+    EXPECT_NE(afm.at(123).width, afm.at(177).width);
+    EXPECT_EQ(expected.at(60).name, "exclamdown");
+    EXPECT_NE(afm.at(60).width, afm.at(161).width);
+}
+
+}  // namespace
