@@ -1,0 +1,158 @@
+// kurvo's output through real METAFONT: the test font programs converted in
+// both curve forms, run by mf in batch mode with the kurvobas base file, and
+// the characters checked in the GF file (read with gftype -i) and the TFM
+// file (read with tftopl).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "cli_runner.h"
+
+using namespace kit_test;
+
+namespace {
+
+// One character of a GF file: its black pixels by METAFONT coordinates.
+struct Character {
+    int left = 0, top = 0;  // coordinates of the top-left pixel of the rows
+    std::vector<std::string> rows;
+    bool black(int x, int y) const {
+        const int row = top - y, column = x - left;
+        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return false;
+        return column < static_cast<int>(rows[row].size()) && rows[row][column] == '*';
+    }
+};
+
+// gftype -i shows each character as rows of '*' and ' ' between a first
+// line giving the lower left corner of the top-left pixel and a last line.
+std::map<int, Character> read_gf(const fs::path& gf, const fs::path& dir) {
+    RunResult r = run_program("/usr/bin/gftype", {"-i", gf.filename().string()}, "", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<int, Character> characters;
+    std::istringstream in(r.out);
+    const std::regex begin(R"(beginning of char (\d+))");
+    const std::regex corner(R"(^\.<--This pixel's lower left corner is at \((-?\d+),(-?\d+)\))");
+    std::string line;
+    Character* current = nullptr;
+    bool in_image = false;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, begin)) {
+            current = &characters[std::stoi(m[1])];
+            in_image = false;
+        } else if (current != nullptr && !in_image && std::regex_search(line, m, corner)) {
+            current->left = std::stoi(m[1]);
+            current->top = std::stoi(m[2]);
+            in_image = true;
+        } else if (in_image && line.rfind(".<--", 0) == 0) {
+            in_image = false;
+            current = nullptr;
+        } else if (in_image) {
+            current->rows.push_back(line);
+        }
+    }
+    return characters;
+}
+
+class KurvoThroughMetafont : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        for (const char* ext : {".ps", ".afm", ".cfg"})
+            scratch.write(std::string("shapes") + ext, read_file(test_data(std::string("kurvo/shapes") + ext)));
+    }
+    // kurvo, then mf at 1200 dpi (ljfour, mag 2) with MFINPUTS at mf/.
+    RunResult convert(const std::string& cfg = "shapes") {
+        std::vector<std::string> args = {"-c", cfg, "shapes"};
+        if (GetParam()) args.insert(args.begin(), "-C");
+        RunResult k = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(k.status, 0) << k.err;
+        return run_program("/usr/bin/env",
+                           {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
+                            "\\mode=ljfour; mag=2; batchmode; input shapes"},
+                           "", scratch.dir());
+    }
+    // Pixel of a point given in the font's units (1000 per em, 10pt, 1200 dpi).
+    static int px(double units) { return static_cast<int>(std::floor(units * 10 * 1200 / 72.27 / 1000)); }
+    static bool black(const Character& c, double x, double y) { return c.black(px(x), px(y)); }
+
+    Scratch scratch;
+};
+
+TEST_P(KurvoThroughMetafont, WritesGfAndTfmWithoutErrors) {
+    RunResult mf = convert();
+    const std::string log = scratch.read("shapes.log");
+    EXPECT_EQ(mf.status, 0) << log;
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+    ASSERT_TRUE(scratch.exists("shapes.tfm"));
+    ASSERT_TRUE(scratch.exists("shapes.1200gf"));
+
+    std::map<int, Character> gf = read_gf("shapes.1200gf", scratch.dir());
+    for (int code : {1, 15, 19, 32, 65, 72, 79, 120}) EXPECT_EQ(gf.count(code), 1u) << code;
+    // O: the ring is black, its counter (a clockwise contour) stays white.
+    EXPECT_TRUE(black(gf[79], 100, 350));
+    EXPECT_TRUE(black(gf[79], 300, 150));
+    EXPECT_FALSE(black(gf[79], 300, 350));
+    // A lone clockwise contour is black, as PostScript fills it.
+    EXPECT_TRUE(black(gf[15], 200, 300));
+    // A contour that crosses itself (turning number zero): both lobes black.
+    EXPECT_TRUE(black(gf[120], 100, 250));
+    EXPECT_TRUE(black(gf[120], 400, 250));
+    EXPECT_FALSE(black(gf[120], 250, 60));
+    // The Flex at the top of H is drawn: its middle rises to 740.
+    EXPECT_TRUE(black(gf[72], 300, 725));
+    EXPECT_FALSE(black(gf[72], 300, 760));
+    // The composite shows its base A and the acute moved by (100, 150).
+    EXPECT_TRUE(black(gf[1], 180, 300));
+    EXPECT_TRUE(black(gf[1], 275, 725));
+    EXPECT_FALSE(black(gf[65], 275, 725));
+    EXPECT_TRUE(black(gf[19], 118, 520));  // inside the acute, left of A
+    EXPECT_FALSE(black(gf[1], 118, 520));
+}
+
+TEST_P(KurvoThroughMetafont, WidthsKeepTheirSize) {
+    convert();
+    RunResult pl = run_program("/usr/bin/tftopl", {"shapes.tfm"}, "", scratch.dir());
+    ASSERT_EQ(pl.status, 0) << pl.err;
+    // "FontSize * 0.0010" read as 0.00100708 would make A 0.7% too wide.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(pl.out, m, std::regex(R"(\(CHARACTER C A\s+\(CHARWD R ([0-9.]+)\))")))
+        << pl.out;
+    EXPECT_NEAR(std::stod(m[1]), 0.5, 0.0005);
+    ASSERT_TRUE(std::regex_search(pl.out, m, std::regex(R"(\(DESIGNSIZE R ([0-9.]+)\))")));
+    EXPECT_DOUBLE_EQ(std::stod(m[1]), 10.0);
+}
+
+TEST_P(KurvoThroughMetafont, CompositeWithoutItsBaseIsAnErrorNamingTheCode) {
+    std::string cfg = read_file(test_data("kurvo/shapes.cfg"));
+    cfg.replace(cfg.find("C 65 ; N A ;"), 12, "");
+    scratch.write("nobase.cfg", cfg);
+    RunResult mf = convert("nobase");
+    EXPECT_NE(mf.status, 0);
+    const std::string log = scratch.read("shapes.log");
+    EXPECT_NE(log.find("! seac: no picture for the base character, code 65."), std::string::npos) << log;
+    std::map<int, Character> gf = read_gf("shapes.1200gf", scratch.dir());
+    // The composite stays empty: not even its accent is drawn.
+    EXPECT_FALSE(black(gf[1], 275, 725));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothCurveForms, KurvoThroughMetafont, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Curls" : "ControlPoints");
+                         });
+
+TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
+    Scratch scratch;
+    for (const char* ext : {".ps", ".afm", ".cfg"})
+        scratch.write(std::string("shapes") + ext, read_file(test_data(std::string("kurvo/shapes") + ext)));
+    scratch.write("kurvobas.mf", read_file(source_path("mf/kurvobas.mf")));
+    ASSERT_EQ(run_program("kurvo", {"shapes"}, "", scratch.dir()).status, 0);
+    RunResult mf = run_program("/usr/bin/env", {"-u", "MFINPUTS", "mf", "\\mode=ljfour; batchmode; input shapes"},
+                               "", scratch.dir());
+    EXPECT_EQ(mf.status, 0) << scratch.read("shapes.log");
+    EXPECT_TRUE(scratch.exists("shapes.600gf"));
+}
+
+}  // namespace
