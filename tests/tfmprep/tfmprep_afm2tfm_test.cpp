@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "cli_runner.h"
@@ -31,35 +30,40 @@ struct Metric {
 // Code -> name and WX of every encoded character line of an AFM.
 std::map<int, Metric> afm_metrics(const std::string& afm) {
     std::map<int, Metric> metrics;
-    std::regex pattern("C ([0-9]+) ; WX ([-0-9.]+) ; N ([^ ]+) ;.*");
     std::istringstream in(afm);
     std::string line;
-    std::smatch m;
-    while (std::getline(in, line))
-        if (std::regex_match(line, m, pattern)) metrics[std::stoi(m[1])] = Metric{m[3], std::stod(m[2])};
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string c, semicolon1, wx_key, semicolon2, n_key, name;
+        int code;
+        double wx;
+        if (fields >> c >> code >> semicolon1 >> wx_key >> wx >> semicolon2 >> n_key >> name && c == "C" &&
+            wx_key == "WX" && n_key == "N" && code >= 0)
+            metrics[code] = Metric{name, wx};
+    }
     return metrics;
 }
 
 // Code -> CHARWD (a fraction of the design size) of every character that
 // tftopl lists; a character without CHARWD has width 0.
 std::map<int, double> tfm_widths(const std::string& pl) {
+    const std::string character = "(CHARACTER ";
+    const std::string width = "   (CHARWD R ";
     std::map<int, double> widths;
-    std::regex character("^\\(CHARACTER ([CODH]) (\\S+)");
-    std::regex width("^   \\(CHARWD R (-?[0-9.]+)\\)");
     std::istringstream in(pl);
     std::string line;
-    std::smatch m;
     int current = -1;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, character)) {
-            const std::string kind = m[1], value = m[2];
-            if (kind == "C")
+        if (line.compare(0, character.size(), character) == 0 && line.size() > character.size() + 2) {
+            const char kind = line[character.size()];
+            const std::string value = line.substr(character.size() + 2);
+            if (kind == 'C')
                 current = static_cast<unsigned char>(value[0]);
             else
-                current = std::stoi(value, nullptr, kind == "O" ? 8 : kind == "H" ? 16 : 10);
+                current = std::stoi(value, nullptr, kind == 'O' ? 8 : kind == 'H' ? 16 : 10);
             widths[current] = 0.0;
-        } else if (current >= 0 && std::regex_search(line, m, width)) {
-            widths[current] = std::stod(m[1]);
+        } else if (current >= 0 && line.compare(0, width.size(), width) == 0) {
+            widths[current] = std::stod(line.substr(width.size()));
         }
     }
     return widths;

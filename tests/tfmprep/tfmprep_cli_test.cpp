@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "cli_runner.h"
@@ -83,13 +83,39 @@ std::string join_lines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// True when every character of `text` fits the `mask`: "9" a digit, any
+// other character itself.
+bool fits(const std::string& text, const std::string& mask) {
+    if (text.size() != mask.size()) return false;
+    for (std::size_t i = 0; i < mask.size(); ++i)
+        if (mask[i] == '9' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != mask[i]) return false;
+    return true;
+}
+
+// A day or month: one or two digits, no leading zero.
+bool is_short_number(const std::string& text) {
+    return (fits(text, "9") || fits(text, "99")) && text[0] != '0';
+}
+
+// "Comment Converted with tfmprep-A  to TeX  at sunday, 2.1.1994 -- 07:04:09.30"
 bool is_comment_line(const std::string& line, const Build& b) {
-    static const std::string date =
-        "(sunday|monday|tuesday|wednesday|thursday|friday|saturday), [1-9][0-9]?\\.[1-9][0-9]?\\.[0-9]{4}";
-    static const std::string time = "[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{2}";
-    std::regex pattern("Comment Converted with tfmprep-" + std::string(b.letter) + "  to TeX  at " + date +
-                       " -- " + time);
-    return std::regex_match(line, pattern);
+    const std::string prefix = "Comment Converted with tfmprep-" + std::string(b.letter) + "  to TeX  at ";
+    if (line.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string rest = line.substr(prefix.size());
+    const std::size_t comma = rest.find(", ");
+    const std::size_t dashes = rest.find(" -- ");
+    if (comma == std::string::npos || dashes == std::string::npos || dashes < comma) return false;
+    const std::string weekday = rest.substr(0, comma);
+    const std::string date = rest.substr(comma + 2, dashes - comma - 2);
+    const std::string time = rest.substr(dashes + 4);
+    const std::vector<std::string> weekdays = {"sunday",   "monday", "tuesday", "wednesday",
+                                               "thursday", "friday", "saturday"};
+    if (std::find(weekdays.begin(), weekdays.end(), weekday) == weekdays.end()) return false;
+    const std::size_t dot1 = date.find('.');
+    const std::size_t dot2 = date.find('.', dot1 == std::string::npos ? 0 : dot1 + 1);
+    if (dot1 == std::string::npos || dot2 == std::string::npos) return false;
+    return is_short_number(date.substr(0, dot1)) && is_short_number(date.substr(dot1 + 1, dot2 - dot1 - 1)) &&
+           fits(date.substr(dot2 + 1), "9999") && fits(time, "99:99:99.99");
 }
 
 // A small AFM: a header and two character lines, far fewer than the
@@ -257,10 +283,14 @@ TEST_P(Cli, KerningLinesAreKeptCompositesAndHighCodesDropped) {
 // Code -> name of every character line, and name -> codes in the output.
 std::map<int, std::string> names_by_code(const std::string& afm) {
     std::map<int, std::string> names;
-    std::regex pattern("C (-?[0-9]+) ; WX [0-9]+ ; N ([^ ]+) ;.*");
-    std::smatch m;
-    for (const std::string& line : split_lines(afm))
-        if (std::regex_match(line, m, pattern)) names[std::stoi(m[1])] = m[2];
+    for (const std::string& line : split_lines(afm)) {
+        std::istringstream fields(line);
+        std::string c, semicolon1, wx_key, wx, semicolon2, n_key, name;
+        int code;
+        if (fields >> c >> code >> semicolon1 >> wx_key >> wx >> semicolon2 >> n_key >> name && c == "C" &&
+            wx_key == "WX" && n_key == "N")
+            names[code] = name;
+    }
     return names;
 }
 
