@@ -1,0 +1,20 @@
+// unclasp's decoder on one font file: PFA, PFB, or a clear-text head with a
+// raw binary eexec part (the decoder tells them apart by their bytes).
+#include <cstdlib>
+
+#include "eexec_decoder.h"
+#include "fuzz_support.h"
+
+int fuzz_unclasp(const uint8_t* data, std::size_t size) {
+    kit_fuzz::install_exit_hook();
+    FILE* input = kit_fuzz::input_stream(data, size);
+    FILE* output = kit_fuzz::null_output();
+    try {
+        unclasp::decode_font(input, output);
+    } catch (const kit_fuzz::Stopped& stop) {
+        if (stop.status != 1) std::abort();
+    }
+    std::fclose(input);
+    std::fclose(output);
+    return 0;
+}
