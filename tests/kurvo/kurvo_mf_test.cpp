@@ -7,55 +7,15 @@
 #include <cmath>
 #include <map>
 #include <regex>
-#include <sstream>
 
 #include "cli_runner.h"
+#include "gf_image.h"
 
 using namespace kit_test;
+using kurvo_test::Character;
+using kurvo_test::read_gf;
 
 namespace {
-
-// One character of a GF file: its black pixels by METAFONT coordinates.
-struct Character {
-    int left = 0, top = 0;  // coordinates of the top-left pixel of the rows
-    std::vector<std::string> rows;
-    bool black(int x, int y) const {
-        const int row = top - y, column = x - left;
-        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return false;
-        return column < static_cast<int>(rows[row].size()) && rows[row][column] == '*';
-    }
-};
-
-// gftype -i shows each character as rows of '*' and ' ' between a first
-// line giving the lower left corner of the top-left pixel and a last line.
-std::map<int, Character> read_gf(const fs::path& gf, const fs::path& dir) {
-    RunResult r = run_program("/usr/bin/gftype", {"-i", gf.filename().string()}, "", dir);
-    EXPECT_EQ(r.status, 0) << r.err;
-    std::map<int, Character> characters;
-    std::istringstream in(r.out);
-    const std::regex begin(R"(beginning of char (\d+))");
-    const std::regex corner(R"(^\.<--This pixel's lower left corner is at \((-?\d+),(-?\d+)\))");
-    std::string line;
-    Character* current = nullptr;
-    bool in_image = false;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, begin)) {
-            current = &characters[std::stoi(m[1])];
-            in_image = false;
-        } else if (current != nullptr && !in_image && std::regex_search(line, m, corner)) {
-            current->left = std::stoi(m[1]);
-            current->top = std::stoi(m[2]);
-            in_image = true;
-        } else if (in_image && line.rfind(".<--", 0) == 0) {
-            in_image = false;
-            current = nullptr;
-        } else if (in_image) {
-            current->rows.push_back(line);
-        }
-    }
-    return characters;
-}
 
 class KurvoThroughMetafont : public ::testing::TestWithParam<bool> {
 protected:

@@ -1,0 +1,70 @@
+// The characters of a GF file as METAFONT wrote them, read through
+// gftype -i: each character's black pixels by METAFONT pixel coordinates.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_runner.h"
+
+namespace kurvo_test {
+
+struct Character {
+    int left = 0, top = 0;  // pixel coordinates of the top-left pixel of the rows
+    std::vector<std::string> rows;
+    bool black(int x, int y) const {
+        const int row = top - y, column = x - left;
+        if (row < 0 || row >= static_cast<int>(rows.size()) || column < 0) return false;
+        return column < static_cast<int>(rows[row].size()) && rows[row][column] == '*';
+    }
+    std::size_t black_count() const {
+        std::size_t n = 0;
+        for (const std::string& row : rows)
+            for (char c : row) n += c == '*';
+        return n;
+    }
+    // Highest row that holds a black pixel, or INT_MIN for an empty character.
+    int highest_black() const {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (rows[r].find('*') != std::string::npos) return top - static_cast<int>(r);
+        return INT32_MIN;
+    }
+};
+
+// gftype -i shows each character as rows of '*' and ' ' between a line
+// giving the lower left corner of the top-left pixel and a closing line.
+inline std::map<int, Character> read_gf(const std::string& gf, const kit_test::fs::path& dir) {
+    kit_test::RunResult r = kit_test::run_program("/usr/bin/gftype", {"-i", gf}, "", dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::map<int, Character> characters;
+    std::istringstream in(r.out);
+    const std::regex begin(R"(beginning of char (\d+))");
+    const std::regex corner(R"(^\.<--This pixel's lower left corner is at \((-?\d+),(-?\d+)\))");
+    std::string line;
+    Character* current = nullptr;
+    bool in_image = false;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, begin)) {
+            current = &characters[std::stoi(m[1])];
+            in_image = false;
+        } else if (current != nullptr && !in_image && std::regex_search(line, m, corner)) {
+            current->left = std::stoi(m[1]);
+            current->top = std::stoi(m[2]);
+            in_image = true;
+        } else if (in_image && line.rfind(".<--", 0) == 0) {
+            in_image = false;
+            current = nullptr;
+        } else if (in_image) {
+            current->rows.push_back(line);
+        }
+    }
+    return characters;
+}
+
+}  // namespace kurvo_test
