@@ -54,6 +54,62 @@ private:
     std::uint16_t key_ = kCharstringKey;
 };
 
+// Writes the decimal digits of `value` at `p`, with a "-" in front when it
+// is negative (what "%d" gives, without the cost of printf for every item);
+// returns the end.
+char* put_decimal(char* p, long value) {
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    if (value < 0) *p++ = '-';
+    // Most numbers of a charstring have one to four digits.
+    if (magnitude < 10000) {
+        const unsigned m = static_cast<unsigned>(magnitude);
+        if (m >= 1000) *p++ = static_cast<char>('0' + m / 1000);
+        if (m >= 100) *p++ = static_cast<char>('0' + m / 100 % 10);
+        if (m >= 10) *p++ = static_cast<char>('0' + m / 10 % 10);
+        *p++ = static_cast<char>('0' + m % 10);
+        return p;
+    }
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+char* put_name(char* p, const char* name) {
+    while (*name != '\0') *p++ = *name++;
+    return p;
+}
+
+// The listing is put together in a buffer and goes to the file in large
+// pieces: writing each item on its own would cost more than making it.
+class ListingBuffer {
+public:
+    explicit ListingBuffer(FILE* out) : out_(out) {}
+    ~ListingBuffer() { flush(); }
+    // Room for at least kItemRoom characters at the returned position.
+    char* position() {
+        if (used_ > sizeof buffer_ - kItemRoom) flush();
+        return buffer_ + used_;
+    }
+    void advance_to(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
+    void put(const char* text) { advance_to(put_name(position(), text)); }
+
+    static constexpr std::size_t kItemRoom = 64;
+
+private:
+    void flush() {
+        std::fwrite(buffer_, 1, used_, out_);
+        used_ = 0;
+    }
+    FILE* out_;
+    char buffer_[4096];
+    std::size_t used_ = 0;
+};
+
 }  // namespace
 
 const char* one_byte_operator_name(int code) { return code >= 0 && code < 32 ? kOneByteNames[code] : nullptr; }
@@ -61,59 +117,67 @@ const char* one_byte_operator_name(int code) { return code >= 0 && code < 32 ? k
 const char* escape_operator_name(int code) { return code >= 0 && code < 34 ? kEscapeNames[code] : nullptr; }
 
 void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE* out) {
-    std::fputs("{ ", out);
+    ListingBuffer listing(out);
+    listing.put("{ ");
     CharstringBytes in(bytes, length, len_iv >= 0);
     for (long i = 0; i < len_iv && in.left() > 0; ++i) in.next();
 
     int column = 0;
-    char item[40];
     while (in.left() > 0) {
         int v = in.next();
-        int width;
         if (v == kReturn) {
-            std::fputs(" return", out);
+            listing.put(" return");
             break;
-        } else if (v == kEscape) {
+        }
+        // Each item is a blank and its text; the line break, when the item
+        // takes the column count over the limit, goes in front of it.
+        char* const start = listing.position();
+        char* const text = start + 1;
+        char* end;
+        int width;
+        if (v == kEscape) {
             if (in.left() < 1) break;
             int e = in.next();
             if (const char* name = escape_operator_name(e)) {
-                width = static_cast<int>(std::strlen(name));
-                std::snprintf(item, sizeof item, " %s", name);
+                end = put_name(text, name);
+                width = static_cast<int>(end - text);
             } else {
                 width = kWidthUnknownEscape;
-                std::snprintf(item, sizeof item, " not_defined_e%u", static_cast<unsigned>(e));
+                end = put_decimal(put_name(text, "not_defined_e"), e);
             }
         } else if (v < 32) {
-            const char* name = one_byte_operator_name(v);
-            width = static_cast<int>(std::strlen(name));
-            std::snprintf(item, sizeof item, " %s", name);
+            end = put_name(text, one_byte_operator_name(v));
+            width = static_cast<int>(end - text);
         } else if (v <= 246) {
             width = kWidthOneByteNumber;
-            std::snprintf(item, sizeof item, " %d", v - 139);
+            end = put_decimal(text, v - 139);
         } else if (v <= 250) {
             if (in.left() < 1) break;
             width = kWidthTwoByteNumber;
-            std::snprintf(item, sizeof item, " %d", (v - 247) * 256 + in.next() + 108);
+            end = put_decimal(text, (v - 247) * 256 + in.next() + 108);
         } else if (v <= 254) {
             if (in.left() < 1) break;
             width = kWidthTwoByteNumber;
-            std::snprintf(item, sizeof item, " %d", -(v - 251) * 256 - in.next() - 108);
+            end = put_decimal(text, -(v - 251) * 256 - in.next() - 108);
         } else {
             if (in.left() < 4) break;
             std::uint32_t value = 0;
             for (int k = 0; k < 4; ++k) value = (value << 8) | in.next();
             width = kWidthFiveByteNumber;
             long signed_value = value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
-            std::snprintf(item, sizeof item, " %ld", signed_value);
+            end = put_decimal(text, signed_value);
         }
+        *start = ' ';
         column += width;
         if (column > kMaxColumn) {
             column = 0;
-            std::fputs("\n  ", out);
+            std::memmove(start + 3, start, static_cast<std::size_t>(end - start));
+            std::memcpy(start, "\n  ", 3);
+            end += 3;
         }
-        std::fputs(item, out);
+        listing.advance_to(end);
     }
-    std::fputs(" } ", out);
+    listing.put(" } ");
 }
 
 }  // namespace glyfop

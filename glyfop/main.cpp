@@ -1,3 +1,12 @@
+#include <cstdio>
+
 #include "glyfop_main.h"
 
-int main(int argc, char** argv) { return glyfop::glyfop_main(argc, argv); }
+int main(int argc, char** argv) {
+    // The console gets a dot every 20 characters of text; unbuffered, each
+    // would be a write of its own. A small buffer passes them on in groups,
+    // so the progress still shows on large fonts; the exit flushes the rest.
+    static char console_buffer[128];
+    std::setvbuf(stderr, console_buffer, _IOFBF, sizeof console_buffer);
+    return glyfop::glyfop_main(argc, argv);
+}
