@@ -9,7 +9,36 @@
 
 namespace kurvo {
 
+namespace {
+
+// Writes the decimal digits of `value` at `p` (no NUL); returns the end.
+char* put_int(char* p, long value) {
+    char digits[24];
+    int n = 0;
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *p++ = '-';
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+char* put_text(char* p, const char* text) {
+    while (*text != '\0') *p++ = *text++;
+    return p;
+}
+
+}  // namespace
+
 void format_mf_number(double value, char* buffer, std::size_t size) {
+    // Whole numbers below a million, the usual coordinates, are what "%g"
+    // writes for them: their digits. (-0 keeps printf's sign.)
+    if (size >= 8 && value == std::trunc(value) && std::fabs(value) < 1e6 && !(value == 0 && std::signbit(value))) {
+        *put_int(buffer, static_cast<long>(value)) = '\0';
+        return;
+    }
     std::snprintf(buffer, size, "%g", value);
     if (std::strchr(buffer, 'e') == nullptr) return;
     // "1.49012e-08FX" would read as 1.49012 times e minus 08FX.
@@ -73,16 +102,29 @@ void MfGlyphWriter::shift_current_point(float dx, float dy) {
 }
 
 void MfGlyphWriter::write_point(int number, const char* suffix, double x, double y) {
+    // "z%d%s=(%sFX,%sFY);\n", put together without printf.
     char xs[48], ys[48];
     format_mf_number(x, xs, sizeof xs);
     format_mf_number(y, ys, sizeof ys);
-    std::fprintf(mf_, "z%d%s=(%sFX,%sFY);\n", number, suffix, xs, ys);
+    char line[160];
+    char* p = line;
+    *p++ = 'z';
+    p = put_int(p, number);
+    p = put_text(p, suffix);
+    p = put_text(p, "=(");
+    p = put_text(p, xs);
+    p = put_text(p, "FX,");
+    p = put_text(p, ys);
+    p = put_text(p, "FY);\n");
+    std::fwrite(line, 1, static_cast<std::size_t>(p - line), mf_);
 }
 
-void MfGlyphWriter::append(const char* format, int number) {
+void MfGlyphWriter::append(const char* before, int number, const char* after) {
     char piece[64];
-    std::snprintf(piece, sizeof piece, format, number);
-    path_text_ += piece;
+    char* p = put_text(piece, before);
+    p = put_int(p, number);
+    p = put_text(p, after);
+    path_text_.append(piece, static_cast<std::size_t>(p - piece));
 }
 
 void MfGlyphWriter::move_to(float dx, float dy) {
@@ -91,7 +133,7 @@ void MfGlyphWriter::move_to(float dx, float dy) {
     if (path_open_) close_path();
     path_open_ = true;
     const int n = ++points_;
-    append("FuF (z%d\n", n);
+    append("FuF (z", n, "\n");
     write_point(n, "", x_, y_);
 }
 
@@ -99,7 +141,7 @@ void MfGlyphWriter::open_path_if_needed() {
     if (path_open_) return;
     path_open_ = true;
     const int n = ++points_;
-    append("FuF (z%d\n", n);
+    append("FuF (z", n, "\n");
     write_point(n, "", x_, y_);
 }
 
@@ -108,7 +150,7 @@ void MfGlyphWriter::line_to(float dx, float dy) {
     x_ += dx;
     y_ += dy;
     const int n = ++points_;
-    append("-- z%d\n", n);
+    append("-- z", n, "\n");
     write_point(n, "", x_, y_);
 }
 
@@ -127,13 +169,13 @@ void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float 
     const double y = y_;
     if (!curl_mode_) {
         int n = ++points_;
-        append(" .. controls z%db", n);
+        append(" .. controls z", n, "b");
         write_point(n, "b", x + a, y + b);
         n = ++points_;
-        append(" and z%db", n);
+        append(" and z", n, "b");
         write_point(n, "b", x + c, y + d);
         n = ++points_;
-        append(" .. z%d\n", n);
+        append(" .. z", n, "\n");
         write_point(n, "", x + e, y + f);
     } else {
         char s1[48], s2[48], s3[48], s4[48];

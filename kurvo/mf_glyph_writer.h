@@ -46,7 +46,8 @@ private:
     // A line or curve with no contour open starts one at the current point.
     void open_path_if_needed();
     void write_point(int number, const char* suffix, double x, double y);
-    void append(const char* format, int number);
+    // Adds `before`, the decimal number and `after` to the path text.
+    void append(const char* before, int number, const char* after);
 
     FILE* mf_;
     bool curl_mode_;
