@@ -1,0 +1,133 @@
+// glyfop as a user runs it: banner, usage and console texts, every
+// command-line form, the files it refuses to overwrite, and fixed memory.
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "font_builder.h"
+
+using kit_test::run_program;
+using kit_test::Scratch;
+using namespace fontbuilder;
+
+namespace {
+
+const std::string kBanner = "This is glyfop, version: 1.0 (beta)\n";
+const std::string kUsage = "Usage: glyfop [<somechr[.chr]|-] [<someps>[.ps]]\n";
+
+// A .chr file and the decoded font program glyfop makes of it, written by
+// hand.
+const std::string kChr = "/Subrs 1 array\ndup 0 7 RD " + to_string(encrypt_charstring({166, 10, 11}, 4)) + " NP\nND\n";
+const std::string kPs = "/Subrs 1 array\ndup 0 {  27 callsubr return }  NP\nND\n";
+
+TEST(GlyfopCommandLine, NoArgumentGivesBannerAndUsage) {
+    Scratch scratch;
+    auto r = run_program("glyfop", {}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + kUsage);
+    EXPECT_TRUE(scratch.files().empty());
+}
+
+TEST(GlyfopCommandLine, ConsoleOfACompleteRun) {
+    Scratch scratch;
+    scratch.write("font.chr", kChr);
+    auto r = run_program("glyfop", {"font"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 0);
+    // The scan phase takes "dup 0 7 R" and " NP\nND\n": fewer than 20 steps, one dot.
+    EXPECT_EQ(r.err, kBanner +
+                         "  Conversion of charstring to postscript \n"
+                         "  Copying inputfile until /Subrs entry \n"
+                         " Decrypting charstring data now  (This may take a while...)\n"
+                         ".\n"
+                         "Conversion done\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(scratch.read("font.ps"), kPs);
+}
+
+struct FormCase {
+    std::vector<std::string> args;
+    bool from_stdin;
+    std::string input;   // file the input is in
+    std::string output;  // file written
+};
+
+class GlyfopForms : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(GlyfopForms, ReadAndWriteTheNamedFiles) {
+    const FormCase& c = GetParam();
+    Scratch scratch;
+    if (!c.input.empty()) scratch.write(c.input, kChr);
+    auto r = run_program("glyfop", c.args, c.from_stdin ? kChr : "", scratch.dir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(scratch.read(c.output), kPs);
+    EXPECT_EQ(scratch.files().size(), c.input.empty() ? 1u : 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, GlyfopForms,
+    ::testing::Values(FormCase{{"font"}, false, "font.chr", "font.ps"},
+                      FormCase{{"font", "out"}, false, "font.chr", "out.ps"},
+                      FormCase{{"-", "out"}, true, "", "out.ps"}, FormCase{{"-", "-"}, true, "", "-.ps"},
+                      FormCase{{"-"}, false, "-.chr", "-.ps"},
+                      FormCase{{"font", "out", "extra"}, false, "font.chr", "font.ps"},
+                      FormCase{{"font.chr"}, false, "font.chr", "font.ps"},
+                      FormCase{{"font.x"}, false, "font.x", "font.ps"},
+                      FormCase{{"font.x", "o.y"}, false, "font.x", "o.y"}));
+
+TEST(GlyfopCommandLine, NeverWritesOverItsInput) {
+    Scratch scratch;
+    scratch.write("font.ps", kChr);
+    scratch.write("font.chr", kChr);
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"font.ps"}, {"font.chr", "font.chr"}, {"font", "font.chr"}}) {
+        auto r = run_program("glyfop", args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(kBanner + "\n! The output ", 0), 0u) << r.err;
+        EXPECT_EQ(scratch.read("font.ps"), kChr);
+        EXPECT_EQ(scratch.read("font.chr"), kChr);
+    }
+}
+
+TEST(GlyfopCommandLine, FilesThatCannotBeOpened) {
+    Scratch scratch;
+    scratch.write("font.chr", kChr);
+    auto r = run_program("glyfop", {"missing"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "Cannot open missing.chr for reading\n");
+    r = run_program("glyfop", {"font", "nodir/out"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "Cannot open nodir/out.ps for writing\n");
+}
+
+TEST(GlyfopCommandLine, StopsLeaveTheOutputAsFarAsWritten) {
+    Scratch scratch;
+    scratch.write("font.chr", "/Subrs 1 array\ndup 0 9 RD abc");
+    auto r = run_program("glyfop", {"font"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\n! Charstring of 9 bytes runs past the end of the input (3 left)\n"), std::string::npos);
+    EXPECT_EQ(r.err.find("Conversion done"), std::string::npos);
+    EXPECT_EQ(scratch.read("font.ps"), "/Subrs 1 array\ndup 0 ");
+}
+
+long peak_kilobytes(const std::vector<std::string>& args, const Scratch& scratch) {
+    std::vector<std::string> all = {"-f", "%M", "-o", "rss.txt", kit_test::program_path("glyfop")};
+    all.insert(all.end(), args.begin(), args.end());
+    auto r = run_program("/usr/bin/time", all, "", scratch.dir(), 300);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return std::stol(scratch.read("rss.txt"));
+}
+
+TEST(GlyfopMemory, DoesNotGrowWithTheFont) {
+    Scratch scratch;
+    SyntheticOptions small;
+    small.glyphs = 10;
+    SyntheticOptions big;
+    big.glyphs = 3000;
+    big.segments = 200;
+    scratch.write("small.chr", chr_file(synthetic_font(small)));
+    scratch.write("big.chr", chr_file(synthetic_font(big)));
+    const long base = peak_kilobytes({"small.chr", "small.ps"}, scratch);
+    EXPECT_LT(peak_kilobytes({"big.chr", "big.ps"}, scratch), base + 2000);
+    EXPECT_GT(scratch.read("big.ps").size(), 5u * 1000 * 1000);
+}
+
+}  // namespace
