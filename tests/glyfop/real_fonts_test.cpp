@@ -3,7 +3,8 @@
 // and glyfop, checked against independent tools: the .chr from the font as
 // installed equals the one from the PFA that t1ascii makes of it (up to and
 // including the "closefile" line), and every charstring glyfop lists has the
-// numbers and operators that fontTools decodes.
+// numbers and operators that fontTools decodes; and kurvo reads the listings
+// without a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,21 @@ TEST_F(RealFonts, EveryListedCharstringMatchesFontTools) {
     auto r = run_program("/usr/bin/python3", args, "", scratch_->dir(), 600);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')), fonts_.size()) << r.out;
+}
+
+// kurvo reads what glyfop wrote, with the font's own AFM and an empty
+// configuration (no glyph is converted, the whole font program is read).
+TEST_F(RealFonts, KurvoReadsTheListings) {
+    scratch_->write("empty.cfg", "");
+    for (const fs::path& font : fonts_) {
+        const std::string stem = font.stem().string();
+        std::string afm = fs::path(font).replace_extension(".afm").string();
+        if (stem == "pcrr8a") afm = "/usr/share/texlive/texmf-dist/fonts/afm/adobe/courier/pcrr8a.afm";
+        auto r = run_program("kurvo", {"-a", afm, "-c", "empty", stem}, "", scratch_->dir());
+        EXPECT_EQ(r.status, 0) << font << "\n" << r.err;
+        EXPECT_EQ(r.err.find("!"), std::string::npos) << font << "\n" << r.err;
+        EXPECT_NE(scratch_->read(stem + ".mf").find("end.\n"), std::string::npos) << font;
+    }
 }
 
 }  // namespace
