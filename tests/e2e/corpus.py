@@ -65,22 +65,24 @@ def main():
                     w, r["widths_compared"] - r["widths_differ"], r["widths_compared"],
                     "" if r["ok"] else "  FAILED"), flush=True)
             else:
-                print("%-24s FAILED: %s" % (r["font"], r.get("failure", "").replace("\n", " | ")[:200]),
-                      flush=True)
-            if a.verbose or not r["ok"]:
+                print("%-24s %s: %s" % (r["font"], "AFM MISMATCH" if r.get("mismatch") else "FAILED",
+                                        r.get("failure", "").replace("\n", " | ")[:200]), flush=True)
+            if a.verbose or not (r["ok"] or r.get("mismatch")):
                 sys.stdout.write("".join("    " + line + "\n" for line in r["report"].strip().split("\n")
                                          if line and not line.startswith("{")))
     passed = sum(1 for r in results if r["ok"])
+    mismatched = sum(1 for r in results if r.get("mismatch"))
+    failed = len(results) - passed - mismatched
     measured = [r for r in results if "median" in r]
-    print("%d fonts, %d passed, %d failed; %d glyphs compared; %.0f s" % (
-        len(results), passed, len(results) - passed, sum(r["glyphs"] for r in measured),
-        time.time() - start))
+    print("%d fonts: %d passed, %d with an AFM of another font (refused with a message), %d failed; "
+          "%d glyphs compared; %.0f s" % (len(results), passed, mismatched, failed,
+                                          sum(r["glyphs"] for r in measured), time.time() - start))
     if measured:
         drops = sorted(r["median"] - r["reference"] for r in measured)
         print("median IoU minus the reference's, per font: lowest %+.4f, middle %+.4f, highest %+.4f" % (
             drops[0], drops[len(drops) // 2], drops[-1]))
-    print("%d passed, %d failed" % (passed, len(results) - passed))
-    return 0 if passed == len(results) else 1
+    print("%d passed, %d failed" % (passed, failed))
+    return 0 if failed == 0 else 1
 
 
 if __name__ == "__main__":

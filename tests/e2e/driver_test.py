@@ -139,6 +139,21 @@ class DriverTest(unittest.TestCase):
         self.assertIn("NimbusSans-Regular.mf", p.stderr)
         self.assertIn("! broken base.", p.stderr)
 
+    def test_an_afm_whose_names_the_font_lacks_is_refused(self):
+        out = self.folder("othernames")
+        afm = os.path.join(WORK, "renamed.afm")
+        with open(os.path.join(URW, "NimbusSans-Regular.afm"), encoding="latin-1") as f:
+            # Other names for every glyph; no kerning pairs or composites that name them.
+            text = "".join(line.replace("; N ", "; N other_") for line in f
+                           if not line.startswith(("KPX", "CC ")))
+        with open(afm, "w", encoding="latin-1") as f:
+            f.write(text)
+        p = run_driver("-c", "afm", "-o", out, os.path.join(URW, "NimbusSans-Regular.t1"), afm)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("step kurvo converted no glyph", p.stderr)
+        self.assertIn("matches none of the glyphs of the font program NimbusSans-Regular.t1", p.stderr)
+        self.assertNotIn("[4/7] mf", p.stdout)
+
     def test_missing_inputs_and_base_file(self):
         p = run_driver("-o", self.folder("none"), os.path.join(WORK, "nosuchfont.pfb"))
         self.assertEqual(p.returncode, 1)

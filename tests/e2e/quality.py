@@ -35,6 +35,8 @@ DRIVER = os.path.join(ROOT, "tools", "kurvofont")
 MEDIAN_MARGIN = 0.01
 GLYPH_MARGIN = 0.10
 WIDTH_TOLERANCE = 0.001
+# What kurvo and kurvofont say when a font's AFM belongs to another font.
+MISMATCH_MESSAGES = ["! PS en AFM do not match", "matches none of the glyphs of the font program"]
 
 
 def afm_chars(path):
@@ -71,6 +73,17 @@ def unique_codes(chars):
     return {code: names[0] for code, names in by_code.items() if len(names) == 1}
 
 
+def single_codes(chars):
+    """{code: name} for the codes that exactly one character line holds, with
+    a name that no other line holds: the characters whose place in a TFM
+    made from these lines is beyond doubt."""
+    lines_at, names = {}, {}
+    for code, name in chars:
+        lines_at.setdefault(code, []).append(name)
+        names[name] = names.get(name, 0) + 1
+    return {code: n[0] for code, n in lines_at.items() if len(n) == 1 and names[n[0]] == 1}
+
+
 def tftopl_widths(tfm):
     """{code: width in design-size units} from tftopl's property list."""
     out = subprocess.run(["tftopl", tfm], capture_output=True, text=True, errors="replace").stdout
@@ -99,7 +112,12 @@ def check_font(font, afm, bindir, mfdir, work, out=print):
     proc = subprocess.run(cmd, capture_output=True, text=True, errors="replace")
     if proc.returncode != 0:
         result["failure"] = (proc.stderr or proc.stdout).strip()
-        out("%s: the road failed:\n%s" % (result["font"], result["failure"]))
+        if any(m in result["failure"] for m in MISMATCH_MESSAGES):
+            result["mismatch"] = True
+            out("%s: the AFM does not belong to the font program, and the road says so:\n%s" % (
+                result["font"], result["failure"]))
+        else:
+            out("%s: the road failed:\n%s" % (result["font"], result["failure"]))
         return result
 
     # Shapes.
@@ -142,7 +160,7 @@ def check_font(font, afm, bindir, mfdir, work, out=print):
     # Metrics: same code, same glyph in both TFM files.
     mf_w = tftopl_widths(os.path.join(kit, name + ".tfm"))
     afm_w = tftopl_widths(os.path.join(kit, name + "-afm.tfm"))
-    aft_codes = unique_codes(afm_chars(os.path.join(kit, name + ".aft")))
+    aft_codes = single_codes(afm_chars(os.path.join(kit, name + ".aft")))
     compared, differ = 0, []
     for code, glyph in codes.items():
         if code in mf_w and code in afm_w and aft_codes.get(code) == glyph:
