@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "tool_support.h"
 
@@ -18,9 +19,42 @@ bool is_blank(char c) {
     return u >= 1 && u <= 32;
 }
 
+// Characters that continue a word: above the blank and no delimiter.
+struct WordCharacters {
+    bool table[256];
+    WordCharacters() {
+        for (int c = 0; c < 256; ++c) table[c] = c > 32 && !is_delimiter(c);
+    }
+};
+const WordCharacters word_characters;
+
+// Growing buffer that read_line collects a line in.
+std::vector<char> line_buffer(256);
+
 // Integer reader shared by the three bases: the longest prefix strtol takes.
 int16_t read_integer(int base, const char* failure) {
     const char* token = next_token();
+    if (base == 10) {
+        // Plain decimal numbers, nearly all of them, without strtol: a
+        // sign, then up to nine digits (no overflow, no errno to mind).
+        const char* p = token;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-') ++p;
+        if (*p >= '0' && *p <= '9') {
+            long value = 0;
+            int digits = 0;
+            while (*p >= '0' && *p <= '9' && digits < 9) {
+                value = value * 10 + (*p - '0');
+                ++p;
+                ++digits;
+            }
+            if (!(*p >= '0' && *p <= '9')) {
+                if (negative) value = -value;
+                if (value < INT16_MIN || value > INT16_MAX) report("! number out of range");
+                return static_cast<int16_t>(value);
+            }
+        }
+    }
     char* end = nullptr;
     errno = 0;
     long value = std::strtol(token, &end, base);
@@ -49,14 +83,23 @@ bool read_line(FILE* input) {
             scanner.line_copy.clear();
             return false;
         }
-        std::string& line = scanner.current;
-        line.clear();
+        // The line is collected in a buffer of its own and copied once:
+        // cheaper than growing the string a character at a time.
+        char* text = line_buffer.data();
+        std::size_t room = line_buffer.size();
+        std::size_t length = 0;
         while (c != EOF && c != '\n' && c != '\r') {
-            line.push_back(static_cast<char>(c));
+            if (length == room) {
+                line_buffer.resize(room * 2);
+                text = line_buffer.data();
+                room = line_buffer.size();
+            }
+            text[length++] = static_cast<char>(c);
             c = getc_unlocked(input);
         }
-        if (line[0] == '%') continue;  // comment: the line copy keeps the previous line
-        scanner.line_copy = line;
+        scanner.current.assign(text, length);
+        if (text[0] == '%') continue;  // comment: the line copy keeps the previous line
+        scanner.line_copy.assign(text, length);
         return true;
     }
 }
@@ -84,7 +127,8 @@ const char* next_token() {
     if (p < size && text[p] != '\0' && is_delimiter(text[p])) {
         ++p;
     } else {
-        while (p < size && static_cast<unsigned char>(text[p]) > 32 && !is_delimiter(text[p])) ++p;
+        // The NUL at text[size] ends every word.
+        while (word_characters.table[static_cast<unsigned char>(text[p])]) ++p;
     }
     if (p < size && text[p] != '\0') {
         text[p] = '\0';
