@@ -87,6 +87,17 @@ TEST(GlyfopCommandLine, NeverWritesOverItsInput) {
     }
 }
 
+TEST(GlyfopCommandLine, NeverWritesOverItsStandardInput) {
+    Scratch scratch;
+    scratch.write("font.ps", kChr);
+    auto r = run_program("/bin/sh", {"-c", "\"$0\" - font < font.ps", kit_test::program_path("glyfop")}, "",
+                         scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\n! The output font.ps would overwrite the input (standard input)\n"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(scratch.read("font.ps"), kChr);
+}
+
 TEST(GlyfopCommandLine, FilesThatCannotBeOpened) {
     Scratch scratch;
     scratch.write("font.chr", kChr);

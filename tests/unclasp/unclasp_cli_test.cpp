@@ -94,6 +94,20 @@ TEST(UnclaspCommandLine, NeverWritesOverItsInput) {
     }
 }
 
+TEST(UnclaspCommandLine, NeverWritesOverItsStandardInput) {
+    Scratch scratch;
+    const std::string pfa = pfa_file(small_font());
+    scratch.write("font.pfa", pfa);
+    scratch.write("-.chr", pfa);
+    for (const char* command : {"\"$0\" - font.pfa < font.pfa", "\"$0\" - < -.chr"}) {
+        auto r = run_program("/bin/sh", {"-c", command, kit_test::program_path("unclasp")}, "", scratch.dir());
+        EXPECT_EQ(r.status, 1) << command;
+        EXPECT_NE(r.err.find("\n! The output "), std::string::npos) << r.err;
+        EXPECT_EQ(scratch.read("font.pfa"), pfa);
+        EXPECT_EQ(scratch.read("-.chr"), pfa);
+    }
+}
+
 TEST(UnclaspCommandLine, FilesThatCannotBeOpened) {
     Scratch scratch;
     scratch.write("font.pfa", "x\n");
