@@ -139,6 +139,28 @@ std::vector<std::string> fill_slots(const BuildTables& build, const std::vector<
     return slots;
 }
 
+bool reencode(const BuildTables& build, FILE* afm, const std::function<FILE*()>& open_again, FILE* aft,
+              FILE* console, const ClockReading& now) {
+    AfmInput first(afm);
+    std::vector<std::string> collected = first_pass(build, first, aft, console, now);
+    std::fclose(afm);
+    std::vector<std::string> slots = fill_slots(build, collected);
+
+    bool failed = first.failed();
+    if (!failed) {
+        afm = open_again();
+        if (afm == nullptr) {
+            failed = true;
+        } else {
+            AfmInput second(afm);
+            second_pass(build, second, slots, aft, console);
+            failed = second.failed();
+            std::fclose(afm);
+        }
+    }
+    return !failed;
+}
+
 int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, FILE* answers,
                 FILE* console, ClockReading (*clock)()) {
     for (const std::string& text : build.banner) write_line(console, text);
@@ -186,23 +208,8 @@ int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, 
     }
     std::fputs("Conversion in process ", console);
 
-    AfmInput first(afm);
-    std::vector<std::string> collected = first_pass(build, first, aft, console, clock());
-    std::fclose(afm);
-    std::vector<std::string> slots = fill_slots(build, collected);
-
-    bool failed = first.failed();
-    if (!failed) {
-        afm = std::fopen(afm_name.c_str(), "r");
-        if (afm == nullptr) {
-            failed = true;
-        } else {
-            AfmInput second(afm);
-            second_pass(build, second, slots, aft, console);
-            failed = second.failed();
-            std::fclose(afm);
-        }
-    }
+    const bool failed =
+        !reencode(build, afm, [&] { return std::fopen(afm_name.c_str(), "r"); }, aft, console, clock());
     std::fclose(aft);
 
     if (failed) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,16 @@ namespace tfmprep {
 // codes: slot j (from 1) at index j - 1, empty where no line was moved.
 // Collected lines beyond the order table are not used.
 std::vector<std::string> fill_slots(const BuildTables& build, const std::vector<std::string>& collected);
+
+// The conversion proper, once both files are open: the first pass reads
+// `afm` (and closes it), writes the header and the comment line with the
+// date and time of `now` to `aft` and collects the lines to move; the second
+// pass reads the stream that `open_again` returns (the same AFM from its
+// start; it is closed again) and writes the rest. The dots of the progress
+// line go to `console`. False when reading the AFM failed (or it could not
+// be opened again); `aft` is left open.
+bool reencode(const BuildTables& build, FILE* afm, const std::function<FILE*()>& open_again, FILE* aft,
+              FILE* console, const ClockReading& now);
 
 // Runs the program: `args` are the command-line arguments after the program
 // name (the first is the font name, the rest are ignored); without one the
