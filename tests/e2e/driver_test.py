@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Command-line tests of the kurvofont driver on real fonts.
 
-    driver_test.py --bindir DIR [--work DIR] [unittest options]
+    driver_test.py --bindir DIR [--work DIR] [--cmake CMAKE --builddir DIR] [unittest options]
+
+With --cmake and --builddir it also installs the build into a folder below
+the work folder and runs the installed kurvofont.
 """
 
 import importlib.machinery
@@ -19,6 +22,8 @@ DRIVER = os.path.join(ROOT, "tools", "kurvofont")
 URW = "/usr/share/fonts/type1/urw-base35"
 BINDIR = None
 WORK = None
+CMAKE = None
+BUILDDIR = None
 
 sys.path.insert(0, HERE)
 import quality  # noqa: E402
@@ -162,6 +167,28 @@ class DriverTest(unittest.TestCase):
         self.assertEqual(p.returncode, 1)
         self.assertIn("cannot find kurvobas.mf", p.stderr)
 
+    def test_installed_kit_converts_in_cork_encoding(self):
+        if not (CMAKE and BUILDDIR):
+            self.skipTest("needs --cmake and --builddir")
+        prefix = self.folder("prefix")
+        p = subprocess.run([CMAKE, "--install", BUILDDIR, "--prefix", prefix], capture_output=True, text=True)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        for page in ["kurvo", "unclasp", "glyfop", "tfmprepA", "tfmprepG", "kurvofont"]:
+            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "man", "man1", page + ".1")), page)
+        out = self.folder("installed")
+        env = dict(os.environ, PATH="/usr/bin:/bin")  # the kit only from the prefix
+        p = subprocess.run([os.path.join(prefix, "bin", "kurvofont"), "-c", "cork", "-o", out,
+                            os.path.join(URW, "NimbusSans-Regular.t1")],
+                           capture_output=True, text=True, env=env)
+        self.assertEqual(p.returncode, 0, p.stdout + p.stderr)
+        self.assertIn(os.path.join(prefix, "bin", "kurvo") + " ", p.stdout)
+        self.assertIn(os.path.join(prefix, "share", "texmf", "metafont", "kurvo"), p.stdout)
+        widths = quality.tftopl_widths(os.path.join(out, "NimbusSans-Regular.tfm"))
+        wx = afm_widths(os.path.join(URW, "NimbusSans-Regular.afm"))
+        # Cork: Aacute at 193, Lslash at 138, germandbls at 255, quotedblbase at 18.
+        for code, glyph in [(193, "Aacute"), (138, "Lslash"), (255, "germandbls"), (18, "quotedblbase")]:
+            self.assertAlmostEqual(widths[code], wx[glyph] / 1000, delta=wx[glyph] / 1000 * 0.001, msg=glyph)
+
     def test_tfmprep_build_follows_the_grave_accent(self):
         driver = load_driver()
         cases = [(96, "A"), (128, "A"), (193, "G"), (18, "G"), (None, "G")]
@@ -188,6 +215,11 @@ def main():
         i = argv.index("--work")
         WORK = os.path.abspath(argv[i + 1])
         del argv[i:i + 2]
+    for option in ("--cmake", "--builddir"):
+        if option in argv:
+            i = argv.index(option)
+            globals()[option[2:].upper()] = argv[i + 1]
+            del argv[i:i + 2]
     if not BINDIR:
         sys.exit("driver_test.py: --bindir is required")
     WORK = WORK or tempfile.mkdtemp(prefix="kurvofont-test-")
