@@ -117,15 +117,43 @@ void second_pass(const BuildTables& build, AfmInput& input, const std::vector<st
 }
 
 void write_closing_text(FILE* console, const std::string& name) {
-    std::fputs("\n", console);
-    for (const std::string& text : {std::string("   Ready ."), std::string(),
-                                    "   Now convert " + name + ".aft with afm2tfm like", std::string(),
-                                    "          afm2tfm " + name + ".aft", std::string(),
-                                    std::string("   to get the TeX-encoded tfm-file. Convert the Postscript-font"),
-                                    std::string("   with kurvo. Now you can use the font like the standard"),
-                                    std::string("   computer-modern fonts (cm-encoding-scheme)."), std::string(),
-                                    std::string("   Have fun!")})
-        write_line(console, text);
+    const std::string lines[] = {
+        "",
+        "   Ready .",
+        "",
+        "   Now convert " + name + ".aft with afm2tfm like",
+        "",
+        "          afm2tfm " + name + ".aft",
+        "",
+        "   to get the TeX-encoded tfm-file. Convert the Postscript-font",
+        "   with kurvo. Now you can use the font like the standard",
+        "   computer-modern fonts (cm-encoding-scheme).",
+        "",
+        "   Have fun!",
+    };
+    for (const std::string& text : lines) write_line(console, text);
+}
+
+// Opens the AFM for reading and reads its first byte, so that a name that
+// opens but cannot be read (a directory, say) is refused before the .aft is
+// created. On failure returns nullptr with the cause in `error`.
+FILE* open_afm(const std::string& name, int& error) {
+    FILE* afm = std::fopen(name.c_str(), "r");
+    if (afm == nullptr) {
+        error = errno;
+        return nullptr;
+    }
+    int c = std::fgetc(afm);
+    if (c == EOF && std::ferror(afm)) {
+        error = errno;
+        std::fclose(afm);
+        return nullptr;
+    }
+    if (c == EOF)
+        std::rewind(afm);
+    else
+        std::ungetc(c, afm);
+    return afm;
 }
 
 }  // namespace
@@ -178,22 +206,8 @@ int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, 
     const std::string afm_name = name + ".afm";
     const std::string aft_name = name + ".aft";
 
-    // A file that opens but cannot be read (a directory, say) is refused
-    // here, before the .aft exists.
-    FILE* afm = std::fopen(afm_name.c_str(), "r");
-    int error = errno;
-    if (afm != nullptr) {
-        int c = std::fgetc(afm);
-        if (c == EOF && std::ferror(afm)) {
-            error = errno;
-            std::fclose(afm);
-            afm = nullptr;
-        } else if (c != EOF) {
-            std::ungetc(c, afm);
-        } else {
-            std::rewind(afm);
-        }
-    }
+    int error = 0;
+    FILE* afm = open_afm(afm_name, error);
     if (afm == nullptr) {
         write_line(console, open_problem(afm_name, error, false));
         return 0;

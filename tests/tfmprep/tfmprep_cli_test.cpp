@@ -146,12 +146,12 @@ std::vector<std::string> without_comment(const std::string& aft, const Build& b,
     return lines;
 }
 
-class Cli : public ::testing::TestWithParam<const Build*> {
+class TfmprepCli : public ::testing::TestWithParam<const Build*> {
 protected:
     const Build& b() const { return *GetParam(); }
 };
 
-TEST_P(Cli, EmptyAnswerEndsAfterThePrompt) {
+TEST_P(TfmprepCli, EmptyAnswerEndsAfterThePrompt) {
     for (const char* answer : {"", "\n", "\r\n", ".afm\n"}) {
         Scratch scratch;
         auto r = run_program(b().program, {}, answer, scratch.dir());
@@ -162,7 +162,7 @@ TEST_P(Cli, EmptyAnswerEndsAfterThePrompt) {
     }
 }
 
-TEST_P(Cli, EmptyBaseNameOnTheCommandLineEndsAfterTheBanner) {
+TEST_P(TfmprepCli, EmptyBaseNameOnTheCommandLineEndsAfterTheBanner) {
     for (const char* name : {"", ".afm", "fonts/", "./.afm"}) {
         Scratch scratch;
         auto r = run_program(b().program, {name}, "times\n", scratch.dir());
@@ -172,7 +172,7 @@ TEST_P(Cli, EmptyBaseNameOnTheCommandLineEndsAfterTheBanner) {
     }
 }
 
-TEST_P(Cli, NamesWithAnyExtensionReadTheAfmAndWriteTheAft) {
+TEST_P(TfmprepCli, NamesWithAnyExtensionReadTheAfmAndWriteTheAft) {
     for (const char* name : {"times.afm", "times.xyz", "times"}) {
         for (bool asked : {false, true}) {
             Scratch scratch;
@@ -193,7 +193,7 @@ TEST_P(Cli, NamesWithAnyExtensionReadTheAfmAndWriteTheAft) {
     }
 }
 
-TEST_P(Cli, WholeNamesAndPathsAreUsed) {
+TEST_P(TfmprepCli, WholeNamesAndPathsAreUsed) {
     struct Case {
         const char* name;
         const char* afm;
@@ -216,7 +216,7 @@ TEST_P(Cli, WholeNamesAndPathsAreUsed) {
     }
 }
 
-TEST_P(Cli, MissingAfmGivesAProblemAndNoAft) {
+TEST_P(TfmprepCli, MissingAfmGivesAProblemAndNoAft) {
     struct Case {
         const char* name;
         const char* message;
@@ -237,7 +237,7 @@ TEST_P(Cli, MissingAfmGivesAProblemAndNoAft) {
     }
 }
 
-TEST_P(Cli, AfmThatCannotBeReadGivesAProblemAndNoAft) {
+TEST_P(TfmprepCli, AfmThatCannotBeReadGivesAProblemAndNoAft) {
     Scratch scratch;
     std::filesystem::create_directory(scratch.path("times.afm"));
     auto r = run_program(b().program, {"times"}, "", scratch.dir());
@@ -246,7 +246,7 @@ TEST_P(Cli, AfmThatCannotBeReadGivesAProblemAndNoAft) {
     EXPECT_FALSE(scratch.exists("times.aft"));
 }
 
-TEST_P(Cli, AftThatCannotBeCreatedGivesAProblem) {
+TEST_P(TfmprepCli, AftThatCannotBeCreatedGivesAProblem) {
     Scratch scratch;
     scratch.write("times.afm", kTinyAfm);
     std::filesystem::create_directory(scratch.path("times.aft"));
@@ -259,7 +259,7 @@ TEST_P(Cli, AftThatCannotBeCreatedGivesAProblem) {
 
 // The hand-made AFM with every source code: the .aft is the one written out
 // from the moves and the positional layout, the comment line aside.
-TEST_P(Cli, GoldenAftWithTheCommentLineByPattern) {
+TEST_P(TfmprepCli, GoldenAftWithTheCommentLineByPattern) {
     Scratch scratch;
     scratch.write("font.afm", golden_afm(b()));
     auto r = run_program(b().program, {"font"}, "", scratch.dir());
@@ -267,7 +267,7 @@ TEST_P(Cli, GoldenAftWithTheCommentLineByPattern) {
     EXPECT_EQ(without_comment(scratch.read("font.aft"), b(), 2), without_comment(golden_aft(b()), b(), 2));
 }
 
-TEST_P(Cli, KerningLinesAreKeptCompositesAndHighCodesDropped) {
+TEST_P(TfmprepCli, KerningLinesAreKeptCompositesAndHighCodesDropped) {
     Scratch scratch;
     scratch.write("font.afm", golden_afm(b()));
     run_program(b().program, {"font"}, "", scratch.dir());
@@ -300,7 +300,7 @@ std::multimap<std::string, int> codes_by_name(const std::string& aft) {
     return codes;
 }
 
-TEST_P(Cli, MissingSourceCodeShiftsTheLaterLines) {
+TEST_P(TfmprepCli, MissingSourceCodeShiftsTheLaterLines) {
     const Build& build = b();
     const int missing = build.moves[1].first;  // the second source code
     std::vector<std::string> lines;
@@ -330,7 +330,7 @@ TEST_P(Cli, MissingSourceCodeShiftsTheLaterLines) {
     EXPECT_NE(aft.find(last), std::string::npos) << last;
 }
 
-TEST_P(Cli, CharacterLineFirstOrSecondPutsTheCommentLineBeforeIt) {
+TEST_P(TfmprepCli, CharacterLineFirstOrSecondPutsTheCommentLineBeforeIt) {
     struct Case {
         std::string afm;
         std::size_t comment_at;
@@ -359,7 +359,7 @@ TEST_P(Cli, CharacterLineFirstOrSecondPutsTheCommentLineBeforeIt) {
     }
 }
 
-TEST_P(Cli, InputShorterThanThePositionalCopyEndsNormally) {
+TEST_P(TfmprepCli, InputShorterThanThePositionalCopyEndsNormally) {
     struct Case {
         std::string afm;
         std::size_t comment_at;
@@ -396,7 +396,7 @@ TEST_P(Cli, InputShorterThanThePositionalCopyEndsNormally) {
     }
 }
 
-TEST_P(Cli, ShortLinesCrLfAndLongLines) {
+TEST_P(TfmprepCli, ShortLinesCrLfAndLongLines) {
     // The golden input with CR LF line ends, a long header line, and lines of
     // fewer than two characters in the tail.
     std::vector<std::string> lines = split_lines(golden_afm(b()));
@@ -418,7 +418,7 @@ TEST_P(Cli, ShortLinesCrLfAndLongLines) {
     EXPECT_EQ(without_comment(scratch.read("font.aft"), b(), 2), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Cli, ::testing::Values(&kA, &kG),
+INSTANTIATE_TEST_SUITE_P(Builds, TfmprepCli, ::testing::Values(&kA, &kG),
                          [](const auto& info) { return std::string(info.param->letter); });
 
 }  // namespace

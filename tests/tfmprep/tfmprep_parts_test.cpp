@@ -31,14 +31,14 @@ struct NameCase {
     const char* base;
 };
 
-class BaseName : public ::testing::TestWithParam<NameCase> {};
+class TfmprepBaseName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(BaseName, CutsTheFileNameBeforeItsFirstDot) {
+TEST_P(TfmprepBaseName, CutsTheFileNameBeforeItsFirstDot) {
     EXPECT_EQ(base_name_of(GetParam().font_name), GetParam().base);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, BaseName,
+    Names, TfmprepBaseName,
     ::testing::Values(NameCase{"times.afm", "times"}, NameCase{"times.xyz", "times"},
                       NameCase{"times", "times"}, NameCase{"times.new.afm", "times"},
                       // not cut to 12 characters
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"", ""}, NameCase{".afm", ""}, NameCase{"fonts/.afm", ""},
                       NameCase{"fonts/", ""}, NameCase{".", ""}, NameCase{"/", ""}));
 
-TEST(OpenProblem, NamesTheFileAndTheCause) {
+TEST(TfmprepOpenProblem, NamesTheFileAndTheCause) {
     Scratch scratch;
     scratch.write("plain", "");
     const std::string in_dir = scratch.path("times.afm").string();
@@ -76,16 +76,16 @@ struct ClassCase {
     bool kept_in_tail;
 };
 
-class LineClass : public ::testing::TestWithParam<ClassCase> {};
+class TfmprepLineClass : public ::testing::TestWithParam<ClassCase> {};
 
-TEST_P(LineClass, ByTheFirstTwoCharacters) {
+TEST_P(TfmprepLineClass, ByTheFirstTwoCharacters) {
     const ClassCase& c = GetParam();
     EXPECT_EQ(is_character_line(c.line), c.character_line);
     EXPECT_EQ(is_kept_in_tail(c.line), c.kept_in_tail);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, LineClass,
+    Lines, TfmprepLineClass,
     ::testing::Values(ClassCase{"C 65 ; WX 722 ; N A ;", true, false},
                       ClassCase{"C ", true, false},
                       ClassCase{"CC Aacute 2 ; PCC A 0 0 ;", false, false},
@@ -111,7 +111,7 @@ std::vector<std::string> all_lines(const std::string& content) {
     return lines;
 }
 
-TEST(AfmInput, SplitsLinesAndDropsTheCarriageReturnOfCrLf) {
+TEST(TfmprepAfmInput, SplitsLinesAndDropsTheCarriageReturnOfCrLf) {
     EXPECT_EQ(all_lines(""), std::vector<std::string>{});
     EXPECT_EQ(all_lines("\n"), std::vector<std::string>{""});
     EXPECT_EQ(all_lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
@@ -120,7 +120,7 @@ TEST(AfmInput, SplitsLinesAndDropsTheCarriageReturnOfCrLf) {
     EXPECT_EQ(all_lines(std::string("x\0y\n", 4)), (std::vector<std::string>{std::string("x\0y", 3)}));
 }
 
-TEST(AfmInput, CutsLongLinesAndSkipsTheirRest) {
+TEST(TfmprepAfmInput, CutsLongLinesAndSkipsTheirRest) {
     const std::string limit(kMaxLineLength, 'a');
     EXPECT_EQ(all_lines(limit + "\nnext\n"), (std::vector<std::string>{limit, "next"}));
     EXPECT_EQ(all_lines(limit + "\r\nnext\n"), (std::vector<std::string>{limit, "next"}));
@@ -137,9 +137,9 @@ struct CodeCase {
     const char* code;  // nullptr: no code
 };
 
-class ExtractCode : public ::testing::TestWithParam<CodeCase> {};
+class TfmprepExtractCode : public ::testing::TestWithParam<CodeCase> {};
 
-TEST_P(ExtractCode, FromTheFirstDigitOrMinusToTheNextSpace) {
+TEST_P(TfmprepExtractCode, FromTheFirstDigitOrMinusToTheNextSpace) {
     std::optional<std::string> code = extract_code(GetParam().line);
     if (GetParam().code == nullptr) {
         EXPECT_FALSE(code.has_value()) << *code;
@@ -150,7 +150,7 @@ TEST_P(ExtractCode, FromTheFirstDigitOrMinusToTheNextSpace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ExtractCode,
+    Lines, TfmprepExtractCode,
     ::testing::Values(CodeCase{"C 34 ; WX 408 ; N quotedbl ;", "34"},
                       CodeCase{"C 034 ; WX 408 ;", "034"},
                       CodeCase{"C 34", "34"},
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"EndCharMetrics", nullptr},
                       CodeCase{"", nullptr}));
 
-TEST(RewriteLine, GivesTheLineItsSlotsCode) {
+TEST(TfmprepRewriteLine, GivesTheLineItsSlotsCode) {
     // The example of a quotedblright moved by build A to slot 16.
     EXPECT_EQ(rewrite_line(build_a_tables, "C 134 ; WX 444 ; N quotedblright ; B 43 433 414 676 ;", 16),
               "C 34 ; WX 444 ; N quotedblright ; B 43 433 414 676 ;");
@@ -184,7 +184,7 @@ TEST(RewriteLine, GivesTheLineItsSlotsCode) {
 
 // ---------------------------------------------------------------- date and time
 
-TEST(TwoDigits, PutsAZeroBeforeOneDigit) {
+TEST(TfmprepTwoDigits, PutsAZeroBeforeOneDigit) {
     struct Case {
         int number;
         const char* text;
@@ -194,7 +194,7 @@ TEST(TwoDigits, PutsAZeroBeforeOneDigit) {
         EXPECT_EQ(two_digits(c.number), c.text) << c.number;
 }
 
-TEST(DateAndTime, TextsForFixedReadings) {
+TEST(TfmprepDateAndTime, TextsForFixedReadings) {
     struct Case {
         ClockReading clock;
         const char* date;
@@ -214,7 +214,7 @@ TEST(DateAndTime, TextsForFixedReadings) {
         EXPECT_EQ(format_date(ClockReading{day, 1, 2, 2003, 0, 0, 0, 0}), std::string(names[day]) + ", 1.2.2003");
 }
 
-TEST(DateAndTime, ClockReadingIsInRange) {
+TEST(TfmprepDateAndTime, ClockReadingIsInRange) {
     ClockReading now = read_clock();
     EXPECT_GE(now.weekday, 0);
     EXPECT_LE(now.weekday, 6);
@@ -250,9 +250,9 @@ struct BuildCase {
     int first_copied;  // first character position written
 };
 
-class Tables : public ::testing::TestWithParam<BuildCase> {};
+class TfmprepTables : public ::testing::TestWithParam<BuildCase> {};
 
-TEST_P(Tables, MoveEverySourceCodeAsListed) {
+TEST_P(TfmprepTables, MoveEverySourceCodeAsListed) {
     const BuildTables& b = *GetParam().build;
     const std::vector<Move>& moves = *GetParam().moves;
     ASSERT_EQ(b.source_codes.size(), moves.size());
@@ -268,7 +268,7 @@ TEST_P(Tables, MoveEverySourceCodeAsListed) {
     }
 }
 
-TEST_P(Tables, SecondPassReadsEveryPositionOnceAndWritesEverySlotOnce) {
+TEST_P(TfmprepTables, SecondPassReadsEveryPositionOnceAndWritesEverySlotOnce) {
     const BuildTables& b = *GetParam().build;
     int next_position = 1;
     int next_slot = 1;
@@ -289,7 +289,7 @@ TEST_P(Tables, SecondPassReadsEveryPositionOnceAndWritesEverySlotOnce) {
     EXPECT_EQ(first_written, GetParam().first_copied);
 }
 
-TEST_P(Tables, FillSlotsUsesOnlyAsManyLinesAsTheOrderTable) {
+TEST_P(TfmprepTables, FillSlotsUsesOnlyAsManyLinesAsTheOrderTable) {
     const BuildTables& b = *GetParam().build;
     std::vector<std::string> collected;
     for (std::size_t k = 0; k < b.order.size() + 3; ++k)
@@ -307,7 +307,7 @@ TEST_P(Tables, FillSlotsUsesOnlyAsManyLinesAsTheOrderTable) {
     EXPECT_FALSE(slots[b.order[1] - 1].empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, Tables,
+INSTANTIATE_TEST_SUITE_P(Builds, TfmprepTables,
                          ::testing::Values(BuildCase{"A", &build_a_tables, &kMovesA, 1},
                                            BuildCase{"G", &build_g_tables, &kMovesG, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -338,11 +338,11 @@ std::string banner_of(const BuildTables& b) {
     return text;
 }
 
-class GoldenRun : public ::testing::TestWithParam<const char*> {};
+class TfmprepGoldenRun : public ::testing::TestWithParam<const char*> {};
 
 // A hand-made AFM with every source code of the build, in the listed order;
 // the .aft was written out from the moves and the positional layout.
-TEST_P(GoldenRun, AftAndConsoleByteForByte) {
+TEST_P(TfmprepGoldenRun, AftAndConsoleByteForByte) {
     const std::string build_letter = GetParam();
     const BuildTables& b = build_letter == "a" ? build_a_tables : build_g_tables;
     Scratch scratch;
@@ -366,6 +366,6 @@ TEST_P(GoldenRun, AftAndConsoleByteForByte) {
     EXPECT_EQ(shown, banner_of(b) + "\n\n\nConversion in process " + dots + closing_text(name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, GoldenRun, ::testing::Values("a", "g"));
+INSTANTIATE_TEST_SUITE_P(Builds, TfmprepGoldenRun, ::testing::Values("a", "g"));
 
 }  // namespace
