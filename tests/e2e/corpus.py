@@ -51,8 +51,9 @@ def main():
     a = p.parse_args()
     entries = fonts.ci_fonts() if a.ci else fonts.all_fonts()
     start = time.time()
-    print("%-24s %6s %7s %7s %7s  %-34s %s" % ("font", "glyphs", "median", "ref", "delta",
-                                              "worst glyph (kurvo/ref)", "widths"))
+    print("%-24s %6s %7s %7s %7s %6s %7s %7s  %-34s %s" % (
+        "font", "coded", "median", "ref", "delta", "all", "median", "ref", "worst glyph (kurvo/ref)",
+        "widths"))
     results = []
     with ThreadPoolExecutor(max_workers=max(a.j, 1)) as pool:
         for r in pool.map(lambda e: run_one(e, a), entries):
@@ -60,8 +61,9 @@ def main():
             if "median" in r:
                 worst = r["worst"][0] if r["worst"] else None
                 w = "%s %.3f/%.3f" % tuple(worst) if worst else "-"
-                print("%-24s %6d %7.3f %7.3f %+7.3f  %-34s %d/%d%s" % (
+                print("%-24s %6d %7.3f %7.3f %+7.3f %6d %7.3f %7.3f  %-34s %d/%d%s" % (
                     r["font"], r["glyphs"], r["median"], r["reference"], r["median"] - r["reference"],
+                    r["all_glyphs"], r["all_median"], r["all_reference"],
                     w, r["widths_compared"] - r["widths_differ"], r["widths_compared"],
                     "" if r["ok"] else "  FAILED"), flush=True)
             else:
@@ -76,7 +78,7 @@ def main():
     measured = [r for r in results if "median" in r]
     print("%d fonts: %d passed, %d with an AFM of another font (refused with a message), %d failed; "
           "%d glyphs compared; %.0f s" % (len(results), passed, mismatched, failed,
-                                          sum(r["glyphs"] for r in measured), time.time() - start))
+                                          sum(r["all_glyphs"] for r in measured), time.time() - start))
     if measured:
         drops = sorted(r["median"] - r["reference"] for r in measured)
         print("median IoU minus the reference's, per font: lowest %+.4f, middle %+.4f, highest %+.4f" % (

@@ -99,17 +99,59 @@ def tftopl_widths(tfm):
     return widths
 
 
-def check_font(font, afm, bindir, mfdir, work, out=print):
-    result = {"font": os.path.splitext(os.path.basename(font))[0], "ok": False}
-    name = result["font"].replace(".", "-")
-    kit = os.path.join(work, "kit")
-    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", "afm", "--mag", "2", "-o", kit, "-n", name]
+def run_road(font, afm, config, name, outdir, bindir, mfdir, metrics):
+    """kurvofont at ljfour, mag 2; returns the finished process."""
+    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name]
+    if not metrics:
+        cmd.append("--no-metrics")
     if bindir:
         cmd += ["--bindir", bindir]
     if mfdir:
         cmd += ["--mfdir", mfdir]
     cmd += [font, afm]
-    proc = subprocess.run(cmd, capture_output=True, text=True, errors="replace")
+    return subprocess.run(cmd, capture_output=True, text=True, errors="replace")
+
+
+def gf_rasters(outdir, name, codes):
+    """{glyph name: Raster} from the GF file of a road, codes {code: name}."""
+    import gfread
+    gfs = [f for f in os.listdir(outdir) if f.startswith(name + ".") and f.endswith("gf")]
+    if not gfs:
+        return {}
+    chars = gfread.read_gf(os.path.join(outdir, gfs[0]))
+    return {codes[c]: r for c, r in chars.items() if c in codes}
+
+
+def components(glyph_set, name):
+    """The glyphs that a composite glyph (seac) is built from."""
+    from fontTools.pens.recordingPen import RecordingPen
+    pen = RecordingPen()
+    glyph_set[name].draw(pen)
+    return [args[0] for op, args in pen.value if op == "addComponent"]
+
+
+def unencoded_chunks(glyph_set, names):
+    """Configurations of at most 256 codes that hold the given glyphs, each
+    with the parts of its composites, so that seac finds its pictures."""
+    chunks, current = [], []
+    for n in names:
+        need = [c for c in components(glyph_set, n) if c in glyph_set] + [n]
+        new = [g for g in need if g not in current]
+        if len(current) + len(new) > 256:
+            chunks.append(current)
+            current = []
+            new = list(dict.fromkeys(need))
+        current.extend(new)
+    if current:
+        chunks.append(current)
+    return chunks
+
+
+def check_font(font, afm, bindir, mfdir, work, out=print):
+    result = {"font": os.path.splitext(os.path.basename(font))[0], "ok": False}
+    name = result["font"].replace(".", "-")
+    kit = os.path.join(work, "kit")
+    proc = run_road(font, afm, "afm", name, kit, bindir, mfdir, True)
     if proc.returncode != 0:
         result["failure"] = (proc.stderr or proc.stdout).strip()
         if any(m in result["failure"] for m in MISMATCH_MESSAGES):
@@ -120,37 +162,61 @@ def check_font(font, afm, bindir, mfdir, work, out=print):
             out("%s: the road failed:\n%s" % (result["font"], result["failure"]))
         return result
 
-    # Shapes.
-    codes = unique_codes(afm_chars(afm))
+    # Shapes: the encoded glyphs at their AFM codes (the road above), then
+    # the AFM's other glyphs (unencoded ones, accented letters built with
+    # seac in most fonts) in further roads of at most 256 codes.
     t1 = rasters.load_type1(font)
-    in_font = set(t1.getGlyphSet().keys())
-    codes = {c: n for c, n in codes.items() if n in in_font}
-    names = sorted(set(codes.values()))
+    glyph_set = t1.getGlyphSet()
+    codes = unique_codes(afm_chars(afm))
+    codes = {c: n for c, n in codes.items() if n in glyph_set}
+    encoded = sorted(set(codes.values()))
+    kurvo = gf_rasters(kit, name, codes)
+    others = sorted({n for _, n in afm_chars(afm) if n in glyph_set} - set(encoded))
+    for k, chunk in enumerate(unencoded_chunks(glyph_set, others)):
+        cfg = os.path.join(work, "unencoded%d.cfg" % k)
+        with open(cfg, "w") as f:
+            f.write("Encoding FontSpecific ;\n")
+            f.write("".join("C %d ; N %s ;\n" % (c, n) for c, n in enumerate(chunk)))
+        sub = os.path.join(work, "kit-unencoded%d" % k)
+        proc = run_road(font, afm, cfg, "%s-u%d" % (name, k), sub, bindir, mfdir, False)
+        if proc.returncode != 0:
+            result["failure"] = (proc.stderr or proc.stdout).strip()
+            out("%s: the road failed for the unencoded glyphs (%s):\n%s" % (
+                result["font"], cfg, result["failure"]))
+            return result
+        for n, r in gf_rasters(sub, "%s-u%d" % (name, k), dict(enumerate(chunk))).items():
+            kurvo.setdefault(n, r)
+    names = encoded + others
     refdir = os.path.join(work, "reference")
     os.makedirs(refdir, exist_ok=True)
     ref = rasters.reference_rasters(t1, names, refdir)
     ft = rasters.freetype_rasters(font, names)
-    gfs = [f for f in os.listdir(kit) if f.startswith(name + ".") and f.endswith("gf")]
-    kurvo = {}
-    if gfs:
-        import gfread
-        chars = gfread.read_gf(os.path.join(kit, gfs[0]))
-        kurvo = {codes[c]: r for c, r in chars.items() if c in codes}
     rows = []
     for n in names:
         k = rasters.iou(kurvo.get(n), ft.get(n))
         r = rasters.iou(ref.get(n), ft.get(n))
         rows.append((k - r, n, k, r))
     rows.sort()
-    med_k = statistics.median([k for _, _, k, _ in rows]) if rows else 1.0
-    med_r = statistics.median([r for _, _, _, r in rows]) if rows else 1.0
+
+    def medians(subset):
+        chosen = [(k, r) for _, n, k, r in rows if n in subset]
+        if not chosen:
+            return 1.0, 1.0
+        return statistics.median([k for k, _ in chosen]), statistics.median([r for _, r in chosen])
+
+    enc = set(encoded)
+    med_k, med_r = medians(enc)
+    all_k, all_r = medians(set(names))
     bad_glyphs = [(n, k, r) for d, n, k, r in rows if d < -GLYPH_MARGIN]
-    median_ok = med_k >= med_r - MEDIAN_MARGIN
-    result.update(glyphs=len(rows), median=med_k, reference=med_r,
+    median_ok = med_k >= med_r - MEDIAN_MARGIN and all_k >= all_r - MEDIAN_MARGIN
+    result.update(glyphs=len(encoded), median=med_k, reference=med_r,
+                  all_glyphs=len(rows), all_median=all_k, all_reference=all_r,
                   worst=[(n, round(k, 3), round(r, 3)) for _, n, k, r in rows[:5]],
                   bad_glyphs=[(n, round(k, 3), round(r, 3)) for n, k, r in bad_glyphs])
-    out("%s: %d glyphs, median IoU %.3f (reference %.3f)%s" % (
-        result["font"], len(rows), med_k, med_r, "" if median_ok else "  FAIL: median too low"))
+    out("%s: %d encoded glyphs, median IoU %.3f (reference %.3f); all %d glyphs of the AFM: "
+        "median %.3f (reference %.3f)%s" % (
+            result["font"], len(encoded), med_k, med_r, len(rows), all_k, all_r,
+            "" if median_ok else "  FAIL: median too low"))
     out("    worst: " + ", ".join("%s %.3f (ref %.3f)" % (n, k, r) for _, n, k, r in rows[:5]))
     if bad_glyphs:
         out("    FAIL: %d glyph%s more than %.2f below the reference: %s" % (
