@@ -330,6 +330,17 @@ int classify_token(const char* token) {
 
 void skip_glyph() {
     while (more_tokens(files.font_program)) {
+        // A line that holds neither "ND" nor "|-" anywhere (up to its first
+        // NUL, where its tokens end) cannot hold either as a token: it is
+        // passed over without cutting it into tokens. Looked at once, when
+        // the line is new.
+        if (scanner.scan_position == 0) {
+            const char* line = scanner.current.c_str();
+            if (std::strstr(line, "ND") == nullptr && std::strstr(line, "|-") == nullptr) {
+                drop_rest_of_line();
+                continue;
+            }
+        }
         const char* token = next_token();
         if (std::strcmp(token, "ND") == 0 || std::strcmp(token, "|-") == 0) return;
     }
