@@ -23,6 +23,12 @@ bool directory_of_exists(const std::string& path) {
     return stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool same_existing_file(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string open_problem(const std::string& path, int error, bool for_writing) {
     if ((error == ENOENT || error == ENOTDIR) && !directory_of_exists(path))
         return " Problem! Path of " + path + " not found...";

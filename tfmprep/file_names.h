@@ -15,6 +15,9 @@ std::string base_name_of(const std::string& font_name);
 // The directory part of a path ("" for a bare file name) exists.
 bool directory_of_exists(const std::string& path);
 
+// Both paths exist and are the same file (links included).
+bool same_existing_file(const std::string& a, const std::string& b);
+
 // The console line (without its newline) for `path`, which did not open for
 // reading (`for_writing` false) or creating, with the `error` (errno) that
 // fopen gave:

@@ -214,6 +214,13 @@ int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, 
     }
     std::fputs("\n\n\n", console);
 
+    // The .aft is never the AFM itself (one a link to the other): it is then
+    // not created, as when creating it fails.
+    if (same_existing_file(afm_name, aft_name)) {
+        write_line(console, open_problem(aft_name, EEXIST, true));
+        std::fclose(afm);
+        return 0;
+    }
     FILE* aft = std::fopen(aft_name.c_str(), "w");
     if (aft == nullptr) {
         write_line(console, open_problem(aft_name, errno, true));

@@ -257,6 +257,21 @@ TEST_P(TfmprepCli, AftThatCannotBeCreatedGivesAProblem) {
     EXPECT_EQ(scratch.read("times.afm"), kTinyAfm);
 }
 
+TEST_P(TfmprepCli, AftThatIsALinkToTheAfmIsNotCreated) {
+    for (bool symbolic : {true, false}) {
+        Scratch scratch;
+        scratch.write("times.afm", kTinyAfm);
+        if (symbolic)
+            std::filesystem::create_symlink("times.afm", scratch.path("times.aft"));
+        else
+            std::filesystem::create_hard_link(scratch.path("times.afm"), scratch.path("times.aft"));
+        auto r = run_program(b().program, {"times"}, "", scratch.dir());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, b().banner + "\n\n\n Problem! times.aft cannot be created...\n") << symbolic;
+        EXPECT_EQ(scratch.read("times.afm"), kTinyAfm);
+    }
+}
+
 // The hand-made AFM with every source code: the .aft is the one written out
 // from the moves and the positional layout, the comment line aside.
 TEST_P(TfmprepCli, GoldenAftWithTheCommentLineByPattern) {
