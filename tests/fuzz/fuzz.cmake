@@ -8,6 +8,9 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "KIT_FUZZ needs clang: configure with CC=clang CXX=clang++")
 endif()
 
+# The sanitizers' runtimes do not link statically.
+set(KIT_STATIC OFF CACHE BOOL "Link the programs statically")
+
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                     -fno-omit-frame-pointer -g)
 add_link_options(-fsanitize=address,undefined)
