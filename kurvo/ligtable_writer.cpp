@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kurvo_state.h"
+#include "mf_glyph_writer.h"
 
 namespace kurvo {
 
@@ -55,7 +56,13 @@ void write_ligtable() {
                 if (successor == nullptr) continue;
                 if (marks.test(successor->tex_code)) continue;
                 open_entry();
-                std::fprintf(mf, "%d kern %dFX#", successor->tex_code, entry.amount);
+                // "%d kern %dFX#", the most frequent line of the file.
+                char text[48];
+                char* end = put_int(text, successor->tex_code);
+                std::memcpy(end, " kern ", 6);
+                end = put_int(end + 6, entry.amount);
+                std::memcpy(end, "FX#", 3);
+                std::fwrite(text, 1, static_cast<std::size_t>(end + 3 - text), mf);
             }
             if (!first_entry) std::fputs(";\n", mf);
         }

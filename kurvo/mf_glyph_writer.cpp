@@ -9,9 +9,6 @@
 
 namespace kurvo {
 
-namespace {
-
-// Writes the decimal digits of `value` at `p` (no NUL); returns the end.
 char* put_int(char* p, long value) {
     char digits[24];
     int n = 0;
@@ -24,6 +21,8 @@ char* put_int(char* p, long value) {
     while (n > 0) *p++ = digits[--n];
     return p;
 }
+
+namespace {
 
 char* put_text(char* p, const char* text) {
     while (*text != '\0') *p++ = *text++;
