@@ -17,6 +17,8 @@ minimum and maximum of wall time, CPU time (user + system) and peak memory
 Every process is started by bench/run_commands.cpp (built by run.sh), which
 takes the figures from wait4 for that process alone; runs of the different
 jobs are interleaved so that noise from other load falls on all of them.
+The programs' console text goes to log files beside their output, as a
+user's would in a script; all files are in the work directory.
 
 Run it through bench/run.sh, which builds the kit first.
 """
@@ -34,9 +36,9 @@ import sys
 FONT_DIR = "/usr/share/fonts/type1/urw-base35"
 SIZES = [1, 2, 4, 8]
 
-# Goals the table is checked against.
 RANDOM_KURVO = "kurvo-random"  # kurvo on the AFM with the pairs in random order
 
+# Goals the table is checked against.
 GOAL_RATIO = 0.5        # pipeline time / t1disasm time over the 35 fonts
 GOAL_GROWTH = 1.3       # time per glyph (per pair) at 2x..8x / at 1x
 GOAL_SAME_MEMORY = 1.10  # unclasp, glyfop: peak memory at 8x / at 1x
@@ -55,7 +57,8 @@ class Sample:
 class Command:
     """One process of a job: argv and where its streams go."""
 
-    def __init__(self, label, argv, stdout="-", stderr="-", stdin="/dev/null"):
+    # Standard output must not be the runner's, which carries the figures.
+    def __init__(self, label, argv, stdout="/dev/null", stderr="/dev/null", stdin="/dev/null"):
         self.label = label  # (program, font) for the tables
         self.argv = argv
         self.stdout = stdout
