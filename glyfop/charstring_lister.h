@@ -16,7 +16,7 @@ constexpr std::uint16_t kCryptC2 = 22719;
 // One plain byte from a cipher byte; advances the key r.
 inline unsigned char decrypt_byte(unsigned char cipher, std::uint16_t& r) {
     unsigned char plain = static_cast<unsigned char>(cipher ^ (r >> 8));
-    r = static_cast<std::uint16_t>((cipher + r) * kCryptC1 + kCryptC2);
+    r = static_cast<std::uint16_t>(static_cast<unsigned>(cipher + r) * kCryptC1 + kCryptC2);
     return plain;
 }
 

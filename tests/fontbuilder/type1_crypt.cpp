@@ -13,7 +13,7 @@ Bytes encrypt(const Bytes& plain, std::uint16_t key) {
     std::uint16_t r = key;
     for (unsigned char p : plain) {
         unsigned char c = static_cast<unsigned char>(p ^ (r >> 8));
-        r = static_cast<std::uint16_t>((c + r) * kC1 + kC2);
+        r = static_cast<std::uint16_t>(static_cast<unsigned>(c + r) * kC1 + kC2);
         cipher.push_back(c);
     }
     return cipher;
@@ -25,7 +25,7 @@ Bytes decrypt(const Bytes& cipher, std::uint16_t key) {
     std::uint16_t r = key;
     for (unsigned char c : cipher) {
         plain.push_back(static_cast<unsigned char>(c ^ (r >> 8)));
-        r = static_cast<std::uint16_t>((c + r) * kC1 + kC2);
+        r = static_cast<std::uint16_t>(static_cast<unsigned>(c + r) * kC1 + kC2);
     }
     return plain;
 }
