@@ -1,7 +1,8 @@
 #!/bin/bash
 # The kit's test command: installs what is missing (Debian, as root), builds
 # the kit twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs every test of both builds with ctest.
+# and runs every test of both builds with ctest; then builds the fuzz targets
+# (clang, both sanitizers) and runs each for a minute (tools/fuzz-smoke.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,3 +16,5 @@ for variant in plain sanitize; do
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done
+
+bash tools/fuzz-smoke.sh
