@@ -120,9 +120,10 @@ TEST_F(RealFont, TxttCompositesShowBaseAndAccent) {
         const std::size_t accent = gf[glyph(c.accent).code].black_count();
         ASSERT_GT(base, 0u) << c.base;
         ASSERT_GT(accent, 0u) << c.accent;
-        // Both parts are there (they overlap little, if at all).
+        // Both parts are there (they overlap little, if at all; the accent,
+        // drawn at its exact offset, may take a few pixels more or less).
         EXPECT_GT(composite.black_count(), base + accent * 8 / 10) << c.composite;
-        EXPECT_LE(composite.black_count(), base + accent) << c.composite;
+        EXPECT_LE(composite.black_count(), base + accent + accent / 10) << c.composite;
         // The accent stands where the bounding box says.
         EXPECT_NEAR(composite.highest_black(), px(glyph(c.composite).ury), 2) << c.composite;
     }
