@@ -99,9 +99,12 @@ def tftopl_widths(tfm):
     return widths
 
 
+CURL = []  # ["-C"]: kurvo writes curves with directions (option --curl)
+
+
 def run_road(font, afm, config, name, outdir, bindir, mfdir, metrics):
     """kurvofont at ljfour, mag 2; returns the finished process."""
-    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name]
+    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name] + CURL
     if not metrics:
         cmd.append("--no-metrics")
     if bindir:
@@ -250,7 +253,10 @@ def main():
     p.add_argument("--mfdir")
     p.add_argument("--work", help="folder for the files (default: a temporary one, removed)")
     p.add_argument("--json", action="store_true", help="print the result as one JSON line at the end")
+    p.add_argument("--curl", action="store_true", help="measure kurvo's curl form (-C)")
     a = p.parse_args()
+    if a.curl:
+        CURL.append("-C")
     work = a.work or tempfile.mkdtemp(prefix="kurvo-quality-")
     if a.work:
         shutil.rmtree(work, ignore_errors=True)
