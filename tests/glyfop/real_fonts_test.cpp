@@ -18,12 +18,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A file of TeX Live, as kpsewhich finds it.
+std::string tex_file(const std::string& name) {
+    auto r = run_program("/usr/bin/kpsewhich", {name}, "", fs::temp_directory_path());
+    std::string path = r.out.substr(0, r.out.find('\n'));
+    EXPECT_FALSE(path.empty()) << "kpsewhich finds no " << name;
+    return path;
+}
+
 std::vector<fs::path> real_fonts() {
     std::vector<fs::path> fonts;
     for (const auto& entry : fs::directory_iterator("/usr/share/fonts/type1/urw-base35"))
         if (entry.path().extension() == ".t1") fonts.push_back(entry.path());
     std::sort(fonts.begin(), fonts.end());
-    fonts.push_back("/usr/share/texlive/texmf-dist/fonts/type1/adobe/courier/pcrr8a.pfb");
+    fonts.push_back(tex_file("pcrr8a.pfb"));
     return fonts;
 }
 
@@ -140,7 +148,7 @@ TEST_F(RealFonts, KurvoReadsTheListings) {
     for (const fs::path& font : fonts_) {
         const std::string stem = font.stem().string();
         std::string afm = fs::path(font).replace_extension(".afm").string();
-        if (stem == "pcrr8a") afm = "/usr/share/texlive/texmf-dist/fonts/afm/adobe/courier/pcrr8a.afm";
+        if (stem == "pcrr8a") afm = tex_file("pcrr8a.afm");
         auto r = run_program("kurvo", {"-a", afm, "-c", "empty", stem}, "", scratch_->dir());
         EXPECT_EQ(r.status, 0) << font << "\n" << r.err;
         EXPECT_EQ(r.err.find("!"), std::string::npos) << font << "\n" << r.err;
