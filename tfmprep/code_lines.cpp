@@ -33,8 +33,12 @@ std::string rewrite_line(const BuildTables& build, const std::string& line, int 
     std::size_t from = line.find(' ', code);  // npos when there is no code
     std::size_t to = line.size() >= 2 ? line.size() - 2 : 0;
 
+    // Nothing of the old line to keep (a kerning line whose amount matched a
+    // source code, say): "C <code> ;" alone would stop afm2tfm, so the slot
+    // stays empty.
+    if (from == std::string::npos || from >= to) return std::string();
     std::string result = "C " + build.target_codes.at(slot - 1);
-    if (from != std::string::npos && from < to) result.append(line, from, to - from);
+    result.append(line, from, to - from);
     result += " ;";
     return result;
 }

@@ -18,7 +18,8 @@ std::optional<std::string> extract_code(const std::string& line);
 // The line moved to `slot` (counted from 1) with that slot's target code:
 // "C ", the code, the old line from the first space after its code (its first
 // digit) up to two characters before its end, and " ;". A line too short for
-// that keeps nothing of its old text: "C " code " ;".
+// that (nothing of its old text would stay) gives the empty line: the slot
+// then stays empty and is not written.
 std::string rewrite_line(const BuildTables& build, const std::string& line, int slot);
 
 }  // namespace tfmprep

@@ -339,10 +339,12 @@ TEST_P(TfmprepCli, MissingSourceCodeShiftsTheLaterLines) {
         EXPECT_TRUE(found) << name << " should stand at " << expected;
     }
     // Every line after the first character line is tested, so the kerning
-    // line "KPX quotedbl A 34" is collected too and fills the last slot, as a
-    // bare "C <code> ;" since nothing follows its code.
+    // line "KPX quotedbl A 34" is collected too and takes the last slot; since
+    // nothing follows its code, the slot stays empty instead of holding a
+    // bare "C <code> ;" that afm2tfm would refuse.
     const std::string last = "\nC " + std::to_string(build.moves.back().second) + " ;\n";
-    EXPECT_NE(aft.find(last), std::string::npos) << last;
+    EXPECT_EQ(aft.find(last), std::string::npos) << last;
+    EXPECT_EQ(aft.find("\nC " + std::to_string(build.moves.back().second) + " "), std::string::npos);
 }
 
 TEST_P(TfmprepCli, CharacterLineFirstOrSecondPutsTheCommentLineBeforeIt) {

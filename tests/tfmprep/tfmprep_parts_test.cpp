@@ -172,12 +172,14 @@ TEST(TfmprepRewriteLine, GivesTheLineItsSlotsCode) {
               "C 25 ; WX 500 ; N germandbls ;");
     // The last two characters make way for " ;", whatever they are.
     EXPECT_EQ(rewrite_line(build_a_tables, "C 34 ; N quotedbl ; B 1 2 3 4", 23), "C 125 ; N quotedbl ; B 1 2 3 ;");
-    // Too short to keep anything of the old text.
-    EXPECT_EQ(rewrite_line(build_a_tables, "C 34", 23), "C 125 ;");
-    EXPECT_EQ(rewrite_line(build_a_tables, "C 34 ;", 23), "C 125 ;");
-    EXPECT_EQ(rewrite_line(build_a_tables, "C 34 x", 23), "C 125 ;");
-    EXPECT_EQ(rewrite_line(build_a_tables, "3", 1), "C 12 ;");
-    EXPECT_EQ(rewrite_line(build_a_tables, "", 1), "C 12 ;");
+    // Too short to keep anything of the old text (a kerning line whose amount
+    // is a source code): no line, since afm2tfm refuses a bare "C 125 ;".
+    EXPECT_EQ(rewrite_line(build_a_tables, "C 34", 23), "");
+    EXPECT_EQ(rewrite_line(build_a_tables, "C 34 ;", 23), "");
+    EXPECT_EQ(rewrite_line(build_a_tables, "C 34 x", 23), "");
+    EXPECT_EQ(rewrite_line(build_a_tables, "KPX B prime 138", 9), "");
+    EXPECT_EQ(rewrite_line(build_a_tables, "3", 1), "");
+    EXPECT_EQ(rewrite_line(build_a_tables, "", 1), "");
     // The code is the first digit; a "-" before it does not count.
     EXPECT_EQ(rewrite_line(build_g_tables, "C -34 ; N x ;", 24), "C 127 ; N x ;");
 }
