@@ -353,6 +353,9 @@ class Report:
                     platform.machine(), os.cpu_count(), cpu, b.load))
         self.out("Times in milliseconds, memory (peak RSS) in MiB; each figure is the median over the runs,")
         self.out("with (minimum-maximum). CPU = user + system time of the process.")
+        if float(b.load) > (os.cpu_count() or 1):
+            self.out("The load average was above the number of cores: wall times include waiting for a core")
+            self.out("(three processes a font wait three times as often as one); CPU times are the fairer figures.")
         self.out()
 
     def real_section(self):
