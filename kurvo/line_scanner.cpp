@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "tool_support.h"
 
@@ -28,8 +27,9 @@ struct WordCharacters {
 };
 const WordCharacters word_characters;
 
-// Growing buffer that read_line collects a line in.
-std::vector<char> line_buffer(256);
+// The buffer that read_line's getdelim fills and grows; kept for the run.
+char* line_text = nullptr;
+std::size_t line_capacity = 0;
 
 // Integer reader shared by the three bases: the longest prefix strtol takes.
 int16_t read_integer(int base, const char* failure) {
@@ -83,23 +83,25 @@ bool read_line(FILE* input) {
             scanner.line_copy.clear();
             return false;
         }
-        // The line is collected in a buffer of its own and copied once:
-        // cheaper than growing the string a character at a time.
-        char* text = line_buffer.data();
-        std::size_t room = line_buffer.size();
-        std::size_t length = 0;
-        while (c != EOF && c != '\n' && c != '\r') {
-            if (length == room) {
-                line_buffer.resize(room * 2);
-                text = line_buffer.data();
-                room = line_buffer.size();
-            }
-            text[length++] = static_cast<char>(c);
-            c = getc_unlocked(input);
+        // getdelim finds the LF in the stream's buffer at once. A line also
+        // ends at a CR: the characters read behind the first CR go back to
+        // the stream, so that it stands just behind the CR, as if the line
+        // had been read up to it (the LF of a CR LF pair is skipped by the
+        // next call, and the position that the second glyph pass returns to
+        // is the same).
+        ungetc(c, input);
+        const ssize_t got = getdelim(&line_text, &line_capacity, '\n', input);
+        std::size_t length = got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (length > 0 && line_text[length - 1] == '\n') --length;
+        if (const void* cr = std::memchr(line_text, '\r', length)) {
+            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - line_text);
+            for (std::size_t i = static_cast<std::size_t>(got); i > end + 1; --i)
+                ungetc(static_cast<unsigned char>(line_text[i - 1]), input);
+            length = end;
         }
-        scanner.current.assign(text, length);
-        if (text[0] == '%') continue;  // comment: the line copy keeps the previous line
-        scanner.line_copy.assign(text, length);
+        scanner.current.assign(line_text, length);
+        if (line_text[0] == '%') continue;  // comment: the line copy keeps the previous line
+        scanner.line_copy.assign(line_text, length);
         return true;
     }
 }
