@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,19 +43,21 @@ inline std::map<int, Character> read_gf(const std::string& gf, const kit_test::f
     EXPECT_EQ(r.status, 0) << r.err;
     std::map<int, Character> characters;
     std::istringstream in(r.out);
-    const std::regex begin(R"(beginning of char (\d+))");
-    const std::regex corner(R"(^\.<--This pixel's lower left corner is at \((-?\d+),(-?\d+)\))");
+    const std::string begin = "beginning of char ";
+    const std::string corner = ".<--This pixel's lower left corner is at (";
     std::string line;
     Character* current = nullptr;
     bool in_image = false;
-    std::smatch m;
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, begin)) {
-            current = &characters[std::stoi(m[1])];
+        const std::size_t at = line.find(begin);
+        int x, y;
+        if (at != std::string::npos) {
+            current = &characters[std::stoi(line.substr(at + begin.size()))];
             in_image = false;
-        } else if (current != nullptr && !in_image && std::regex_search(line, m, corner)) {
-            current->left = std::stoi(m[1]);
-            current->top = std::stoi(m[2]);
+        } else if (current != nullptr && !in_image && line.rfind(corner, 0) == 0 &&
+                   std::sscanf(line.c_str() + corner.size(), "%d,%d", &x, &y) == 2) {
+            current->left = x;
+            current->top = y;
             in_image = true;
         } else if (in_image && line.rfind(".<--", 0) == 0) {
             in_image = false;

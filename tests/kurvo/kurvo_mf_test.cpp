@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <map>
-#include <regex>
 
 #include "cli_runner.h"
 #include "gf_image.h"
@@ -77,12 +76,14 @@ TEST_P(KurvoThroughMetafont, WidthsKeepTheirSize) {
     RunResult pl = run_program("/usr/bin/tftopl", {"shapes.tfm"}, "", scratch.dir());
     ASSERT_EQ(pl.status, 0) << pl.err;
     // "FontSize * 0.0010" read as 0.00100708 would make A 0.7% too wide.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(pl.out, m, std::regex(R"(\(CHARACTER C A\s+\(CHARWD R ([0-9.]+)\))")))
-        << pl.out;
-    EXPECT_NEAR(std::stod(m[1]), 0.5, 0.0005);
-    ASSERT_TRUE(std::regex_search(pl.out, m, std::regex(R"(\(DESIGNSIZE R ([0-9.]+)\))")));
-    EXPECT_DOUBLE_EQ(std::stod(m[1]), 10.0);
+    const std::size_t a = pl.out.find("(CHARACTER C A");
+    ASSERT_NE(a, std::string::npos) << pl.out;
+    const std::size_t wd = pl.out.find("(CHARWD R ", a);
+    ASSERT_NE(wd, std::string::npos) << pl.out;
+    EXPECT_NEAR(std::stod(pl.out.substr(wd + 10)), 0.5, 0.0005);
+    const std::size_t ds = pl.out.find("(DESIGNSIZE R ");
+    ASSERT_NE(ds, std::string::npos) << pl.out;
+    EXPECT_DOUBLE_EQ(std::stod(pl.out.substr(ds + 14)), 10.0);
 }
 
 TEST_P(KurvoThroughMetafont, CompositeWithoutItsBaseIsAnErrorNamingTheCode) {
