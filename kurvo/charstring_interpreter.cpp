@@ -108,7 +108,15 @@ struct Interpreter {
 
 Interpreter state;
 
-void call_subroutine(int16_t number) {
+// Subroutine numbers go up to 65535, beyond the 16-bit range of the other
+// truncations: truncate toward zero, anything outside the table is undefined.
+long subroutine_number(float value) {
+    const double t = std::trunc(static_cast<double>(value));
+    if (!(t >= 0 && t <= 1e9)) return -1;
+    return static_cast<long>(t);
+}
+
+void call_subroutine(long number) {
     const auto& table = program.subroutines;
     if (number < 0 || static_cast<std::size_t>(number) >= table.size() || !table[number].defined)
         report("! Undefined subroutine called");
@@ -201,7 +209,7 @@ void execute(GlyphWriter& writer, int op) {
             break;
         }
         case kClosepath: if (state.glyph_open) writer.close_path(); break;
-        case kCallsubr: call_subroutine(trunc16(pop_operand())); break;
+        case kCallsubr: call_subroutine(subroutine_number(pop_operand())); break;
         case kReturn: return_from_subroutine(); break;
         case kEscape: break;
         case kHsbw: {

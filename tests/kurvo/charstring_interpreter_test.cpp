@@ -174,6 +174,14 @@ TEST_F(Interpreter, SubroutineCalls) {
                                    "line 4 0", "line 33 0", "line 5 0", "end"}));
 }
 
+TEST_F(Interpreter, SubroutineNumbersBeyondTheSixteenBitRangeAreReached) {
+    set_subroutine(40000, "{ 9 hlineto return");
+    set_subroutine(65535, "{ 8 hlineto return");
+    Outcome o = pass("/A {  0 0 hsbw 40000 callsubr 65535.9 callsubr endchar }  ND\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(writer.calls, (Calls{"begin A", "sb 0 0", "line 9 0", "line 8 0", "end"}));
+}
+
 TEST_F(Interpreter, SubroutineErrors) {
     set_subroutine(0, "{ return");
     set_subroutine(3, "{ return");  // 1 and 2 stay undefined
