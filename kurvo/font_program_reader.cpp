@@ -29,6 +29,7 @@ static_assert(sizeof(kKeywords) / sizeof(kKeywords[0]) == 45, "the keyword table
 
 enum Key {
     kFontInfo = 0,
+    kFontName = 1,
     kPaintType = 3,
     kFontType = 4,
     kFontMatrix = 5,
@@ -66,6 +67,48 @@ bool angles_agree(float program_angle, float afm_angle) {
     return (program_angle < 0 && afm_angle < 0) || (program_angle > 0 && afm_angle > 0);
 }
 
+// An italic angle that disagrees with the AFM's is forgiven when the font
+// program turns out to carry the AFM's font name: the AFM then belongs to this
+// font and merely has its angle wrong (logod10's AFM says -12 for an upright
+// font). The name usually follows the /FontInfo dictionary, so the decision
+// waits for the "/FontName" line, or the end of the dictionaries.
+struct AngleCheck {
+    std::string program_font_name;  // without its "/"; empty until read
+    bool mismatch_pending = false;
+    std::string line;                // the "/ItalicAngle" line and its scan position,
+    std::size_t scan_position = 0;   // shown with the message
+};
+AngleCheck angle_check;
+
+[[noreturn]] void report_angle_mismatch() {
+    scanner.line_copy = angle_check.line;
+    scanner.scan_position = angle_check.scan_position;
+    report("! PS en AFM do not match");
+    end_program(1);  // not reached: the message is fatal
+}
+
+// Settles a pending mismatch once the program's font name is known.
+void settle_angle_check() {
+    if (!angle_check.mismatch_pending) return;
+    if (angle_check.program_font_name != font.font_name) report_angle_mismatch();
+    angle_check.mismatch_pending = false;
+}
+
+void note_font_name() {
+    next_token();  // the key
+    const char* name = next_token();
+    if (name[0] == '/') ++name;
+    angle_check.program_font_name = name;
+}
+
+void check_italic_angle(float angle) {
+    if (angles_agree(angle, font.italic_angle)) return;
+    angle_check.mismatch_pending = true;
+    angle_check.line = scanner.line_copy;
+    angle_check.scan_position = scanner.scan_position;
+    if (!angle_check.program_font_name.empty()) settle_angle_check();
+}
+
 // A subroutine number: 0 to kMaxSubroutineNumber.
 long read_subroutine_number() {
     const char* token = next_token();
@@ -78,11 +121,12 @@ long read_subroutine_number() {
     return n;
 }
 
-// True when the line's first token is "/FontMatrix".
-bool starts_with_font_matrix() {
+// True when the line's first token is `key` (a "[" may follow directly).
+bool starts_with(const char* key) {
     const char* line = scanner.current.c_str();
-    if (std::strncmp(line, "/FontMatrix", 11) != 0) return false;
-    const unsigned char behind = static_cast<unsigned char>(line[11]);
+    const std::size_t length = std::strlen(key);
+    if (std::strncmp(line, key, length) != 0) return false;
+    const unsigned char behind = static_cast<unsigned char>(line[length]);
     return behind <= 32 || behind == '[';
 }
 
@@ -129,9 +173,14 @@ bool act_on_line(int key) {
             const float angle = read_real();
             program.has_italic_angle = true;
             program.italic_angle = angle;
-            if (!angles_agree(angle, font.italic_angle)) report("! PS en AFM do not match");
+            check_italic_angle(angle);
             break;
         }
+        case kFontName:
+            if (!starts_with("/FontName")) break;
+            note_font_name();
+            settle_angle_check();
+            break;
         case kIsFixedPitch: {
             next_token();
             const char c = scan_char();
@@ -157,6 +206,7 @@ bool act_on_line(int key) {
             }
             break;
         case kCharStrings:
+            if (angle_check.mismatch_pending) report_angle_mismatch();
             program.glyph_start_position = std::ftell(files.font_program);
             read_line(files.font_program);
             return true;
@@ -182,16 +232,19 @@ int find_key() {
 
 void read_font_program() {
     FILE* in = files.font_program;
+    angle_check = AngleCheck();
     // The head, up to the "/FontInfo" line, is not interpreted, except that a
     // font matrix set there (as many fonts do) is taken.
     for (;;) {
         if (!read_line(in)) return;
         const int key = find_key();
         if (key == kFontInfo) break;
-        if (key == kFontMatrix && starts_with_font_matrix()) read_font_matrix();
+        if (key == kFontMatrix && starts_with("/FontMatrix")) read_font_matrix();
+        if (key == kFontName && starts_with("/FontName")) note_font_name();
     }
     while (read_line(in))
         if (act_on_line(find_key())) return;
+    if (angle_check.mismatch_pending) report_angle_mismatch();
 }
 
 }  // namespace kurvo

@@ -146,6 +146,37 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"/lenIV -1 def", 0, false, ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(FontProgramReader, AnglesThatDisagreeAreForgivenWhenTheFontNamesAgree) {
+    struct Case {
+        const char* afm_name;
+        std::string ps;
+        bool stops;
+    };
+    const std::string angle = "/ItalicAngle 0 def\n";
+    const std::string glyphs = "/CharStrings 1 dict dup begin\n/A { endchar } ND\n";
+    for (const Case& c : {Case{"LOGOD10", angle + "end readonly def\n/FontName /LOGOD10 def\n" + glyphs, false},
+                          Case{"Times-Italic", angle + "/FontName /LOGOD10 def\n" + glyphs, true},
+                          Case{"LOGOD10", angle + glyphs, true},
+                          Case{"LOGOD10", angle, true},
+                          Case{"LOGOD10", "dup /FontName get\n" + angle + glyphs, true}}) {
+        SetUp();
+        font.italic_angle = -12.0f;
+        font.font_name = c.afm_name;
+        Outcome o = read(c.ps);
+        EXPECT_EQ(o.stopped, c.stops) << c.ps << o.console;
+        if (c.stops) {  // the message shows the angle's line, wherever it was decided
+            EXPECT_EQ(o.console, "\n! PS en AFM do not match\n/ItalicAngle 0 def\n               ^n\n");
+        }
+    }
+    // A name given before /FontInfo settles the question at once.
+    SetUp();
+    font.italic_angle = -12.0f;
+    font.font_name = "LOGOD10";
+    Outcome o = read("/FontName /LOGOD10 def\n/FontInfo 2 dict\n" + angle + glyphs, false);
+    EXPECT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(program.italic_angle, 0.0f);
+}
+
 TEST_F(FontProgramReader, FatalMessageShowsTheLine) {
     Outcome o = read("/FontType 3 def\n");
     EXPECT_EQ(o.console, "\n! Can only translate Type 1 fonts\n/FontType 3 def\n            ^n\n");
