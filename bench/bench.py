@@ -177,7 +177,43 @@ class Bench:
         self.font_bytes = {os.path.basename(f)[:-3]: os.path.getsize(f) for f in fonts}
         jobs = {"cat": (cat, 0), "t1disasm": (disasm, 0), "pipeline": (kit, 0), "start": (start, 1)}
         print("Real fonts: %d fonts, %d runs" % (len(fonts), self.args.runs), file=sys.stderr)
+        self.real_jobs = jobs
         self.real = self.measure(jobs, self.args.runs)
+
+    # -- instruction counts -------------------------------------------------
+
+    def count_instructions(self, commands):
+        """Runs the commands once each under callgrind; the instructions
+        each executed, in order (figures that other load does not change)."""
+        logs = os.path.join(self.work, "callgrind")
+        os.makedirs(logs, exist_ok=True)
+        wrapped = []
+        for i, c in enumerate(commands):
+            log = os.path.join(logs, "%d.log" % i)
+            wrapped.append(Command(c.label, ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                             "--log-file=" + log] + c.argv, c.stdout, c.stderr, c.stdin))
+        self.run(wrapped)
+        counts = []
+        for i in range(len(commands)):
+            count = 0
+            with open(os.path.join(logs, "%d.log" % i)) as f:
+                for line in f:
+                    if "Collected :" in line:
+                        count = int(line.split(":")[-1].strip())
+            counts.append(count)
+        return counts
+
+    def instructions(self):
+        print("Instruction counts under callgrind", file=sys.stderr)
+        self.instr = {}
+        if hasattr(self, "real_jobs"):
+            for name in ("t1disasm", "pipeline"):
+                commands = self.real_jobs[name][0]
+                self.instr[name] = list(zip([c.label for c in commands], self.count_instructions(commands)))
+        if hasattr(self, "synthetic_jobs"):
+            for k in (1, 8):
+                for program in ("unclasp", "glyfop", "kurvo"):
+                    self.instr[(k, program)] = self.count_instructions(self.synthetic_jobs[(k, program)][0])[0]
 
     # -- synthetic fonts ----------------------------------------------------
 
@@ -250,6 +286,7 @@ class Bench:
                     self.failures.append("kurvo wrote different files for the grouped and the random AFM of "
                                          + self.synth[k]["base"])
         print("Synthetic fonts: sizes %s, %d runs" % (SIZES, a.synthetic_runs), file=sys.stderr)
+        self.synthetic_jobs = jobs
         self.synthetic = self.measure(jobs, a.synthetic_runs)
 
     # -- report -------------------------------------------------------------
@@ -488,6 +525,27 @@ class Report:
         self.table(["program size", "glyphs", "pairs", "in KiB", "wall ms", "CPU ms", "CPU us/glyph",
                     "per glyph rel 1x", "net rel 1x", "peak MiB", "MiB rel 1x", "input rel 1x"], rows)
 
+    def instruction_section(self):
+        b = self.b
+        self.out("5. Instructions executed (valgrind --tool=callgrind, one run each, in millions)")
+        rows = []
+        if "pipeline" in b.instr:
+            totals = {}
+            for (program, _font), count in b.instr["t1disasm"] + b.instr["pipeline"]:
+                totals[program] = totals.get(program, 0) + count
+            pipeline = totals["unclasp"] + totals["glyfop"] + totals["kurvo"]
+            for program in ("t1disasm", "unclasp", "glyfop", "kurvo"):
+                rows.append(["%s, 35 URW fonts" % program, "%.1f" % (totals[program] / 1e6), ""])
+            rows.append(["pipeline, 35 URW fonts", "%.1f" % (pipeline / 1e6),
+                         "%.2f x t1disasm" % (pipeline / totals["t1disasm"])])
+        for program in ("unclasp", "glyfop", "kurvo"):
+            if (1, program) not in b.instr:
+                continue
+            one, eight = b.instr[(1, program)], b.instr[(8, program)]
+            rows.append(["%s, synthetic 1x / 8x" % program, "%.1f / %.1f" % (one / 1e6, eight / 1e6),
+                         "per glyph at 8x: %.2f x 1x" % (eight / 8 / one)])
+        self.table(["", "instructions", ""], rows)
+
     def goals(self):
         self.out("4. Goals")
         for goal, met, detail in self.verdicts:
@@ -518,6 +576,8 @@ def main():
     parser.add_argument("--kerns", type=int, default=20000, help="kerning pairs at 1x")
     parser.add_argument("--skip-real", action="store_true")
     parser.add_argument("--skip-synthetic", action="store_true")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count instructions with valgrind's callgrind (slow; needs valgrind)")
     args = parser.parse_args()
 
     bench = Bench(args)
@@ -533,6 +593,9 @@ def main():
     if not args.skip_synthetic:
         bench.synthetic_fonts()
         report.synthetic_section()
+    if args.instructions:
+        bench.instructions()
+        report.instruction_section()
     report.goals()
     text = "\n".join(report.lines) + "\n"
     sys.stdout.write(text)
