@@ -58,9 +58,10 @@ class Command:
     """One process of a job: argv and where its streams go."""
 
     # Standard output must not be the runner's, which carries the figures.
-    def __init__(self, label, argv, stdout="/dev/null", stderr="/dev/null", stdin="/dev/null"):
+    def __init__(self, label, argv, stdout="/dev/null", stderr="/dev/null", stdin="/dev/null", output=None):
         self.label = label  # (program, font) for the tables
         self.argv = argv
+        self.output = output  # the file the command writes, named among its arguments
         self.stdout = stdout
         self.stderr = stderr
         self.stdin = stdin
@@ -87,7 +88,14 @@ class Bench:
     # -- running -----------------------------------------------------------
 
     def run(self, commands):
-        """Runs the commands one after another; one Sample per command."""
+        """Runs the commands one after another; one Sample per command.
+        Their output files are removed first, so that every run writes new
+        files as a conversion does (rewriting a file in place costs more on
+        some file systems: ext4 flushes a file truncated and written again)."""
+        for c in commands:
+            for name in (c.output, c.stdout, c.stderr):
+                if name and name.startswith(self.work + os.sep) and os.path.exists(name):
+                    os.remove(name)
         text = "".join(c.line() + "\n" for c in commands)
         done = subprocess.run([self.runner], input=text, capture_output=True, text=True, check=False)
         if done.returncode != 0:
@@ -151,10 +159,12 @@ class Bench:
         mf_file = os.path.join(out, base + ".mf")
         log = os.path.join(out, base)
         return [
-            Command(("unclasp", base), [self.program("unclasp"), src, chr_file], stderr=log + ".unclasp.log"),
-            Command(("glyfop", base), [self.program("glyfop"), chr_file, ps_file], stderr=log + ".glyfop.log"),
+            Command(("unclasp", base), [self.program("unclasp"), src, chr_file], stderr=log + ".unclasp.log",
+                    output=chr_file),
+            Command(("glyfop", base), [self.program("glyfop"), chr_file, ps_file], stderr=log + ".glyfop.log",
+                    output=ps_file),
             Command(("kurvo", base), [self.program("kurvo"), "-p", ps_file, "-a", afm, "-c", cfg, "-m", mf_file,
-                                      os.path.join(out, base)], stderr=log + ".kurvo.log"),
+                                      os.path.join(out, base)], stderr=log + ".kurvo.log", output=mf_file),
         ]
 
     def real_fonts(self):
@@ -169,7 +179,8 @@ class Bench:
             base = os.path.basename(src)[:-3]
             afm = src[:-3] + ".afm"
             cat.append(Command(("cat", base), ["cat", src], stdout=os.path.join(out, "cat", base + ".t1")))
-            disasm.append(Command(("t1disasm", base), ["t1disasm", src, os.path.join(out, "t1disasm", base + ".txt")]))
+            listing = os.path.join(out, "t1disasm", base + ".txt")
+            disasm.append(Command(("t1disasm", base), ["t1disasm", src, listing], output=listing))
             kit += self.pipeline_commands(src, afm, self.text_configuration(afm), os.path.join(out, "kit"), base)
             for name in ("unclasp", "glyfop", "kurvo"):
                 start.append(Command((name, base), [self.program(name)], stderr="/dev/null"))
@@ -191,7 +202,8 @@ class Bench:
         for i, c in enumerate(commands):
             log = os.path.join(logs, "%d.log" % i)
             wrapped.append(Command(c.label, ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
-                                             "--log-file=" + log] + c.argv, c.stdout, c.stderr, c.stdin))
+                                             "--log-file=" + log] + c.argv, c.stdout, c.stderr, c.stdin,
+                                   c.output))
         self.run(wrapped)
         counts = []
         for i in range(len(commands)):
@@ -259,7 +271,8 @@ class Bench:
             for command in commands:
                 jobs[(k, command.label[0])] = ([command], 0)
             random_order = self.pipeline_commands(path + ".pfa", path + ".afm", cfg, out, base)[2]
-            random_order.argv[random_order.argv.index("-m") + 1] = os.path.join(out, base + "-random.mf")
+            random_order.output = os.path.join(out, base + "-random.mf")
+            random_order.argv[random_order.argv.index("-m") + 1] = random_order.output
             random_order.stderr = os.path.join(out, base + "-random.kurvo.log")
             jobs[(k, RANDOM_KURVO)] = ([random_order], 0)
             jobs[(k, "cat")] = ([Command(("cat", base), ["cat", path + ".pfa"],
