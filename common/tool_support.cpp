@@ -23,6 +23,22 @@ std::string with_default_extension(const char* name, const char* default_extensi
     return result;
 }
 
+namespace {
+
+// The programs read and write their files in one pass, hundreds of kilobytes
+// each; stdio's default buffer of 4 KiB made a system call, and for output a
+// file system update, every 4 KiB. The first streams that open_file opens (a
+// program opens at most four) get a buffer of 64 KiB. The buffers are static:
+// a stream still open at the exit is flushed after every destructor has run.
+void give_large_buffer(FILE* stream) {
+    const int kStreams = 4;
+    static char buffers[kStreams][1 << 16];
+    static int used = 0;
+    if (used < kStreams) std::setvbuf(stream, buffers[used++], _IOFBF, sizeof buffers[0]);
+}
+
+}  // namespace
+
 FILE* open_file(const char* name, const char* default_extension, const char* mode) {
     const std::string full = with_default_extension(name, default_extension);
     FILE* stream = std::fopen(full.c_str(), mode);
@@ -31,6 +47,7 @@ FILE* open_file(const char* name, const char* default_extension, const char* mod
                      mode[0] == 'r' ? "reading" : "writing");
         end_program(1);
     }
+    give_large_buffer(stream);
     return stream;
 }
 
