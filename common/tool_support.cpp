@@ -10,17 +10,27 @@ namespace {
 ReportContext report_context = nullptr;
 ExitHook exit_hook = nullptr;
 
+// Position of the "." that begins the extension of the name's last component
+// (only "/" separates components), or npos when it has none.
+std::size_t extension_start(const std::string& name) {
+    std::size_t point = std::string::npos;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '.') point = i;
+        else if (name[i] == '/') point = std::string::npos;
+    }
+    return point;
+}
+
 }  // namespace
 
 std::string with_default_extension(const char* name, const char* default_extension) {
     std::string result = name;
-    bool has_extension = false;
-    for (char c : result) {
-        if (c == '.') has_extension = true;
-        else if (c == '/') has_extension = false;
-    }
-    if (!has_extension) result += default_extension;
+    if (extension_start(result) == std::string::npos) result += default_extension;
     return result;
+}
+
+std::string replace_extension(const std::string& name, const char* extension) {
+    return name.substr(0, extension_start(name)) + extension;
 }
 
 namespace {
@@ -81,4 +91,11 @@ bool same_file(const std::string& a, const std::string& b) {
     struct stat sa, sb;
     if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void refuse_to_overwrite(const std::string& input, const std::string& output) {
+    if (!same_file(input, output)) return;
+    const std::string message = "! The output " + output + " would overwrite the input " +
+                                (input == "/dev/stdin" ? std::string("(standard input)") : input);
+    report(message.c_str());
 }

@@ -11,6 +11,11 @@
 // when the part after the last "/" has no ".".
 std::string with_default_extension(const char* name, const char* default_extension);
 
+// `name` with the extension of its last component (from its last "." after
+// the last "/") replaced by `extension`, or with `extension` appended when it
+// has none; an empty `extension` gives the name without its extension.
+std::string replace_extension(const std::string& name, const char* extension);
+
 // Opens `name` (extended as above) with the stdio `mode`; on failure writes
 // "Cannot open %s for %s\n" and ends the program with status 1.
 FILE* open_file(const char* name, const char* default_extension, const char* mode);
@@ -42,3 +47,8 @@ void report_out_of_memory_from_new();
 // and are the same file (device and inode). Used to refuse to open an input
 // for writing.
 bool same_file(const std::string& a, const std::string& b);
+
+// Stops with "! The output <output> would overwrite the input <input>" when
+// the two denote the same file; to be called before the output is opened.
+// An `input` of "/dev/stdin" is named "(standard input)".
+void refuse_to_overwrite(const std::string& input, const std::string& output);

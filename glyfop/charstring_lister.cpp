@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "decimal_text.h"
+
 namespace glyfop {
 
 namespace {
@@ -53,31 +55,6 @@ private:
     bool encrypted_;
     std::uint16_t key_ = kCharstringKey;
 };
-
-// Writes the decimal digits of `value` at `p`, with a "-" in front when it
-// is negative (what "%d" gives, without the cost of printf for every item);
-// returns the end.
-char* put_decimal(char* p, long value) {
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    if (value < 0) *p++ = '-';
-    // Most numbers of a charstring have one to four digits.
-    if (magnitude < 10000) {
-        const unsigned m = static_cast<unsigned>(magnitude);
-        if (m >= 1000) *p++ = static_cast<char>('0' + m / 1000);
-        if (m >= 100) *p++ = static_cast<char>('0' + m / 100 % 10);
-        if (m >= 10) *p++ = static_cast<char>('0' + m / 10 % 10);
-        *p++ = static_cast<char>('0' + m % 10);
-        return p;
-    }
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (n > 0) *p++ = digits[--n];
-    return p;
-}
 
 char* put_name(char* p, const char* name) {
     while (*name != '\0') *p++ = *name++;

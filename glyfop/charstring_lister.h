@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "type1_crypt.h"
+
 namespace glyfop {
 
-// Start value of the charstring key, and the published constants of the
-// Type 1 encryption.
+// Start value of the charstring key.
 constexpr std::uint16_t kCharstringKey = 4330;
-constexpr std::uint16_t kCryptC1 = 52845;
-constexpr std::uint16_t kCryptC2 = 22719;
-
-// One plain byte from a cipher byte; advances the key r.
-inline unsigned char decrypt_byte(unsigned char cipher, std::uint16_t& r) {
-    unsigned char plain = static_cast<unsigned char>(cipher ^ (r >> 8));
-    r = static_cast<std::uint16_t>(static_cast<unsigned>(cipher + r) * kCryptC1 + kCryptC2);
-    return plain;
-}
 
 // Names of the one-byte operators (codes 0 to 31) and of the escape
 // operators (the byte after code 12, codes 0 to 33); nullptr outside.

@@ -13,25 +13,6 @@ namespace {
 
 const char* const kVersion = "1.0 (beta)";
 
-// `name` with the extension of its last component replaced by `extension`,
-// or with `extension` appended when it has none.
-std::string replace_extension(const std::string& name, const char* extension) {
-    std::size_t point = std::string::npos;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '.') point = i;
-        else if (name[i] == '/') point = std::string::npos;
-    }
-    return (point == std::string::npos ? name : name.substr(0, point)) + extension;
-}
-
-// Stops, before the output is opened, when it would be the input itself.
-void refuse_same_file(const std::string& input, const std::string& output) {
-    if (!same_file(input, output)) return;
-    std::string message = "! The output " + output + " would overwrite the input " +
-                          (input == "/dev/stdin" ? std::string("(standard input)") : input);
-    report(message.c_str());
-}
-
 }  // namespace
 
 int glyfop_main(int argc, char** argv) {
@@ -49,13 +30,13 @@ int glyfop_main(int argc, char** argv) {
         const bool from_stdin = std::strcmp(argv[1], "-") == 0;
         const std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
         input = from_stdin ? stdin : open_file(argv[1], ".chr", "rb");
-        refuse_same_file(input_name, with_default_extension(argv[2], ".ps"));
+        refuse_to_overwrite(input_name, with_default_extension(argv[2], ".ps"));
         output = open_file(argv[2], ".ps", "w");
     } else {
         // One name gives both files: its extension, if any, becomes ".ps".
         input = open_file(argv[1], ".chr", "rb");
         const std::string output_name = replace_extension(argv[1], ".ps");
-        refuse_same_file(with_default_extension(argv[1], ".chr"), output_name);
+        refuse_to_overwrite(with_default_extension(argv[1], ".chr"), output_name);
         output = open_file(output_name.c_str(), ".ps", "w");
     }
     std::fputs("  Conversion of charstring to postscript \n", stderr);

@@ -30,19 +30,6 @@ const char* const kVersion = "2.0 (beta)";
     end_program(1);
 }
 
-// The base name: the argument with its extension (the part from the last "."
-// after the last "/") removed.
-std::string base_name_of(const char* argument) {
-    std::string base = argument;
-    std::size_t point = std::string::npos;
-    for (std::size_t i = 0; i < base.size(); ++i) {
-        if (base[i] == '.') point = i;
-        else if (base[i] == '/') point = std::string::npos;
-    }
-    if (point != std::string::npos) base.erase(point);
-    return base;
-}
-
 // A name given with an option keeps open_file's rule; a name derived from the
 // base name always gets the default extension, so that times.new gives
 // times.new.ps and never the bare times.new for all four files.
@@ -101,7 +88,7 @@ int kurvo_main(int argc, char** argv) {
         }
     }
     if (optind >= argc) usage();
-    const std::string base = base_name_of(argv[optind]);
+    const std::string base = replace_extension(argv[optind], "");  // the extension removed
 
     const std::string ps_file = file_name(ps_name, base, ".ps");
     const std::string afm_file = file_name(afm_name, base, ".afm");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decimal_text.h"
 #include "kurvo_state.h"
 #include "mf_glyph_writer.h"
 
@@ -58,9 +59,9 @@ void write_ligtable() {
                 open_entry();
                 // "%d kern %dFX#", the most frequent line of the file.
                 char text[48];
-                char* end = put_int(text, successor->tex_code);
+                char* end = put_decimal(text, successor->tex_code);
                 std::memcpy(end, " kern ", 6);
-                end = put_int(end + 6, entry.amount);
+                end = put_decimal(end + 6, entry.amount);
                 std::memcpy(end, "FX#", 3);
                 std::fwrite(text, 1, static_cast<std::size_t>(end + 3 - text), mf);
             }

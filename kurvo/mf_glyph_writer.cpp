@@ -4,32 +4,11 @@
 #include <cstring>
 
 #include "charstring_interpreter.h"
+#include "decimal_text.h"
 #include "kurvo_state.h"
 #include "standard_encoding.h"
 
 namespace kurvo {
-
-char* put_int(char* p, long value) {
-    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-    if (value < 0) *p++ = '-';
-    // Coordinates, codes and point numbers mostly have one to four digits.
-    if (magnitude < 10000) {
-        const unsigned m = static_cast<unsigned>(magnitude);
-        if (m >= 1000) *p++ = static_cast<char>('0' + m / 1000);
-        if (m >= 100) *p++ = static_cast<char>('0' + m / 100 % 10);
-        if (m >= 10) *p++ = static_cast<char>('0' + m / 10 % 10);
-        *p++ = static_cast<char>('0' + m % 10);
-        return p;
-    }
-    char digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    while (n > 0) *p++ = digits[--n];
-    return p;
-}
 
 namespace {
 
@@ -44,7 +23,7 @@ void format_mf_number(double value, char* buffer, std::size_t size) {
     // Whole numbers below a million, the usual coordinates, are what "%g"
     // writes for them: their digits. (-0 keeps printf's sign.)
     if (size >= 8 && value == std::trunc(value) && std::fabs(value) < 1e6 && !(value == 0 && std::signbit(value))) {
-        *put_int(buffer, static_cast<long>(value)) = '\0';
+        *put_decimal(buffer, static_cast<long>(value)) = '\0';
         return;
     }
     std::snprintf(buffer, size, "%g", value);
@@ -117,7 +96,7 @@ void MfGlyphWriter::write_point(int number, const char* suffix, double x, double
     char line[160];
     char* p = line;
     *p++ = 'z';
-    p = put_int(p, number);
+    p = put_decimal(p, number);
     p = put_text(p, suffix);
     p = put_text(p, "=(");
     p = put_text(p, xs);
@@ -130,7 +109,7 @@ void MfGlyphWriter::write_point(int number, const char* suffix, double x, double
 void MfGlyphWriter::append(const char* before, int number, const char* after) {
     char piece[64];
     char* p = put_text(piece, before);
-    p = put_int(p, number);
+    p = put_decimal(p, number);
     p = put_text(p, after);
     path_text_.append(piece, static_cast<std::size_t>(p - piece));
 }

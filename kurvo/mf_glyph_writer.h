@@ -18,10 +18,6 @@ namespace kurvo {
 // (tiny ones as 0).
 void format_mf_number(double value, char* buffer, std::size_t size);
 
-// Writes the decimal digits of `value` at `p`, with a "-" in front when it is
-// negative, as "%d" would (no NUL); returns the end.
-char* put_int(char* p, long value);
-
 class MfGlyphWriter : public GlyphWriter {
 public:
     MfGlyphWriter(FILE* mf, bool curl_mode);

@@ -6,19 +6,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "type1_crypt.h"
+
 namespace unclasp {
 
-// The published constants of the eexec encryption.
+// Start value of the eexec key.
 constexpr std::uint16_t kEexecKey = 55665;
-constexpr std::uint16_t kCryptC1 = 52845;
-constexpr std::uint16_t kCryptC2 = 22719;
-
-// One plain byte from a cipher byte; advances the key r.
-inline unsigned char decrypt_byte(unsigned char cipher, std::uint16_t& r) {
-    unsigned char plain = static_cast<unsigned char>(cipher ^ (r >> 8));
-    r = static_cast<std::uint16_t>(static_cast<unsigned>(cipher + r) * kCryptC1 + kCryptC2);
-    return plain;
-}
 
 // Value of one hexadecimal digit as the decoder takes it: "A" to "F" and "a"
 // to "f" give 10 to 15, every other character its code minus 48.

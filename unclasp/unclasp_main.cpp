@@ -12,24 +12,7 @@ namespace {
 
 const char* const kVersion = "1.0 (beta)";
 
-// Stops, before the output is opened, when it would be the input itself.
-void refuse_same_file(const std::string& input, const std::string& output) {
-    if (!same_file(input, output)) return;
-    std::string message = "! The output " + output + " would overwrite the input " +
-                          (input == "/dev/stdin" ? std::string("(standard input)") : input);
-    report(message.c_str());
-}
-
 }  // namespace
-
-std::string replace_extension(const std::string& name, const char* extension) {
-    std::size_t point = std::string::npos;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '.') point = i;
-        else if (name[i] == '/') point = std::string::npos;
-    }
-    return (point == std::string::npos ? name : name.substr(0, point)) + extension;
-}
 
 int unclasp_main(int argc, char** argv) {
     report_out_of_memory_from_new();
@@ -49,13 +32,13 @@ int unclasp_main(int argc, char** argv) {
         if (std::strcmp(argv[2], "-") == 0) {
             output = stdout;
         } else {
-            refuse_same_file(input_name, with_default_extension(argv[2], ".chr"));
+            refuse_to_overwrite(input_name, with_default_extension(argv[2], ".chr"));
             output = open_file(argv[2], ".chr", "wb");
         }
     } else {
         // One name gives both files: its extension, if any, becomes ".chr".
         const std::string output_name = replace_extension(argv[1], ".chr");
-        refuse_same_file(input_name, output_name);
+        refuse_to_overwrite(input_name, output_name);
         output = open_file(output_name.c_str(), ".chr", "wb");
     }
 

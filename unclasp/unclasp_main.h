@@ -9,9 +9,4 @@ namespace unclasp {
 // end the program through end_program).
 int unclasp_main(int argc, char** argv);
 
-// `name` with the extension of its last component (from its last "." after
-// the last "/") replaced by `extension`, or with `extension` appended when it
-// has none.
-std::string replace_extension(const std::string& name, const char* extension);
-
 }  // namespace unclasp
