@@ -120,11 +120,7 @@ TEST(GlyfopCommandLine, StopsLeaveTheOutputAsFarAsWritten) {
 }
 
 long peak_kilobytes(const std::vector<std::string>& args, const Scratch& scratch) {
-    std::vector<std::string> all = {"-f", "%M", "-o", "rss.txt", kit_test::program_path("glyfop")};
-    all.insert(all.end(), args.begin(), args.end());
-    auto r = run_program("/usr/bin/time", all, "", scratch.dir(), 300);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return std::stol(scratch.read("rss.txt"));
+    return kit_test::peak_kilobytes("glyfop", args, scratch.dir());
 }
 
 TEST(GlyfopMemory, DoesNotGrowWithTheFont) {

@@ -35,13 +35,7 @@ protected:
     std::string table() {
         Outcome o = run(write_ligtable);
         EXPECT_EQ(o.console, "Generating a ligaturetable\n");
-        std::fflush(files.mf);
-        std::rewind(files.mf);
-        std::string content;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, files.mf)) > 0) content.append(buffer, n);
-        return content;
+        return kit_test::stream_text(files.mf);
     }
 };
 

@@ -14,13 +14,7 @@ protected:
         files.mf = text("");
     }
     std::string mf_text() {
-        std::fflush(files.mf);
-        std::rewind(files.mf);
-        std::string content;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, files.mf)) > 0) content.append(buffer, n);
-        return content;
+        return kit_test::stream_text(files.mf);
     }
     // The line of the closing block that begins with `key`.
     std::string parameter(const std::string& key) {

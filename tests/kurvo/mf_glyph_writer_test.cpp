@@ -40,13 +40,7 @@ protected:
         return mf_text();
     }
     std::string mf_text() {
-        std::fflush(files.mf);
-        std::rewind(files.mf);
-        std::string content;
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, files.mf)) > 0) content.append(buffer, n);
-        return content;
+        return kit_test::stream_text(files.mf);
     }
     Outcome last;
 };

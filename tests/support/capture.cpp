@@ -52,4 +52,14 @@ FILE* stream_with(const std::string& content) {
     return stream;
 }
 
+std::string stream_text(FILE* stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    std::string content;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0) content.append(buffer, n);
+    return content;
+}
+
 }  // namespace kit_test

@@ -37,4 +37,7 @@ private:
 // Opens a temporary stream holding `content`, positioned at its start.
 FILE* stream_with(const std::string& content);
 
+// Everything written to `stream` so far (it is flushed and rewound).
+std::string stream_text(FILE* stream);
+
 }  // namespace kit_test

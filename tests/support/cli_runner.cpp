@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace kit_test {
 
 namespace {
@@ -98,6 +100,18 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
     std::error_code ignored;
     fs::remove_all(io, ignored);
     return result;
+}
+
+long peak_kilobytes(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd) {
+    const fs::path report = make_temp_dir("kit-rss-") / "rss.txt";
+    std::vector<std::string> all = {"-f", "%M", "-o", report.string(), program_path(program)};
+    all.insert(all.end(), args.begin(), args.end());
+    RunResult r = run_program("/usr/bin/time", all, "", cwd, 300);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const long kilobytes = std::stol(read_file(report));
+    std::error_code ignored;
+    fs::remove_all(report.parent_path(), ignored);
+    return kilobytes;
 }
 
 std::string read_file(const fs::path& path) {

@@ -46,6 +46,10 @@ std::string program_path(const std::string& program);
 RunResult run_program(const std::string& program, const std::vector<std::string>& args,
                       const std::string& input, const fs::path& cwd, int seconds = 120);
 
+// Peak memory (max RSS, KiB) of `program` run with `args` in `cwd`, measured
+// by /usr/bin/time; the run must succeed.
+long peak_kilobytes(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd);
+
 std::string read_file(const fs::path& path);
 void write_file(const fs::path& path, const std::string& content);
 
