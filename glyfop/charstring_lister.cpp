@@ -8,7 +8,7 @@ namespace glyfop {
 
 namespace {
 
-const char* const kOneByteNames[32] = {
+constexpr const char* kOneByteNames[32] = {
     "notdefined_c0",  "hstem",          "notdefined_c2",  "vstem",          "vmoveto",        "rlineto",
     "hlineto",        "vlineto",        "rrcurveto",      "closepath",      "callsubr",       "return",
     "escape",         "hsbw",           "endchar",        "notdefined_c15", "notdefined_c16", "notdefined_c17",
@@ -17,7 +17,7 @@ const char* const kOneByteNames[32] = {
     "vhcurveto",      "hvcurveto",
 };
 
-const char* const kEscapeNames[34] = {
+constexpr const char* kEscapeNames[34] = {
     "dotsection",     "vstem3",         "hstem3",         "notdefined_e3",  "notdefined_e4",  "notdefined_e5",
     "seac",           "sbw",            "notdefined_e8",  "notdefined_e9",  "notdefined_e10", "notdefined_e11",
     "div",            "notdefined_e13", "notdefined_e14", "notdefined_e15", "callothersubr",  "pop",
@@ -26,65 +26,105 @@ const char* const kEscapeNames[34] = {
     "notdefined_e30", "notdefined_e31", "notdefined_e32", "setcurrentpoint",
 };
 
-const int kReturn = 11;
-const int kEscape = 12;
-const int kMaxColumn = 120;
+constexpr int kReturn = 11;
+constexpr int kEscape = 12;
+constexpr int kMaxColumn = 120;
 
 // Widths that the column count adds for the items that are not names.
-const int kWidthOneByteNumber = 4;
-const int kWidthTwoByteNumber = 7;
-const int kWidthFiveByteNumber = 9;
-const int kWidthUnknownEscape = 17;
-
-// Reads the bytes of one charstring in order, decrypting them when they are
-// encrypted.
-class CharstringBytes {
-public:
-    CharstringBytes(const unsigned char* bytes, long length, bool encrypted)
-        : bytes_(bytes), length_(length), encrypted_(encrypted) {}
-    long left() const { return length_ - pos_; }
-    unsigned char next() {
-        unsigned char c = bytes_[pos_++];
-        return encrypted_ ? decrypt_byte(c, key_) : c;
-    }
-
-private:
-    const unsigned char* bytes_;
-    long length_;
-    long pos_ = 0;
-    bool encrypted_;
-    std::uint16_t key_ = kCharstringKey;
-};
+constexpr int kWidthOneByteNumber = 4;
+constexpr int kWidthTwoByteNumber = 7;
+constexpr int kWidthFiveByteNumber = 9;
+constexpr int kWidthUnknownEscape = 17;
 
 char* put_name(char* p, const char* name) {
     while (*name != '\0') *p++ = *name++;
     return p;
 }
 
+// The text of an item that a single code gives: a blank and the operator
+// name or the number, ready to be copied whole.
+struct Item {
+    char text[16];
+    unsigned char length;  // characters of `text` used, the blank included
+    unsigned char width;   // what the item adds to the column count
+};
+
+constexpr Item name_item(const char* name) {
+    Item item{};
+    item.text[0] = ' ';
+    int n = 0;
+    while (name[n] != '\0') {
+        item.text[1 + n] = name[n];
+        ++n;
+    }
+    item.length = static_cast<unsigned char>(1 + n);
+    item.width = static_cast<unsigned char>(n);
+    return item;
+}
+
+constexpr Item number_item(int value) {
+    Item item{};
+    int n = 0;
+    item.text[n++] = ' ';
+    if (value < 0) {
+        item.text[n++] = '-';
+        value = -value;
+    }
+    if (value >= 100) item.text[n++] = static_cast<char>('0' + value / 100);
+    if (value >= 10) item.text[n++] = static_cast<char>('0' + value / 10 % 10);
+    item.text[n++] = static_cast<char>('0' + value % 10);
+    item.length = static_cast<unsigned char>(n);
+    item.width = kWidthOneByteNumber;
+    return item;
+}
+
+// Items by code: the one-byte operators and numbers (codes 0 to 246; the
+// entries of return and escape are not used) and the escape operators.
+struct ItemTable {
+    Item one_byte[247];
+    Item escape[34];
+};
+
+constexpr ItemTable make_item_table() {
+    ItemTable table{};
+    for (int code = 0; code < 32; ++code) table.one_byte[code] = name_item(kOneByteNames[code]);
+    for (int code = 32; code <= 246; ++code) table.one_byte[code] = number_item(code - 139);
+    for (int code = 0; code < 34; ++code) table.escape[code] = name_item(kEscapeNames[code]);
+    return table;
+}
+
+constexpr ItemTable kItems = make_item_table();
+
+// Copies an item to `p` (which has room for 16 characters); returns the end.
+char* put_item(char* p, const Item& item) {
+    std::memcpy(p, item.text, sizeof item.text);
+    return p + item.length;
+}
+
 // The listing is put together in a buffer and goes to the file in large
-// pieces: writing each item on its own would cost more than making it.
+// pieces: writing each item on its own would cost more than making it. The
+// writer keeps its own end pointer (a local, which the compiler can hold in a
+// register), and asks for room before each item.
 class ListingBuffer {
 public:
     explicit ListingBuffer(FILE* out) : out_(out) {}
-    ~ListingBuffer() { flush(); }
-    // Room for at least kItemRoom characters at the returned position.
-    char* position() {
-        if (used_ > sizeof buffer_ - kItemRoom) flush();
-        return buffer_ + used_;
+    char* start() { return buffer_; }
+    // Room for at least kItemRoom characters from the returned position on,
+    // where the text written so far ends at `end`.
+    char* room(char* end) {
+        if (end > buffer_ + sizeof buffer_ - kItemRoom) {
+            flush(end);
+            return buffer_;
+        }
+        return end;
     }
-    void advance_to(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
-    void put(const char* text) { advance_to(put_name(position(), text)); }
+    void flush(char* end) { std::fwrite(buffer_, 1, static_cast<std::size_t>(end - buffer_), out_); }
 
     static constexpr std::size_t kItemRoom = 64;
 
 private:
-    void flush() {
-        std::fwrite(buffer_, 1, used_, out_);
-        used_ = 0;
-    }
     FILE* out_;
     char buffer_[4096];
-    std::size_t used_ = 0;
 };
 
 }  // namespace
@@ -95,51 +135,60 @@ const char* escape_operator_name(int code) { return code >= 0 && code < 34 ? kEs
 
 void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE* out) {
     ListingBuffer listing(out);
-    listing.put("{ ");
-    CharstringBytes in(bytes, length, len_iv >= 0);
-    for (long i = 0; i < len_iv && in.left() > 0; ++i) in.next();
+    char* end = put_name(listing.start(), "{ ");
+
+    // The bytes, decrypted in order when they are encrypted.
+    const unsigned char* next = bytes;
+    const unsigned char* const last = bytes + length;
+    const bool encrypted = len_iv >= 0;
+    std::uint16_t key = kCharstringKey;
+    auto left = [&]() { return last - next; };
+    auto take = [&]() -> int {
+        const unsigned char c = *next++;
+        return encrypted ? decrypt_byte(c, key) : c;
+    };
+    for (long i = 0; i < len_iv && left() > 0; ++i) take();
 
     int column = 0;
-    while (in.left() > 0) {
-        int v = in.next();
+    while (left() > 0) {
+        int v = take();
+        end = listing.room(end);
         if (v == kReturn) {
-            listing.put(" return");
+            end = put_name(end, " return");
             break;
         }
         // Each item is a blank and its text; the line break, when the item
         // takes the column count over the limit, goes in front of it.
-        char* const start = listing.position();
+        char* const start = end;
         char* const text = start + 1;
-        char* end;
         int width;
-        if (v == kEscape) {
-            if (in.left() < 1) break;
-            int e = in.next();
-            if (const char* name = escape_operator_name(e)) {
-                end = put_name(text, name);
-                width = static_cast<int>(end - text);
+        if (v <= 246 && v != kEscape) {
+            const Item& item = kItems.one_byte[v];
+            end = put_item(start, item);
+            width = item.width;
+        } else if (v == kEscape) {
+            if (left() < 1) break;
+            int e = take();
+            if (e < 34) {
+                const Item& item = kItems.escape[e];
+                end = put_item(start, item);
+                width = item.width;
             } else {
                 width = kWidthUnknownEscape;
                 end = put_decimal(put_name(text, "not_defined_e"), e);
             }
-        } else if (v < 32) {
-            end = put_name(text, one_byte_operator_name(v));
-            width = static_cast<int>(end - text);
-        } else if (v <= 246) {
-            width = kWidthOneByteNumber;
-            end = put_decimal(text, v - 139);
         } else if (v <= 250) {
-            if (in.left() < 1) break;
+            if (left() < 1) break;
             width = kWidthTwoByteNumber;
-            end = put_decimal(text, (v - 247) * 256 + in.next() + 108);
+            end = put_decimal(text, (v - 247) * 256 + take() + 108);
         } else if (v <= 254) {
-            if (in.left() < 1) break;
+            if (left() < 1) break;
             width = kWidthTwoByteNumber;
-            end = put_decimal(text, -(v - 251) * 256 - in.next() - 108);
+            end = put_decimal(text, -(v - 251) * 256 - take() - 108);
         } else {
-            if (in.left() < 4) break;
+            if (left() < 4) break;
             std::uint32_t value = 0;
-            for (int k = 0; k < 4; ++k) value = (value << 8) | in.next();
+            for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(take());
             width = kWidthFiveByteNumber;
             long signed_value = value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
             end = put_decimal(text, signed_value);
@@ -152,9 +201,9 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
             std::memcpy(start, "\n  ", 3);
             end += 3;
         }
-        listing.advance_to(end);
     }
-    listing.put(" } ");
+    end = put_name(listing.room(end), " } ");
+    listing.flush(end);
 }
 
 }  // namespace glyfop

@@ -56,7 +56,7 @@ void run_converter() {
         // Composites (and the passes over ignored glyphs) come after every
         // other glyph: read the glyph programs again from their first line.
         drop_rest_of_line();
-        std::fseek(files.font_program, program.glyph_start_position, SEEK_SET);
+        seek_input(files.font_program, program.glyph_start_position);
         flags.composite_pass = true;
         run_glyph_pass(writer);
     }
@@ -72,6 +72,7 @@ int kurvo_main(int argc, char** argv) {
     std::fprintf(stderr, "This is kurvo, version %s.\n", kVersion);
 
     reset_state();
+    reset_scanner();
     const char* ps_name = nullptr;
     const char* afm_name = nullptr;
     const char* mf_name = nullptr;

@@ -81,7 +81,7 @@ struct AngleCheck {
 AngleCheck angle_check;
 
 [[noreturn]] void report_angle_mismatch() {
-    scanner.line_copy = angle_check.line;
+    scanner.line_copy.assign(angle_check.line);
     scanner.scan_position = angle_check.scan_position;
     report("! PS en AFM do not match");
     end_program(1);  // not reached: the message is fatal
@@ -104,7 +104,7 @@ void note_font_name() {
 void check_italic_angle(float angle) {
     if (angles_agree(angle, font.italic_angle)) return;
     angle_check.mismatch_pending = true;
-    angle_check.line = scanner.line_copy;
+    angle_check.line = scanner.line_copy.str();
     angle_check.scan_position = scanner.scan_position;
     if (!angle_check.program_font_name.empty()) settle_angle_check();
 }
@@ -207,7 +207,7 @@ bool act_on_line(int key) {
             break;
         case kCharStrings:
             if (angle_check.mismatch_pending) report_angle_mismatch();
-            program.glyph_start_position = std::ftell(files.font_program);
+            program.glyph_start_position = input_position(files.font_program);
             read_line(files.font_program);
             return true;
         case kSubrs:

@@ -1,9 +1,13 @@
 #include "line_scanner.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include "tool_support.h"
 
@@ -27,9 +31,75 @@ struct WordCharacters {
 };
 const WordCharacters word_characters;
 
-// The buffer that read_line's getdelim fills and grows; kept for the run.
-char* line_text = nullptr;
-std::size_t line_capacity = 0;
+// The rest of an input, taken into memory at once: lines are then found
+// with memchr and copied once, instead of going through the stream's
+// buffer a character or a call at a time.
+struct Source {
+    FILE* file = nullptr;
+    std::unique_ptr<char[]> text;  // the input from `base` to its end
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+    long base = 0;                 // offset of text[0] in the file (ftell's; -1 when unknown)
+    std::size_t next = 0;          // first character not read
+};
+
+// One source per input in use (configuration, AFM, font program, and one
+// spare), so that inputs read by turns each keep their place.
+constexpr int kSources = 4;
+Source sources[kSources];
+int last_used = 0;
+
+// A source holds `file` while the stream stands at its end (or has failed):
+// a stream put elsewhere (fseek) or a new stream at the same address is read
+// afresh.
+bool holds(const Source& source, FILE* file) {
+    return source.file == file && (std::feof(file) || std::ferror(file));
+}
+
+// Room for `wanted` characters, the ones held kept.
+void reserve(Source& source, std::size_t wanted) {
+    if (wanted <= source.capacity) return;
+    std::unique_ptr<char[]> larger(new char[wanted]);
+    if (source.size > 0) std::memcpy(larger.get(), source.text.get(), source.size);
+    source.text = std::move(larger);
+    source.capacity = wanted;
+}
+
+void load(Source& source, FILE* file) {
+    source.file = file;
+    source.base = std::ftell(file);
+    source.next = 0;
+    source.size = 0;
+    // A regular file is read in one piece of its size (one more character
+    // shows that it has not grown); anything else in doubling pieces.
+    std::size_t piece = 1 << 16;
+    struct stat status;
+    if (source.base >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size >= source.base)
+        piece = static_cast<std::size_t>(status.st_size - source.base) + 1;
+    for (;;) {
+        reserve(source, source.size + piece);
+        const std::size_t got = std::fread(source.text.get() + source.size, 1, piece, file);
+        source.size += got;
+        if (got < piece) break;
+        piece = source.size;
+    }
+}
+
+Source& source_for(FILE* file) {
+    if (holds(sources[last_used], file)) return sources[last_used];
+    for (int i = 0; i < kSources; ++i)
+        if (holds(sources[i], file)) return sources[last_used = i];
+    // A source of a stream that is no longer at its end, or else the one
+    // after the last used.
+    int slot = -1;
+    for (int i = 0; i < kSources && slot < 0; ++i)
+        if (sources[i].file == file) slot = i;
+    if (slot < 0) slot = (last_used + 1) % kSources;
+    last_used = slot;
+    load(sources[slot], file);
+    return sources[slot];
+}
 
 // Integer reader shared by the three bases: the longest prefix strtol takes.
 int16_t read_integer(int base, const char* failure) {
@@ -65,45 +135,76 @@ int16_t read_integer(int base, const char* failure) {
 
 }  // namespace
 
+void LineText::assign(const char* text, std::size_t length) {
+    if (length + 1 > storage_.size()) storage_.resize(std::max(length + 1, 2 * storage_.size()));
+    std::memcpy(storage_.data(), text, length);
+    storage_[length] = '\0';
+    size_ = length;
+}
+
 void reset_scanner() {
     scanner.current.clear();
     scanner.line_copy.clear();
     scanner.scan_position = 0;
+    for (Source& source : sources) {
+        source.file = nullptr;
+        source.text.reset();
+        source.size = 0;
+        source.capacity = 0;
+        source.base = 0;
+        source.next = 0;
+    }
+    last_used = 0;
 }
 
 bool read_line(FILE* input) {
     scanner.scan_position = 0;
+    Source& source = source_for(input);
+    const char* const text = source.text.get();
+    const std::size_t size = source.size;
+    std::size_t next = source.next;
     for (;;) {
-        int c;
-        do {
-            c = getc_unlocked(input);
-        } while (c == ' ' || c == '\r' || c == '\n');
-        if (c == EOF) {
+        while (next < size && (text[next] == ' ' || text[next] == '\r' || text[next] == '\n')) ++next;
+        if (next == size) {
+            source.next = next;
             scanner.current.clear();
             scanner.line_copy.clear();
             return false;
         }
-        // getdelim finds the LF in the stream's buffer at once. A line also
-        // ends at a CR: the characters read behind the first CR go back to
-        // the stream, so that it stands just behind the CR, as if the line
-        // had been read up to it (the LF of a CR LF pair is skipped by the
-        // next call, and the position that the second glyph pass returns to
-        // is the same).
-        ungetc(c, input);
-        const ssize_t got = getdelim(&line_text, &line_capacity, '\n', input);
-        std::size_t length = got > 0 ? static_cast<std::size_t>(got) : 0;
-        if (length > 0 && line_text[length - 1] == '\n') --length;
-        if (const void* cr = std::memchr(line_text, '\r', length)) {
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(cr) - line_text);
-            for (std::size_t i = static_cast<std::size_t>(got); i > end + 1; --i)
-                ungetc(static_cast<unsigned char>(line_text[i - 1]), input);
-            length = end;
-        }
-        scanner.current.assign(line_text, length);
-        if (line_text[0] == '%') continue;  // comment: the line copy keeps the previous line
-        scanner.line_copy.assign(line_text, length);
+        // The line ends at its LF or at a CR before it; reading goes on just
+        // behind that character (the LF of a CR LF pair is skipped as a
+        // blank by the next call, and the position that the second glyph
+        // pass returns to is the same).
+        const char* const start = text + next;
+        const std::size_t rest = size - next;
+        const void* lf = std::memchr(start, '\n', rest);
+        std::size_t length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
+        if (const void* cr = std::memchr(start, '\r', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        next += length < rest ? length + 1 : length;
+        scanner.current.assign(start, length);
+        if (start[0] == '%') continue;  // comment: the line copy keeps the previous line
+        scanner.line_copy.assign(start, length);
+        source.next = next;
         return true;
     }
+}
+
+long input_position(FILE* input) {
+    for (const Source& source : sources)
+        if (holds(source, input)) return source.base < 0 ? -1 : source.base + static_cast<long>(source.next);
+    return std::ftell(input);
+}
+
+void seek_input(FILE* input, long position) {
+    for (Source& source : sources) {
+        if (holds(source, input) && source.base >= 0 && position >= source.base &&
+            position - source.base <= static_cast<long>(source.size)) {
+            source.next = static_cast<std::size_t>(position - source.base);
+            return;
+        }
+    }
+    std::fseek(input, position, SEEK_SET);
 }
 
 bool more_tokens(FILE* input) {
@@ -120,11 +221,11 @@ bool is_delimiter(int c) {
 }
 
 const char* next_token() {
-    std::string& line = scanner.current;
+    LineText& line = scanner.current;
     std::size_t size = line.size();
     std::size_t p = scanner.scan_position;
     if (p > size) p = size;
-    char* text = &line[0];  // line[size] is the terminating NUL
+    char* text = line.data();  // text[size] is the terminating NUL
     const std::size_t start = p;
     if (p < size && text[p] != '\0' && is_delimiter(text[p])) {
         ++p;
@@ -149,7 +250,7 @@ char scan_char() {
 }
 
 void skip_char_and_blanks() {
-    std::string& line = scanner.current;
+    const LineText& line = scanner.current;
     std::size_t p = scanner.scan_position;
     if (p < line.size() && line[p] != '\0') ++p;
     while (p < line.size() && is_blank(line[p])) ++p;

@@ -6,25 +6,62 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace kurvo {
 
+// A line of text, always ended by a NUL (lines may hold NULs of their own),
+// in storage that only grows.
+class LineText {
+public:
+    LineText() : storage_(1, '\0') {}
+    void assign(const char* text, std::size_t length);
+    void assign(const std::string& text) { assign(text.data(), text.size()); }
+    void clear() {
+        size_ = 0;
+        storage_[0] = '\0';
+    }
+    const char* c_str() const { return storage_.data(); }
+    char* data() { return storage_.data(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    char operator[](std::size_t i) const { return storage_[i]; }
+    std::string str() const { return std::string(storage_.data(), size_); }
+
+private:
+    std::vector<char> storage_;
+    std::size_t size_ = 0;
+};
+
 // One state for all inputs: reading a line from any file replaces it.
 struct ScannerState {
-    std::string current;     // the line being cut into tokens (NULs written in)
-    std::string line_copy;   // the same line, unchanged; empty at the start and after an end of input
+    LineText current;     // the line being cut into tokens (NULs written in)
+    LineText line_copy;   // the same line, unchanged; empty at the start and after an end of input
     std::size_t scan_position = 0;
 };
 
 extern ScannerState scanner;
 
-// Back to the state of a new run (no line read).
+// Back to the state of a new run (no line read, no input held).
 void reset_scanner();
 
 // Reads the next line that is neither blank nor a comment ("%" first).
 // False at the end of the input; the line and its copy are then empty.
-// Lines of any length are read whole.
+// Lines of any length are read whole. A line ends at an LF or a CR.
+//
+// The scanner takes the rest of an input into memory when it first reads a
+// line from it, so the stream itself stands at its end from then on: ask
+// input_position for the position of the next line, and go back with
+// seek_input (an fseek of the stream works too: it makes the scanner read
+// the stream again from there).
 bool read_line(FILE* input);
+
+// The offset in `input` of the first character the scanner has not read,
+// as ftell would give it had the lines been read from the stream itself.
+long input_position(FILE* input);
+
+// Makes `input` continue at `position` (an offset from input_position).
+void seek_input(FILE* input, long position);
 
 // True when a token is available, reading the next line of `input` when the
 // current one is used up.

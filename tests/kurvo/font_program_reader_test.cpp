@@ -56,14 +56,14 @@ TEST_F(FontProgramReader, SmallFontProgram) {
                                                        "setcurrentpoint", "return"}));
     EXPECT_EQ(subroutine(3), (std::vector<std::string>{"{", "1", "3", "callothersubr", "pop", "callsubr", "return"}));
     // The reader stops on the first glyph line; the comment before it is skipped.
-    EXPECT_EQ(scanner.line_copy, "/.notdef {  0 250 hsbw endchar }  ND");
+    EXPECT_EQ(scanner.line_copy.str(), "/.notdef {  0 250 hsbw endchar }  ND");
     EXPECT_EQ(scanner.scan_position, 0u);
     // Reading again from the glyph start position finds the same line.
-    const std::string first = scanner.line_copy;
+    const std::string first = scanner.line_copy.str();
     std::fseek(files.font_program, program.glyph_start_position, SEEK_SET);
     reset_scanner();
     ASSERT_TRUE(read_line(files.font_program));
-    EXPECT_EQ(scanner.line_copy, first);
+    EXPECT_EQ(scanner.line_copy.str(), first);
     std::fclose(files.font_program);
 }
 
@@ -74,7 +74,7 @@ TEST_F(FontProgramReader, WithoutFontInfoNothingIsActedOn) {
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(program.x_scale, 0.002f) << "a font matrix before /FontInfo is taken";
     EXPECT_TRUE(program.subroutines.empty());
-    EXPECT_EQ(scanner.line_copy, "");
+    EXPECT_EQ(scanner.line_copy.str(), "");
 }
 
 TEST_F(FontProgramReader, FontMatrixForms) {
@@ -197,7 +197,7 @@ TEST_F(FontProgramReader, SubroutineEntries) {
     EXPECT_EQ(subroutine(7), (std::vector<std::string>{"", "{", "1", "2", "3", "}"}));
     EXPECT_EQ(subroutine(1200), (std::vector<std::string>{"{", "return"}));
     EXPECT_EQ(subroutine(6), (std::vector<std::string>{"<undefined>"}));
-    EXPECT_EQ(scanner.line_copy, "/A { 0 500 hsbw endchar } ND");
+    EXPECT_EQ(scanner.line_copy.str(), "/A { 0 500 hsbw endchar } ND");
 }
 
 TEST_F(FontProgramReader, SubroutineFailures) {

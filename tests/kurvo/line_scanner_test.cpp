@@ -23,11 +23,11 @@ std::vector<std::string> lines_of(const std::string& input) {
     FILE* f = stream_with(input);
     std::vector<std::string> lines;
     while (read_line(f)) {
-        EXPECT_EQ(scanner.current, scanner.line_copy);
-        lines.push_back(scanner.line_copy);
+        EXPECT_EQ(scanner.current.str(), scanner.line_copy.str());
+        lines.push_back(scanner.line_copy.str());
     }
     EXPECT_FALSE(read_line(f)) << "the end of input must stay the end";
-    EXPECT_EQ(scanner.line_copy, "");
+    EXPECT_EQ(scanner.line_copy.str(), "");
     std::fclose(f);
     return lines;
 }
@@ -62,9 +62,9 @@ TEST(ReadLine, CommentLineKeepsThePreviousLineCopy) {
     reset_scanner();
     FILE* f = stream_with("first\n%comment\nsecond\n");
     ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy, "first");
+    EXPECT_EQ(scanner.line_copy.str(), "first");
     ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy, "second");
+    EXPECT_EQ(scanner.line_copy.str(), "second");
     std::fclose(f);
 }
 
@@ -122,7 +122,7 @@ TEST(MoreTokens, ReadsTheNextLineWhenUsedUpAndStopsAtTheEnd) {
     ASSERT_TRUE(more_tokens(f));
     EXPECT_STREQ(next_token(), "a");
     ASSERT_TRUE(more_tokens(f));
-    EXPECT_EQ(scanner.line_copy, "b");
+    EXPECT_EQ(scanner.line_copy.str(), "b");
     EXPECT_STREQ(next_token(), "b");
     EXPECT_FALSE(more_tokens(f));
     std::fclose(f);
@@ -134,7 +134,7 @@ TEST(DropRestOfLine, NextTokenComesFromANewLine) {
     ASSERT_TRUE(read_line(f));
     EXPECT_STREQ(next_token(), "a");
     drop_rest_of_line();
-    EXPECT_EQ(scanner.line_copy, "a b c");
+    EXPECT_EQ(scanner.line_copy.str(), "a b c");
     ASSERT_TRUE(more_tokens(f));
     EXPECT_STREQ(next_token(), "d");
     std::fclose(f);
