@@ -43,9 +43,10 @@ void read_glyph_line(const EntryIndex& configured) {
     if (glyph.lly > 0) glyph.lly = 0;
     if (glyph.ury < 0) glyph.ury = 0;
 
-    if (glyph.name == "space") font.space_width = glyph.width;
-    if (glyph.name == "M") font.quad_width = glyph.width;
-    if (glyph.name == "x" && !font.x_height_given) font.x_height = glyph.ury;
+    const char* name = glyph.name.c_str();
+    if (std::strcmp(name, "space") == 0) font.space_width = glyph.width;
+    if (std::strcmp(name, "M") == 0) font.quad_width = glyph.width;
+    if (std::strcmp(name, "x") == 0 && !font.x_height_given) font.x_height = glyph.ury;
 
     expect_word(";");
     read_ligature_groups(glyph.ligatures);
@@ -59,16 +60,17 @@ void read_glyph_line(const EntryIndex& configured) {
 
 // "KPX" first second amount
 void read_kerning_pair() {
-    const std::string first = next_token();
-    if (first == "space") return;
+    const char* first = next_token();
+    if (std::strcmp(first, "space") == 0) return;
     GlyphRecord* glyph = find_glyph(first);
     if (glyph == nullptr) report("! kern char not found");
     if (glyph->afm_code >= 48 && glyph->afm_code <= 57) return;  // no kerning after digits
-    KernEntry kern;
-    kern.successor = copy_token();
-    if (kern.successor == "space") return;
-    kern.amount = read_int();
-    glyph->kerns.push_front(std::move(kern));
+    const char* successor = next_token();
+    if (std::strcmp(successor, "space") == 0) return;
+    const int16_t amount = read_int();  // the successor's text stays in the line
+    KernEntry& kern = glyph->kerns.emplace_front();
+    kern.successor.assign(successor);
+    kern.amount = amount;
 }
 
 // "CC" name count ";" { "PCC" part dx dy ";" }: only checked, nothing kept.
@@ -94,7 +96,12 @@ void read_afm() {
     const EntryIndex configured = index_configuration();
     while (read_line(files.afm)) {
         const char* key = next_token();
-        if (std::strcmp(key, "FontName") == 0) {
+        // The kerning and glyph lines, nearly all of the file, first.
+        if (std::strcmp(key, "KPX") == 0) {
+            read_kerning_pair();
+        } else if (std::strcmp(key, "C") == 0) {
+            read_glyph_line(configured);
+        } else if (std::strcmp(key, "FontName") == 0) {
             font.font_name = next_token();
         } else if (std::strcmp(key, "ItalicAngle") == 0) {
             font.italic_angle = read_real();
@@ -104,10 +111,6 @@ void read_afm() {
         } else if (std::strcmp(key, "XHeight") == 0) {
             font.x_height = read_int();
             font.x_height_given = true;
-        } else if (std::strcmp(key, "C") == 0) {
-            read_glyph_line(configured);
-        } else if (std::strcmp(key, "KPX") == 0) {
-            read_kerning_pair();
         } else if (std::strcmp(key, "CC") == 0) {
             read_composite();
         }

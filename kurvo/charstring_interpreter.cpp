@@ -349,8 +349,7 @@ void skip_glyph() {
                 continue;
             }
         }
-        const char* token = next_token();
-        if (std::strcmp(token, "ND") == 0 || std::strcmp(token, "|-") == 0) return;
+        if (pass_tokens_until("ND", "|-")) return;
     }
 }
 

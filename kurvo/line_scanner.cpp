@@ -7,7 +7,9 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tool_support.h"
 
@@ -22,25 +24,64 @@ bool is_blank(char c) {
     return u >= 1 && u <= 32;
 }
 
-// Characters that continue a word: above the blank and no delimiter.
-struct WordCharacters {
-    bool table[256];
-    WordCharacters() {
-        for (int c = 0; c < 256; ++c) table[c] = c > 32 && !is_delimiter(c);
+// Character classes of the scanner: a word runs over characters above the
+// blank that are no delimiter; a delimiter is a token of its own; anything
+// else (the blanks, NUL) ends a word.
+enum CharacterClass : unsigned char { kEndsWord, kInWord, kDelimiter };
+
+struct CharacterClasses {
+    unsigned char of[256];
+    CharacterClasses() {
+        for (int c = 0; c < 256; ++c) of[c] = is_delimiter(c) ? kDelimiter : c > 32 ? kInWord : kEndsWord;
     }
+    unsigned char operator[](char c) const { return of[static_cast<unsigned char>(c)]; }
 };
-const WordCharacters word_characters;
+const CharacterClasses character_class;
+
+// The step of next_token on `text` (a line of `size` characters with a NUL
+// behind it) from `p`, which stands on the token: the token ends at `*end`;
+// the character behind it, when there is one, is taken too (a NUL is
+// written there) and so are the blanks after it. Returns the new position.
+inline std::size_t take_token(char* text, std::size_t size, std::size_t p, std::size_t* end) {
+    if (character_class[text[p]] == kDelimiter) {
+        ++p;
+    } else {
+        // The NUL at text[size] ends every word.
+        while (character_class[text[p]] == kInWord) ++p;
+    }
+    *end = p;
+    if (p < size && text[p] != '\0') {
+        text[p] = '\0';
+        ++p;
+    }
+    while (is_blank(text[p])) ++p;  // not past text[size], a NUL
+    return p;
+}
 
 // The rest of an input, taken into memory at once: lines are then found
-// with memchr and copied once, instead of going through the stream's
-// buffer a character or a call at a time.
+// with memchr and copied once, instead of going through the stream's buffer
+// a character or a call at a time. A regular file is mapped (its pages come
+// straight from the page cache, many at a time); other streams are read into
+// a buffer.
 struct Source {
     FILE* file = nullptr;
-    std::unique_ptr<char[]> text;  // the input from `base` to its end
+    const char* text = nullptr;  // the input from `base` to its end
     std::size_t size = 0;
+    long base = 0;               // offset of text[0] in the file (ftell's; -1 when unknown)
+    std::size_t next = 0;        // first character not read
+
+    void* mapping = nullptr;     // the mapped part of a regular file
+    std::size_t mapping_length = 0;
+    std::unique_ptr<char[]> buffer;  // or the characters read
     std::size_t capacity = 0;
-    long base = 0;                 // offset of text[0] in the file (ftell's; -1 when unknown)
-    std::size_t next = 0;          // first character not read
+
+    void release() {
+        if (mapping != nullptr) munmap(mapping, mapping_length);
+        mapping = nullptr;
+        mapping_length = 0;
+        text = nullptr;
+        size = 0;
+    }
 };
 
 // One source per input in use (configuration, AFM, font program, and one
@@ -56,34 +97,68 @@ bool holds(const Source& source, FILE* file) {
     return source.file == file && (std::feof(file) || std::ferror(file));
 }
 
-// Room for `wanted` characters, the ones held kept.
-void reserve(Source& source, std::size_t wanted) {
-    if (wanted <= source.capacity) return;
-    std::unique_ptr<char[]> larger(new char[wanted]);
-    if (source.size > 0) std::memcpy(larger.get(), source.text.get(), source.size);
-    source.text = std::move(larger);
-    source.capacity = wanted;
+// Maps the rest of a regular file and leaves the stream at its end; false
+// when the stream is no regular file or the mapping fails.
+bool map_rest(Source& source, FILE* file) {
+    struct stat status;
+    const int descriptor = fileno(file);
+    if (source.base < 0 || descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size < source.base)
+        return false;
+    const long page = sysconf(_SC_PAGESIZE);
+    const off_t start = page > 0 ? source.base / page * page : 0;
+    const std::size_t length = static_cast<std::size_t>(status.st_size - start);
+    if (length > 0) {
+        void* mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, start);
+        if (mapping == MAP_FAILED) return false;
+        source.mapping = mapping;
+        source.mapping_length = length;
+        source.text = static_cast<const char*>(mapping) + (source.base - start);
+    }
+    source.size = static_cast<std::size_t>(status.st_size - source.base);
+    // The stream is put at its end without reading the file again (an
+    // fseek there would read the last block): the descriptor goes to the
+    // end, where one read finds the end of file. A stream that still had
+    // characters of its own buffered is left as it was.
+    const off_t descriptor_at = lseek(descriptor, 0, SEEK_CUR);
+    if (descriptor_at < 0 || lseek(descriptor, 0, SEEK_END) < 0) {
+        source.release();
+        return false;
+    }
+    const int c = std::fgetc(file);
+    if (c != EOF || !std::feof(file)) {
+        lseek(descriptor, descriptor_at, SEEK_SET);
+        if (c != EOF) std::ungetc(c, file);
+        source.release();
+        return false;
+    }
+    return true;
 }
 
-void load(Source& source, FILE* file) {
-    source.file = file;
-    source.base = std::ftell(file);
-    source.next = 0;
-    source.size = 0;
-    // A regular file is read in one piece of its size (one more character
-    // shows that it has not grown); anything else in doubling pieces.
-    std::size_t piece = 1 << 16;
-    struct stat status;
-    if (source.base >= 0 && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) &&
-        status.st_size >= source.base)
-        piece = static_cast<std::size_t>(status.st_size - source.base) + 1;
+// Reads the rest of any stream, in doubling pieces.
+void read_rest(Source& source, FILE* file) {
+    std::size_t piece = 1 << 12;
     for (;;) {
-        reserve(source, source.size + piece);
-        const std::size_t got = std::fread(source.text.get() + source.size, 1, piece, file);
+        if (source.size + piece > source.capacity) {
+            std::unique_ptr<char[]> larger(new char[source.size + piece]);
+            if (source.size > 0) std::memcpy(larger.get(), source.buffer.get(), source.size);
+            source.buffer = std::move(larger);
+            source.capacity = source.size + piece;
+        }
+        const std::size_t got = std::fread(source.buffer.get() + source.size, 1, piece, file);
         source.size += got;
         if (got < piece) break;
         piece = source.size;
     }
+    source.text = source.buffer.get();
+}
+
+void load(Source& source, FILE* file) {
+    source.release();
+    source.file = file;
+    source.base = std::ftell(file);
+    source.next = 0;
+    if (!map_rest(source, file)) read_rest(source, file);
 }
 
 Source& source_for(FILE* file) {
@@ -148,8 +223,8 @@ void reset_scanner() {
     scanner.scan_position = 0;
     for (Source& source : sources) {
         source.file = nullptr;
-        source.text.reset();
-        source.size = 0;
+        source.release();
+        source.buffer.reset();
         source.capacity = 0;
         source.base = 0;
         source.next = 0;
@@ -160,7 +235,7 @@ void reset_scanner() {
 bool read_line(FILE* input) {
     scanner.scan_position = 0;
     Source& source = source_for(input);
-    const char* const text = source.text.get();
+    const char* const text = source.text;
     const std::size_t size = source.size;
     std::size_t next = source.next;
     for (;;) {
@@ -222,24 +297,33 @@ bool is_delimiter(int c) {
 
 const char* next_token() {
     LineText& line = scanner.current;
-    std::size_t size = line.size();
+    const std::size_t size = line.size();
     std::size_t p = scanner.scan_position;
     if (p > size) p = size;
     char* text = line.data();  // text[size] is the terminating NUL
-    const std::size_t start = p;
-    if (p < size && text[p] != '\0' && is_delimiter(text[p])) {
-        ++p;
-    } else {
-        // The NUL at text[size] ends every word.
-        while (word_characters.table[static_cast<unsigned char>(text[p])]) ++p;
+    std::size_t end;
+    scanner.scan_position = take_token(text, size, p, &end);
+    return text + p;
+}
+
+bool pass_tokens_until(const char* first, const char* second) {
+    LineText& line = scanner.current;
+    const std::size_t size = line.size();
+    char* text = line.data();
+    std::size_t p = scanner.scan_position;
+    if (p > size) p = size;
+    while (p < size && text[p] != '\0') {
+        const std::size_t start = p;
+        std::size_t end;
+        p = take_token(text, size, p, &end);
+        if (end - start == 2 && ((text[start] == first[0] && text[start + 1] == first[1]) ||
+                                 (text[start] == second[0] && text[start + 1] == second[1]))) {
+            scanner.scan_position = p;
+            return true;
+        }
     }
-    if (p < size && text[p] != '\0') {
-        text[p] = '\0';
-        ++p;
-    }
-    while (p < size && is_blank(text[p])) ++p;
     scanner.scan_position = p;
-    return text + start;
+    return false;
 }
 
 std::string copy_token() { return std::string(next_token()); }

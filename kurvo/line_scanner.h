@@ -76,6 +76,11 @@ bool is_delimiter(int c);
 // line is read. The character behind a token is always consumed.
 const char* next_token();
 
+// Takes tokens of the current line, as next_token would, until one that is
+// the two-character word `first` or `second` has been taken: true then; false
+// when the line is used up first.
+bool pass_tokens_until(const char* first, const char* second);
+
 // As next_token, as a copy that the caller owns.
 std::string copy_token();
 

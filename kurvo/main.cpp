@@ -4,6 +4,11 @@
 #include "converter.h"
 
 int main(int argc, char** argv) {
+    // The progress line names every glyph; unbuffered, each name would be a
+    // write of its own. A small buffer passes them on in groups, so the
+    // progress still shows on large fonts; fatal stops and the end flush it.
+    static char console_buffer[1024];
+    std::setvbuf(stderr, console_buffer, _IOFBF, sizeof console_buffer);
     const int status = kurvo::kurvo_main(argc, argv);
     // The glyph list, kerning pairs and subroutines go with the process:
     // taking them apart node by node would cost as much as building them.
