@@ -51,11 +51,15 @@ void read_glyph_line(const EntryIndex& configured) {
     expect_word(";");
     read_ligature_groups(glyph.ligatures);
 
-    // Configured ligatures go in front of the line's own, in file order.
+    // Configured ligatures go in front of the line's own, in file order. The
+    // last code entry of the configuration that names the glyph decides its
+    // TeX code; that is the first of the index's list.
     auto entries = configured.find(glyph.name);
-    if (entries != configured.end())
+    if (entries != configured.end()) {
         for (const ConfigEntry* entry : entries->second)
             for (const LigatureEntry& ligature : entry->ligatures) glyph.ligatures.push_front(ligature);
+        glyph.tex_code = entries->second.front()->tex_code;
+    }
 }
 
 // "KPX" first second amount
@@ -68,6 +72,9 @@ void read_kerning_pair() {
     const char* successor = next_token();
     if (std::strcmp(successor, "space") == 0) return;
     const int16_t amount = read_int();  // the successor's text stays in the line
+    // A glyph without a TeX code is never written, and neither are its
+    // kerns: most pairs of a large AFM file need not be kept.
+    if (glyph->tex_code == -1) return;
     KernEntry& kern = glyph->kerns.emplace_front();
     kern.successor.assign(successor);
     kern.amount = amount;
@@ -117,12 +124,6 @@ void read_afm() {
         // "EncodingScheme" and every other key: the line is passed over
     }
 
-    // The last code entry of the configuration that names a glyph decides its
-    // TeX code; that is the first of the index's list.
-    for (GlyphRecord& glyph : glyphs.records) {
-        auto entries = configured.find(glyph.name);
-        if (entries != configured.end()) glyph.tex_code = entries->second.front()->tex_code;
-    }
     configuration.entries.clear();
 }
 

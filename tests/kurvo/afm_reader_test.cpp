@@ -134,11 +134,20 @@ TEST_F(AfmReader, KerningPairs) {
     Outcome o = read(
         "C 49 ; WX 500 ; N one ; B 0 0 0 0 ;\n"
         "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\n"
+        "C 66 ; WX 722 ; N B ; B 0 0 0 0 ;\n"
         "KPX space A -55\nKPX A space -55\nKPX one one -20\n"
-        "KPX A y -40\nKPX A w -35\nKPX A Yacute -50\n");
+        "KPX A y -40\nKPX A w -35\nKPX A Yacute -50\nKPX B A -10\n",
+        "C 49 ; N one ;\nC 65 ; N A ;\n");
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(kerns_of("A"), (std::vector<std::string>{"Yacute:-50", "w:-35", "y:-40"}));
-    EXPECT_TRUE(find_glyph("one")->kerns.empty());
+    EXPECT_TRUE(find_glyph("one")->kerns.empty()) << "no kerning after digits";
+    EXPECT_TRUE(find_glyph("B")->kerns.empty()) << "B has no TeX code: its kerns could never be written";
+}
+
+TEST_F(AfmReader, KerningPairsOfAGlyphWithoutCodeAreStillChecked) {
+    Outcome o = read("C 66 ; WX 722 ; N B ; B 0 0 0 0 ;\nKPX B A x\n");
+    EXPECT_TRUE(o.stopped);
+    EXPECT_NE(o.console.find("! integer expected"), std::string::npos) << o.console;
 }
 
 TEST_F(AfmReader, CompositeLines) {
