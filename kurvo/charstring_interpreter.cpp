@@ -337,20 +337,14 @@ int classify_token(const char* token) {
 }
 
 void skip_glyph() {
-    while (more_tokens(files.font_program)) {
-        // A line that holds neither "ND" nor "|-" anywhere (up to its first
-        // NUL, where its tokens end) cannot hold either as a token: it is
-        // passed over without cutting it into tokens. Looked at once, when
-        // the line is new.
-        if (scanner.scan_position == 0) {
-            const char* line = scanner.current.c_str();
-            if (std::strstr(line, "ND") == nullptr && std::strstr(line, "|-") == nullptr) {
-                drop_rest_of_line();
-                continue;
-            }
-        }
+    // The glyph ends at the token "ND" or "|-". A line that holds neither
+    // anywhere (up to its first NUL, where its tokens end) cannot hold
+    // either as a token: it is passed over without cutting it into tokens,
+    // or, after the current line, without being copied.
+    if (tokens_left() && (scanner.scan_position != 0 || line_holds("ND", "|-")) && pass_tokens_until("ND", "|-"))
+        return;
+    while (read_line_holding(files.font_program, "ND", "|-"))
         if (pass_tokens_until("ND", "|-")) return;
-    }
 }
 
 void run_glyph_pass(GlyphWriter& writer) {

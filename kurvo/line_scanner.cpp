@@ -232,7 +232,19 @@ void reset_scanner() {
     last_used = 0;
 }
 
-bool read_line(FILE* input) {
+namespace {
+
+// True when the `length` characters at `text`, up to a NUL among them, hold
+// the two-character text `first` or `second`.
+bool holds_either(const char* text, std::size_t length, const char* first, const char* second) {
+    if (const void* nul = std::memchr(text, '\0', length))
+        length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+    return memmem(text, length, first, 2) != nullptr || memmem(text, length, second, 2) != nullptr;
+}
+
+// The next line that is neither blank nor a comment and, when `first` is
+// given, holds `first` or `second`; lines passed over are not copied.
+bool next_line(FILE* input, const char* first, const char* second) {
     scanner.scan_position = 0;
     Source& source = source_for(input);
     const char* const text = source.text;
@@ -257,12 +269,25 @@ bool read_line(FILE* input) {
         if (const void* cr = std::memchr(start, '\r', length))
             length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
         next += length < rest ? length + 1 : length;
-        scanner.current.assign(start, length);
         if (start[0] == '%') continue;  // comment: the line copy keeps the previous line
+        if (first != nullptr && !holds_either(start, length, first, second)) continue;
+        scanner.current.assign(start, length);
         scanner.line_copy.assign(start, length);
         source.next = next;
         return true;
     }
+}
+
+}  // namespace
+
+bool read_line(FILE* input) { return next_line(input, nullptr, nullptr); }
+
+bool read_line_holding(FILE* input, const char* first, const char* second) {
+    return next_line(input, first, second);
+}
+
+bool line_holds(const char* first, const char* second) {
+    return holds_either(scanner.current.c_str(), scanner.current.size(), first, second);
 }
 
 long input_position(FILE* input) {
@@ -282,12 +307,11 @@ void seek_input(FILE* input, long position) {
     std::fseek(input, position, SEEK_SET);
 }
 
-bool more_tokens(FILE* input) {
-    if (scanner.scan_position < scanner.current.size() &&
-        scanner.current[scanner.scan_position] != '\0')
-        return true;
-    return read_line(input);
+bool tokens_left() {
+    return scanner.scan_position < scanner.current.size() && scanner.current[scanner.scan_position] != '\0';
 }
+
+bool more_tokens(FILE* input) { return tokens_left() || read_line(input); }
 
 void drop_rest_of_line() { scanner.scan_position = scanner.current.size(); }
 

@@ -56,12 +56,22 @@ void reset_scanner();
 // the stream again from there).
 bool read_line(FILE* input);
 
+// As read_line, but lines that do not hold the two-character text `first`
+// or `second` (up to a NUL in them) are passed over without being copied.
+bool read_line_holding(FILE* input, const char* first, const char* second);
+
+// True when the current line holds `first` or `second` (up to a NUL in it).
+bool line_holds(const char* first, const char* second);
+
 // The offset in `input` of the first character the scanner has not read,
 // as ftell would give it had the lines been read from the stream itself.
 long input_position(FILE* input);
 
 // Makes `input` continue at `position` (an offset from input_position).
 void seek_input(FILE* input, long position);
+
+// True when the current line has a token left.
+bool tokens_left();
 
 // True when a token is available, reading the next line of `input` when the
 // current one is used up.

@@ -17,10 +17,9 @@ using namespace kurvo;
 
 namespace {
 
-// All lines of an input as read_line returns them.
-std::vector<std::string> lines_of(const std::string& input) {
+// All lines of a stream as read_line returns them.
+std::vector<std::string> lines_from(FILE* f) {
     reset_scanner();
-    FILE* f = stream_with(input);
     std::vector<std::string> lines;
     while (read_line(f)) {
         EXPECT_EQ(scanner.current.str(), scanner.line_copy.str());
@@ -30,6 +29,18 @@ std::vector<std::string> lines_of(const std::string& input) {
     EXPECT_EQ(scanner.line_copy.str(), "");
     std::fclose(f);
     return lines;
+}
+
+// All lines of an input, read from a file (which the scanner maps); the same
+// input read from a stream without a file (read into memory) must give the
+// same lines.
+std::vector<std::string> lines_of(const std::string& input) {
+    std::string copy = input;
+    FILE* memory = copy.empty() ? std::fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
+    const std::vector<std::string> from_memory = lines_from(memory);
+    const std::vector<std::string> from_file = lines_from(stream_with(input));
+    EXPECT_EQ(from_memory, from_file);
+    return from_file;
 }
 
 struct LinesCase {
@@ -65,6 +76,40 @@ TEST(ReadLine, CommentLineKeepsThePreviousLineCopy) {
     EXPECT_EQ(scanner.line_copy.str(), "first");
     ASSERT_TRUE(read_line(f));
     EXPECT_EQ(scanner.line_copy.str(), "second");
+    std::fclose(f);
+}
+
+TEST(ReadLine, HoldingPassesOverOtherLines) {
+    reset_scanner();
+    // NULs end what the search sees; comments are never lines.
+    const std::string input = std::string("a b\n% ND in a comment\nx") + '\0' + "ND\nfoo ND bar\nlast |- x\nnone\n";
+    FILE* f = stream_with(input);
+    ASSERT_TRUE(read_line_holding(f, "ND", "|-"));
+    EXPECT_EQ(scanner.line_copy.str(), "foo ND bar");
+    EXPECT_EQ(scanner.current.str(), "foo ND bar");
+    EXPECT_EQ(scanner.scan_position, 0u);
+    ASSERT_TRUE(read_line_holding(f, "ND", "|-"));
+    EXPECT_EQ(scanner.line_copy.str(), "last |- x");
+    EXPECT_FALSE(read_line_holding(f, "ND", "|-"));
+    EXPECT_EQ(scanner.line_copy.str(), "");
+    std::fclose(f);
+}
+
+TEST(ReadLine, PositionsLeadBackToALine) {
+    reset_scanner();
+    FILE* f = stream_with("one\r\ntwo\nthree\n");
+    ASSERT_TRUE(read_line(f));
+    const long after_one = input_position(f);
+    EXPECT_EQ(after_one, 4) << "just behind the CR, as the stream would stand";
+    while (read_line(f)) {
+    }
+    seek_input(f, after_one);
+    ASSERT_TRUE(read_line(f));
+    EXPECT_EQ(scanner.line_copy.str(), "two");
+    // A stream that its user puts elsewhere is read again from there.
+    std::fseek(f, 9, SEEK_SET);
+    ASSERT_TRUE(read_line(f));
+    EXPECT_EQ(scanner.line_copy.str(), "three");
     std::fclose(f);
 }
 
