@@ -15,7 +15,7 @@ namespace {
 
 // Code entries of the configuration by glyph name, in list order (the file's
 // last entry first), so that looking a name up costs no walk of the list.
-using EntryIndex = std::unordered_map<std::string, std::vector<const ConfigEntry*>>;
+using EntryIndex = std::unordered_map<std::string, std::vector<const ConfigEntry*>, NameHash>;
 
 EntryIndex index_configuration() {
     EntryIndex index;

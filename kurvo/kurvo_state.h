@@ -45,6 +45,16 @@ struct Configuration {
     bool is_ignored(const std::string& glyph_name) const;
 };
 
+// The hash of the name tables (FNV-1a): glyph names are short, and a byte at
+// a time costs less for them than the library's general hash.
+struct NameHash {
+    std::size_t operator()(const std::string& name) const noexcept {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+        return static_cast<std::size_t>(hash);
+    }
+};
+
 // One per AFM "C" line.
 struct GlyphRecord {
     int16_t afm_code = -1;
@@ -64,7 +74,7 @@ struct GlyphRecord {
 // by name in which the later of two records with the same name wins.
 struct GlyphList {
     std::forward_list<GlyphRecord> records;
-    std::unordered_map<std::string, GlyphRecord*> by_name;
+    std::unordered_map<std::string, GlyphRecord*, NameHash> by_name;
 
     GlyphRecord& add_front();  // a new record with the values at creation
     void index(GlyphRecord& record);  // makes `record` the one found under its name

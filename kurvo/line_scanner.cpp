@@ -234,12 +234,27 @@ void reset_scanner() {
 
 namespace {
 
+// True when the `length` characters at `text` hold the two characters of
+// `pair` in a row. (memchr finds the first of them fast; the library's
+// memmem is slow for a needle this short.)
+bool holds_pair(const char* text, std::size_t length, const char* pair) {
+    const char* p = text;
+    const char* const last = text + length;  // the second character must lie before it
+    while (last - p >= 2) {
+        p = static_cast<const char*>(std::memchr(p, pair[0], static_cast<std::size_t>(last - 1 - p)));
+        if (p == nullptr) return false;
+        if (p[1] == pair[1]) return true;
+        ++p;
+    }
+    return false;
+}
+
 // True when the `length` characters at `text`, up to a NUL among them, hold
 // the two-character text `first` or `second`.
 bool holds_either(const char* text, std::size_t length, const char* first, const char* second) {
     if (const void* nul = std::memchr(text, '\0', length))
         length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-    return memmem(text, length, first, 2) != nullptr || memmem(text, length, second, 2) != nullptr;
+    return holds_pair(text, length, first) || holds_pair(text, length, second);
 }
 
 // The next line that is neither blank nor a comment and, when `first` is

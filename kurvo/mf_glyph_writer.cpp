@@ -55,21 +55,36 @@ bool MfGlyphWriter::begin_glyph(const std::string& name) {
         skip_glyph();
         return false;
     }
+    // The progress line: "Generating MF code for A, B,", broken before a
+    // name that would reach column 79.
     const unsigned length = static_cast<unsigned>(name.size());
     if (first_glyph_) {
-        std::fprintf(stderr, "Generating MF code for %s", name.c_str());
+        std::fputs("Generating MF code for ", stderr);
         progress_column_ = 23 + length;
         first_glyph_ = false;
     } else if (length + progress_column_ + 3 >= 79) {
-        std::fprintf(stderr, ",\n  %s", name.c_str());
+        std::fputs(",\n  ", stderr);
         progress_column_ = length + 2;
     } else {
-        std::fprintf(stderr, ", %s", name.c_str());
+        std::fputs(", ", stderr);
         progress_column_ += length + 3;
     }
-    std::fprintf(mf_, "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n", record->tex_code, record->width,
-                 record->ury, -record->lly);
-    std::fprintf(mf_, "\"%s\";\n", record->name.c_str());
+    std::fwrite(name.data(), 1, name.size(), stderr);
+
+    // "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n\"%s\";\n", put together without printf.
+    char numbers[96];
+    char* p = put_text(numbers, "\nbeginchar(");
+    p = put_decimal(p, record->tex_code);
+    *p++ = ',';
+    p = put_decimal(p, record->width);
+    p = put_text(p, "FX#,");
+    p = put_decimal(p, record->ury);
+    p = put_text(p, "FY#,");
+    p = put_decimal(p, -record->lly);
+    p = put_text(p, "FY#);\n\"");
+    std::fwrite(numbers, 1, static_cast<std::size_t>(p - numbers), mf_);
+    std::fwrite(record->name.data(), 1, record->name.size(), mf_);
+    std::fwrite("\";\n", 1, 3, mf_);
     path_open_ = false;
     record->written = true;
     picture_index_ = standard_code(record->name);
@@ -188,11 +203,21 @@ void MfGlyphWriter::close_path() {
 
 void MfGlyphWriter::end_glyph() {
     if (path_open_) close_path();
-    std::fputs(path_text_.c_str(), mf_);
+    // The paths, "chp[%d]:=currentpicture;\n", "lbl (range 1 thru %d);\n"
+    // and "endchar;\n" in one piece.
+    char tail[96];
+    char* p = tail;
+    if (picture_index_ >= 0) {
+        p = put_text(p, "chp[");
+        p = put_decimal(p, picture_index_);
+        p = put_text(p, "]:=currentpicture;\n");
+    }
+    p = put_text(p, "lbl (range 1 thru ");
+    p = put_decimal(p, points_);
+    p = put_text(p, ");\nendchar;\n");
+    path_text_.append(tail, static_cast<std::size_t>(p - tail));
+    std::fwrite(path_text_.data(), 1, path_text_.size(), mf_);
     path_text_.clear();
-    if (picture_index_ >= 0) std::fprintf(mf_, "chp[%d]:=currentpicture;\n", picture_index_);
-    std::fprintf(mf_, "lbl (range 1 thru %d);\n", points_);
-    std::fputs("endchar;\n", mf_);
     path_open_ = false;
 }
 

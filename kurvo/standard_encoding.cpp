@@ -3,6 +3,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "kurvo_state.h"
+
 namespace kurvo {
 
 namespace {
@@ -47,8 +49,8 @@ const NamedCode kStandardEncoding[] = {
 }  // namespace
 
 int16_t standard_code(const std::string& name) {
-    static const std::unordered_map<std::string, int16_t> codes = [] {
-        std::unordered_map<std::string, int16_t> map;
+    static const std::unordered_map<std::string, int16_t, NameHash> codes = [] {
+        std::unordered_map<std::string, int16_t, NameHash> map;
         for (const NamedCode& entry : kStandardEncoding) map.emplace(entry.name, entry.code);
         return map;
     }();
