@@ -341,8 +341,7 @@ void skip_glyph() {
     // anywhere (up to its first NUL, where its tokens end) cannot hold
     // either as a token: it is passed over without cutting it into tokens,
     // or, after the current line, without being copied.
-    if (tokens_left() && (scanner.scan_position != 0 || line_holds("ND", "|-")) && pass_tokens_until("ND", "|-"))
-        return;
+    if (tokens_left() && line_holds("ND", "|-") && pass_tokens_until("ND", "|-")) return;
     while (read_line_holding(files.font_program, "ND", "|-"))
         if (pass_tokens_until("ND", "|-")) return;
 }

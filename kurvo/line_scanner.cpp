@@ -302,7 +302,9 @@ bool read_line_holding(FILE* input, const char* first, const char* second) {
 }
 
 bool line_holds(const char* first, const char* second) {
-    return holds_either(scanner.current.c_str(), scanner.current.size(), first, second);
+    const std::size_t size = scanner.current.size();
+    const std::size_t p = std::min(scanner.scan_position, size);
+    return holds_either(scanner.current.c_str() + p, size - p, first, second);
 }
 
 long input_position(FILE* input) {

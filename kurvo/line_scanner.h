@@ -60,7 +60,8 @@ bool read_line(FILE* input);
 // or `second` (up to a NUL in them) are passed over without being copied.
 bool read_line_holding(FILE* input, const char* first, const char* second);
 
-// True when the current line holds `first` or `second` (up to a NUL in it).
+// True when the rest of the current line, from the scan position on, holds
+// `first` or `second` (up to a NUL in it).
 bool line_holds(const char* first, const char* second);
 
 // The offset in `input` of the first character the scanner has not read,
