@@ -1,6 +1,7 @@
 #include "charstring_lister.h"
 
 #include <cstring>
+#include <vector>
 
 #include "decimal_text.h"
 
@@ -137,16 +138,19 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
     ListingBuffer listing(out);
     char* end = put_name(listing.start(), "{ ");
 
-    // The bytes, decrypted in order when they are encrypted.
+    // The bytes, decrypted all at once when they are encrypted (the buffer
+    // is kept from call to call).
+    static std::vector<unsigned char> plain;
     const unsigned char* next = bytes;
-    const unsigned char* const last = bytes + length;
-    const bool encrypted = len_iv >= 0;
-    std::uint16_t key = kCharstringKey;
+    if (len_iv >= 0 && length > 0) {
+        plain.assign(bytes, bytes + length);
+        std::uint16_t key = kCharstringKey;
+        decrypt_bytes(plain.data(), plain.size(), key);
+        next = plain.data();
+    }
+    const unsigned char* const last = next + (length > 0 ? length : 0);
     auto left = [&]() { return last - next; };
-    auto take = [&]() -> int {
-        const unsigned char c = *next++;
-        return encrypted ? decrypt_byte(c, key) : c;
-    };
+    auto take = [&]() -> int { return *next++; };
     for (long i = 0; i < len_iv && left() > 0; ++i) take();
 
     int column = 0;

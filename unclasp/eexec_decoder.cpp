@@ -122,7 +122,8 @@ private:
             if (length == 0) return;
             std::size_t digits = piece[length - 1] == '\n' ? length - 1 : length;
             std::size_t count = digits / 2;
-            for (std::size_t i = 0; i < count; ++i) bytes[i] = decrypt_hex_pair(piece[2 * i], piece[2 * i + 1], key_);
+            for (std::size_t i = 0; i < count; ++i) bytes[i] = hex_pair_value(piece[2 * i], piece[2 * i + 1]);
+            decrypt_bytes(bytes, count, key_);
             bytes[count] = 0;
             const char* found = std::strstr(reinterpret_cast<const char*>(bytes), kCloseFile);
             if (found != nullptr) count = static_cast<std::size_t>(found - reinterpret_cast<const char*>(bytes)) + kCloseFileLength;
@@ -150,9 +151,15 @@ private:
             std::size_t got = in_.read(bytes, want);
             if (got == 0) return false;
             limit -= got;
+            decrypt_bytes(bytes, got, key_);
             for (std::size_t i = 0; i < got; ++i) {
-                unsigned char plain = decrypt_byte(bytes[i], key_);
-                bytes[i] = plain;
+                if (matched_ == 0) {
+                    // Outside a partial match only the word's first letter matters.
+                    const void* start = std::memchr(bytes + i, kCloseFile[0], got - i);
+                    if (start == nullptr) break;
+                    i = static_cast<std::size_t>(static_cast<const unsigned char*>(start) - bytes);
+                }
+                const unsigned char plain = bytes[i];
                 if (plain == static_cast<unsigned char>(kCloseFile[matched_])) {
                     if (++matched_ == kCloseFileLength) {
                         write_plain(bytes, i + 1);

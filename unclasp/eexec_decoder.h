@@ -21,11 +21,15 @@ inline int hex_digit_value(int c) {
     return c - '0';
 }
 
+// The byte written as the two digits `first` and `second`.
+inline unsigned char hex_pair_value(int first, int second) {
+    return static_cast<unsigned char>((hex_digit_value(first) * 16 + hex_digit_value(second)) & 0xff);
+}
+
 // The plain byte of the cipher byte written as the two digits `first` and
 // `second`; advances the key r.
 inline unsigned char decrypt_hex_pair(int first, int second, std::uint16_t& r) {
-    unsigned char cipher = static_cast<unsigned char>((hex_digit_value(first) * 16 + hex_digit_value(second)) & 0xff);
-    return decrypt_byte(cipher, r);
+    return decrypt_byte(hex_pair_value(first, second), r);
 }
 
 // Reads the whole font from `input` and writes the .chr form to `output`.
