@@ -44,9 +44,9 @@ void read_glyph_line(const EntryIndex& configured) {
     if (glyph.ury < 0) glyph.ury = 0;
 
     const char* name = glyph.name.c_str();
-    if (std::strcmp(name, "space") == 0) font.space_width = glyph.width;
-    if (std::strcmp(name, "M") == 0) font.quad_width = glyph.width;
-    if (std::strcmp(name, "x") == 0 && !font.x_height_given) font.x_height = glyph.ury;
+    if (same_text(name, "space")) font.space_width = glyph.width;
+    if (same_text(name, "M")) font.quad_width = glyph.width;
+    if (same_text(name, "x") && !font.x_height_given) font.x_height = glyph.ury;
 
     expect_word(";");
     read_ligature_groups(glyph.ligatures);
@@ -65,12 +65,12 @@ void read_glyph_line(const EntryIndex& configured) {
 // "KPX" first second amount
 void read_kerning_pair() {
     const char* first = next_token();
-    if (std::strcmp(first, "space") == 0) return;
+    if (same_text(first, "space")) return;
     GlyphRecord* glyph = find_glyph(first);
     if (glyph == nullptr) report("! kern char not found");
     if (glyph->afm_code >= 48 && glyph->afm_code <= 57) return;  // no kerning after digits
     const char* successor = next_token();
-    if (std::strcmp(successor, "space") == 0) return;
+    if (same_text(successor, "space")) return;
     const int16_t amount = read_int();  // the successor's text stays in the line
     // A glyph without a TeX code is never written, and neither are its
     // kerns: most pairs of a large AFM file need not be kept.
@@ -104,21 +104,21 @@ void read_afm() {
     while (read_line(files.afm)) {
         const char* key = next_token();
         // The kerning and glyph lines, nearly all of the file, first.
-        if (std::strcmp(key, "KPX") == 0) {
+        if (same_text(key, "KPX")) {
             read_kerning_pair();
-        } else if (std::strcmp(key, "C") == 0) {
+        } else if (same_text(key, "C")) {
             read_glyph_line(configured);
-        } else if (std::strcmp(key, "FontName") == 0) {
+        } else if (same_text(key, "FontName")) {
             font.font_name = next_token();
-        } else if (std::strcmp(key, "ItalicAngle") == 0) {
+        } else if (same_text(key, "ItalicAngle")) {
             font.italic_angle = read_real();
-        } else if (std::strcmp(key, "IsFixedPitch") == 0) {
+        } else if (same_text(key, "IsFixedPitch")) {
             const char c = scan_char();
             font.fixed_pitch = (c == 't' || c == 'T');
-        } else if (std::strcmp(key, "XHeight") == 0) {
+        } else if (same_text(key, "XHeight")) {
             font.x_height = read_int();
             font.x_height_given = true;
-        } else if (std::strcmp(key, "CC") == 0) {
+        } else if (same_text(key, "CC")) {
             read_composite();
         }
         // "EncodingScheme" and every other key: the line is passed over

@@ -47,7 +47,7 @@ int operator_number(const char* token) {
     const unsigned letter = static_cast<unsigned char>(token[0]) - 'a';
     if (letter >= 26) return -1;
     for (const signed char* op = operator_index.by_letter[letter]; *op >= 0; ++op)
-        if (std::strcmp(token + 1, kOperatorNames[*op] + 1) == 0) return *op;
+        if (same_text(token + 1, kOperatorNames[*op] + 1)) return *op;
     return -1;
 }
 
@@ -332,7 +332,7 @@ int classify_token(const char* token) {
     const int op = operator_number(token);
     if (op >= 0) return op;
     if (parse_number(token, &state.number_read)) return kTokenNumber;
-    if (std::strcmp(token, "end") == 0) return kTokenEndOfGlyphs;
+    if (same_text(token, "end")) return kTokenEndOfGlyphs;
     return kTokenNothing;
 }
 

@@ -55,11 +55,11 @@ void read_configuration() {
     configuration.coding_scheme = "Unspecified";
     while (read_line(files.configuration)) {
         const char* key = next_token();
-        if (std::strcmp(key, "C") == 0 || std::strcmp(key, "D") == 0) read_code_entry(read_int);
-        else if (std::strcmp(key, "H") == 0) read_code_entry(read_hex);
-        else if (std::strcmp(key, "O") == 0) read_code_entry(read_octal);
-        else if (std::strcmp(key, "I") == 0) read_ignore_entry();
-        else if (std::strcmp(key, "Encoding") == 0) read_coding_scheme();
+        if (same_text(key, "C") || same_text(key, "D")) read_code_entry(read_int);
+        else if (same_text(key, "H")) read_code_entry(read_hex);
+        else if (same_text(key, "O")) read_code_entry(read_octal);
+        else if (same_text(key, "I")) read_ignore_entry();
+        else if (same_text(key, "Encoding")) read_coding_scheme();
         // any other first word: the line is passed over
     }
 }

@@ -46,9 +46,11 @@ struct Configuration {
 };
 
 // The hash of the name tables (FNV-1a): glyph names are short, and a byte at
-// a time costs less for them than the library's general hash.
+// a time costs less for them than the library's general hash. (Not declared
+// noexcept: libstdc++ then keeps each node's hash, and a look-up walking a
+// bucket compares those instead of hashing every name it passes.)
 struct NameHash {
-    std::size_t operator()(const std::string& name) const noexcept {
+    std::size_t operator()(const std::string& name) const {
         std::uint64_t hash = 14695981039346656037ull;
         for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
         return static_cast<std::size_t>(hash);

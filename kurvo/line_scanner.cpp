@@ -417,7 +417,7 @@ float read_real() {
 }
 
 void expect_word(const char* word) {
-    if (std::strcmp(next_token(), word) != 0) {
+    if (!same_text(next_token(), word)) {
         std::fprintf(stderr, "%s expected.", word);
         report("! syntax error");
     }

@@ -92,6 +92,18 @@ const char* next_token();
 // when the line is used up first.
 bool pass_tokens_until(const char* first, const char* second);
 
+// True when the NUL-terminated texts `a` and `b` are equal. Compared in
+// line, a character at a time: for tokens and keywords of a few characters
+// that costs less than a call of the library's strcmp.
+inline bool same_text(const char* a, const char* b) {
+    while (*a == *b) {
+        if (*a == '\0') return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 // As next_token, as a copy that the caller owns.
 std::string copy_token();
 
