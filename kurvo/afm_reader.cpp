@@ -14,12 +14,13 @@ namespace kurvo {
 namespace {
 
 // Code entries of the configuration by glyph name, in list order (the file's
-// last entry first), so that looking a name up costs no walk of the list.
-using EntryIndex = std::unordered_map<std::string, std::vector<const ConfigEntry*>, NameHash>;
+// last entry first), so that looking a name up costs no walk of the list. The
+// keys are views of the entries' names, which stay until the index is gone.
+using EntryIndex = std::unordered_map<std::string_view, std::vector<const ConfigEntry*>, NameHash>;
 
 EntryIndex index_configuration() {
     EntryIndex index;
-    for (const ConfigEntry& entry : configuration.entries) index[entry.name].push_back(&entry);
+    for (const ConfigEntry& entry : configuration.entries) index[std::string_view(entry.name)].push_back(&entry);
     return index;
 }
 
@@ -54,7 +55,7 @@ void read_glyph_line(const EntryIndex& configured) {
     // Configured ligatures go in front of the line's own, in file order. The
     // last code entry of the configuration that names the glyph decides its
     // TeX code; that is the first of the index's list.
-    auto entries = configured.find(glyph.name);
+    auto entries = configured.find(std::string_view(glyph.name));
     if (entries != configured.end()) {
         for (const ConfigEntry* entry : entries->second)
             for (const LigatureEntry& ligature : entry->ligatures) glyph.ligatures.push_front(ligature);

@@ -20,14 +20,14 @@ GlyphRecord& GlyphList::add_front() {
     return records.front();
 }
 
-void GlyphList::index(GlyphRecord& record) { by_name[record.name] = &record; }
+void GlyphList::index(GlyphRecord& record) { by_name[std::string_view(record.name)] = &record; }
 
 void GlyphList::clear() {
     records.clear();
     by_name.clear();
 }
 
-GlyphRecord* find_glyph(const std::string& name) {
+GlyphRecord* find_glyph(std::string_view name) {
     auto found = glyphs.by_name.find(name);
     return found == glyphs.by_name.end() ? nullptr : found->second;
 }

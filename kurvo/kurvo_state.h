@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <forward_list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +51,7 @@ struct Configuration {
 // noexcept: libstdc++ then keeps each node's hash, and a look-up walking a
 // bucket compares those instead of hashing every name it passes.)
 struct NameHash {
-    std::size_t operator()(const std::string& name) const {
+    std::size_t operator()(std::string_view name) const {
         std::uint64_t hash = 14695981039346656037ull;
         for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
         return static_cast<std::size_t>(hash);
@@ -73,10 +74,12 @@ struct GlyphRecord {
 };
 
 // The glyph list: records from the last "C" line to the first, with an index
-// by name in which the later of two records with the same name wins.
+// by name in which the later of two records with the same name wins. The
+// index keys are views of the records' own names (records stay where they
+// are, and a name does not change once the record is indexed).
 struct GlyphList {
     std::forward_list<GlyphRecord> records;
-    std::unordered_map<std::string, GlyphRecord*, NameHash> by_name;
+    std::unordered_map<std::string_view, GlyphRecord*, NameHash> by_name;
 
     GlyphRecord& add_front();  // a new record with the values at creation
     void index(GlyphRecord& record);  // makes `record` the one found under its name
@@ -132,7 +135,7 @@ extern FontValues font;
 extern FontProgram program;
 
 // The record of that name (the later "C" line wins), or nullptr.
-GlyphRecord* find_glyph(const std::string& name);
+GlyphRecord* find_glyph(std::string_view name);
 
 // Back to the state of a new run; the files are forgotten, not closed.
 void reset_state();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "decimal_text.h"
 #include "kurvo_state.h"
@@ -23,7 +24,7 @@ struct RepeatMarks {
     }
 };
 
-const GlyphRecord* written_glyph(const std::string& name) {
+const GlyphRecord* written_glyph(std::string_view name) {
     const GlyphRecord* record = find_glyph(name);
     return record != nullptr && record->written ? record : nullptr;
 }
@@ -34,14 +35,25 @@ void write_ligtable() {
     std::fputs("Generating a ligaturetable\n", stderr);
     FILE* mf = files.mf;
     RepeatMarks marks;
+    std::string entry_text;  // one glyph's statement, written at once
     for (GlyphRecord& glyph : glyphs.records) {
-        bool first_entry = true;
         marks.clear();
         if (glyph.written && (!glyph.ligatures.empty() || !glyph.kerns.empty())) {
+            entry_text.clear();
+            // Puts "\nligtable %d:\n" before the first entry, ",\n" before the others.
             auto open_entry = [&] {
-                if (first_entry) std::fprintf(mf, "\nligtable %d", glyph.tex_code);
-                std::fputs(first_entry ? ":\n" : ",\n", mf);
-                first_entry = false;
+                char text[32];
+                char* end = text;
+                if (entry_text.empty()) {
+                    std::memcpy(end, "\nligtable ", 10);
+                    end = put_decimal(end + 10, glyph.tex_code);
+                    std::memcpy(end, ":\n", 2);
+                    end += 2;
+                } else {
+                    std::memcpy(end, ",\n", 2);
+                    end += 2;
+                }
+                entry_text.append(text, static_cast<std::size_t>(end - text));
             };
             for (const LigatureEntry& entry : glyph.ligatures) {
                 const GlyphRecord* successor = written_glyph(entry.successor);
@@ -49,7 +61,12 @@ void write_ligtable() {
                 if (successor == nullptr || ligature == nullptr) continue;
                 if (marks.test(successor->tex_code)) continue;
                 open_entry();
-                std::fprintf(mf, "%d=:%d", successor->tex_code, ligature->tex_code);
+                // "%d=:%d"
+                char text[48];
+                char* end = put_decimal(text, successor->tex_code);
+                std::memcpy(end, "=:", 2);
+                end = put_decimal(end + 2, ligature->tex_code);
+                entry_text.append(text, static_cast<std::size_t>(end - text));
                 marks.mark(successor->tex_code);
             }
             for (const KernEntry& entry : glyph.kerns) {
@@ -63,9 +80,12 @@ void write_ligtable() {
                 std::memcpy(end, " kern ", 6);
                 end = put_decimal(end + 6, entry.amount);
                 std::memcpy(end, "FX#", 3);
-                std::fwrite(text, 1, static_cast<std::size_t>(end + 3 - text), mf);
+                entry_text.append(text, static_cast<std::size_t>(end + 3 - text));
             }
-            if (!first_entry) std::fputs(";\n", mf);
+            if (!entry_text.empty()) {
+                entry_text += ";\n";
+                std::fwrite(entry_text.data(), 1, entry_text.size(), mf);
+            }
         }
         glyph.ligatures.clear();
         glyph.kerns.clear();

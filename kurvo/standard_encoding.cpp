@@ -49,12 +49,12 @@ const NamedCode kStandardEncoding[] = {
 }  // namespace
 
 int16_t standard_code(const std::string& name) {
-    static const std::unordered_map<std::string, int16_t, NameHash> codes = [] {
-        std::unordered_map<std::string, int16_t, NameHash> map;
+    static const std::unordered_map<std::string_view, int16_t, NameHash> codes = [] {
+        std::unordered_map<std::string_view, int16_t, NameHash> map;
         for (const NamedCode& entry : kStandardEncoding) map.emplace(entry.name, entry.code);
         return map;
     }();
-    const auto found = codes.find(name);
+    const auto found = codes.find(std::string_view(name));
     return found == codes.end() ? -1 : found->second;
 }
 
