@@ -1,6 +1,7 @@
 #include "mf_glyph_writer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "charstring_interpreter.h"
@@ -40,8 +41,37 @@ void format_mf_number(double value, char* buffer, std::size_t size) {
     if (std::strcmp(buffer, "-0") == 0) std::snprintf(buffer, size, "0");
 }
 
+namespace {
+
+// The writer whose glyph text is not in the file yet. A run that stops with
+// a fatal message leaves through exit(), which runs no destructors; the
+// handler registered at exit writes that text then (before stdio flushes its
+// streams), so the file holds what was written as far as the stop.
+MfGlyphWriter* writer_with_pending_text = nullptr;
+
+void write_pending_text_at_exit() {
+    if (writer_with_pending_text != nullptr) writer_with_pending_text->write_pending_text();
+}
+
+}  // namespace
+
 MfGlyphWriter::MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {
     path_text_.reserve(4096);
+    glyph_text_.reserve(16384);
+    static const bool registered = std::atexit(write_pending_text_at_exit) == 0;
+    (void)registered;
+    writer_with_pending_text = this;
+}
+
+MfGlyphWriter::~MfGlyphWriter() {
+    write_pending_text();
+    if (writer_with_pending_text == this) writer_with_pending_text = nullptr;
+}
+
+void MfGlyphWriter::write_pending_text() {
+    if (glyph_text_.empty()) return;
+    std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_);
+    glyph_text_.clear();
 }
 
 void MfGlyphWriter::reset_progress() {
@@ -82,9 +112,9 @@ bool MfGlyphWriter::begin_glyph(const std::string& name) {
     p = put_text(p, "FY#,");
     p = put_decimal(p, -record->lly);
     p = put_text(p, "FY#);\n\"");
-    std::fwrite(numbers, 1, static_cast<std::size_t>(p - numbers), mf_);
-    std::fwrite(record->name.data(), 1, record->name.size(), mf_);
-    std::fwrite("\";\n", 1, 3, mf_);
+    glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
+    glyph_text_.append(record->name);
+    glyph_text_.append("\";\n", 3);
     path_open_ = false;
     record->written = true;
     picture_index_ = standard_code(record->name);
@@ -118,7 +148,7 @@ void MfGlyphWriter::write_point(int number, const char* suffix, double x, double
     p = put_text(p, "FX,");
     p = put_text(p, ys);
     p = put_text(p, "FY);\n");
-    std::fwrite(line, 1, static_cast<std::size_t>(p - line), mf_);
+    glyph_text_.append(line, static_cast<std::size_t>(p - line));
 }
 
 void MfGlyphWriter::append(const char* before, int number, const char* after) {
@@ -215,9 +245,10 @@ void MfGlyphWriter::end_glyph() {
     p = put_text(p, "lbl (range 1 thru ");
     p = put_decimal(p, points_);
     p = put_text(p, ");\nendchar;\n");
-    path_text_.append(tail, static_cast<std::size_t>(p - tail));
-    std::fwrite(path_text_.data(), 1, path_text_.size(), mf_);
+    glyph_text_.append(path_text_);
+    glyph_text_.append(tail, static_cast<std::size_t>(p - tail));
     path_text_.clear();
+    write_pending_text();
     path_open_ = false;
 }
 
@@ -226,6 +257,7 @@ void MfGlyphWriter::write_composite(float asb, float adx, float ady, int16_t bch
     char xs[48], ys[48];
     format_mf_number(static_cast<double>(x_) - asb + adx, xs, sizeof xs);
     format_mf_number(ady, ys, sizeof ys);
+    write_pending_text();
     std::fprintf(mf_, "seac(%d,%d,%s,%s)\n", achar, bchar, xs, ys);
     std::fputs("endchar;\n", mf_);
 }

@@ -20,7 +20,16 @@ void format_mf_number(double value, char* buffer, std::size_t size);
 
 class MfGlyphWriter : public GlyphWriter {
 public:
+    // The text of a glyph is put together in memory and goes to the file
+    // when the glyph ends; what a writer still holds when it goes away, or
+    // when the program exits, is written then.
     MfGlyphWriter(FILE* mf, bool curl_mode);
+    ~MfGlyphWriter() override;
+    MfGlyphWriter(const MfGlyphWriter&) = delete;
+    MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
+
+    // Writes the glyph text held so far to the file.
+    void write_pending_text();
 
     // The next glyph written opens the progress line.
     void reset_progress();
@@ -55,6 +64,7 @@ private:
     float y_ = 0;
     int points_ = 0;
     bool path_open_ = false;
+    std::string glyph_text_;  // the glyph's lines not yet in the file
     std::string path_text_;
     int16_t picture_index_ = -1;
     bool first_glyph_ = true;
