@@ -16,15 +16,16 @@ bool Configuration::is_ignored(const std::string& glyph_name) const {
 }
 
 GlyphRecord& GlyphList::add_front() {
-    records.emplace_front();
+    records.emplace_front(&nodes);
     return records.front();
 }
 
 void GlyphList::index(GlyphRecord& record) { by_name[std::string_view(record.name)] = &record; }
 
 void GlyphList::clear() {
-    records.clear();
     by_name.clear();
+    records.clear();
+    nodes.release();
 }
 
 GlyphRecord* find_glyph(std::string_view name) {

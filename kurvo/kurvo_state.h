@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <forward_list>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,6 +61,10 @@ struct NameHash {
 
 // One per AFM "C" line.
 struct GlyphRecord {
+    GlyphRecord() = default;
+    // Kerning pairs from `nodes` (the glyph list's arena).
+    explicit GlyphRecord(std::pmr::memory_resource* nodes) : kerns(nodes) {}
+
     int16_t afm_code = -1;
     int16_t tex_code = -1;  // -1: no TeX code, the glyph is not converted
     int16_t width = -1;
@@ -69,7 +74,7 @@ struct GlyphRecord {
     int16_t urx = -1;
     int16_t ury = -1;  // kept at least 0
     std::forward_list<LigatureEntry> ligatures;
-    std::forward_list<KernEntry> kerns;  // front: the glyph's last "KPX" line
+    std::pmr::forward_list<KernEntry> kerns;  // front: the glyph's last "KPX" line
     bool written = false;
 };
 
@@ -77,8 +82,13 @@ struct GlyphRecord {
 // by name in which the later of two records with the same name wins. The
 // index keys are views of the records' own names (records stay where they
 // are, and a name does not change once the record is indexed).
+//
+// The records and their kerning pairs, thousands of small nodes that live
+// until the run ends, come from an arena: no allocation of its own for each,
+// and nothing to give back one by one. clear() releases it.
 struct GlyphList {
-    std::forward_list<GlyphRecord> records;
+    std::pmr::monotonic_buffer_resource nodes{1 << 16};
+    std::pmr::forward_list<GlyphRecord> records{&nodes};
     std::unordered_map<std::string_view, GlyphRecord*, NameHash> by_name;
 
     GlyphRecord& add_front();  // a new record with the values at creation
