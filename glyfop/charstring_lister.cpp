@@ -148,14 +148,15 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
         decrypt_bytes(plain.data(), plain.size(), key);
         next = plain.data();
     }
+    // `next` and `last` are plain locals whose address is never taken: the
+    // compiler keeps them in registers, although the listing is written
+    // through char pointers.
     const unsigned char* const last = next + (length > 0 ? length : 0);
-    auto left = [&]() { return last - next; };
-    auto take = [&]() -> int { return *next++; };
-    for (long i = 0; i < len_iv && left() > 0; ++i) take();
+    for (long i = 0; i < len_iv && next < last; ++i) ++next;
 
     int column = 0;
-    while (left() > 0) {
-        int v = take();
+    while (next < last) {
+        int v = *next++;
         end = listing.room(end);
         if (v == kReturn) {
             end = put_name(end, " return");
@@ -171,8 +172,8 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
             end = put_item(start, item);
             width = item.width;
         } else if (v == kEscape) {
-            if (left() < 1) break;
-            int e = take();
+            if (last - next < 1) break;
+            int e = *next++;
             if (e < 34) {
                 const Item& item = kItems.escape[e];
                 end = put_item(start, item);
@@ -182,17 +183,17 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
                 end = put_decimal(put_name(text, "not_defined_e"), e);
             }
         } else if (v <= 250) {
-            if (left() < 1) break;
+            if (last - next < 1) break;
             width = kWidthTwoByteNumber;
-            end = put_decimal(text, (v - 247) * 256 + take() + 108);
+            end = put_decimal(text, (v - 247) * 256 + *next++ + 108);
         } else if (v <= 254) {
-            if (left() < 1) break;
+            if (last - next < 1) break;
             width = kWidthTwoByteNumber;
-            end = put_decimal(text, -(v - 251) * 256 - take() - 108);
+            end = put_decimal(text, -(v - 251) * 256 - *next++ - 108);
         } else {
-            if (left() < 4) break;
+            if (last - next < 4) break;
             std::uint32_t value = 0;
-            for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(take());
+            for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(*next++);
             width = kWidthFiveByteNumber;
             long signed_value = value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
             end = put_decimal(text, signed_value);
