@@ -96,6 +96,42 @@ constexpr ItemTable make_item_table() {
 
 constexpr ItemTable kItems = make_item_table();
 
+// The two-byte numbers: codes 247 to 250 with the next byte give 108 to 1131,
+// codes 251 to 254 give -108 to -1131. Their items (a blank and the number,
+// at most seven characters) by (code - 247) * 256 + next byte.
+struct ShortItem {
+    char text[7];
+    unsigned char length;
+};
+
+struct TwoByteTable {
+    ShortItem items[8 * 256];
+};
+
+constexpr TwoByteTable make_two_byte_table() {
+    TwoByteTable table{};
+    for (int index = 0; index < 8 * 256; ++index) {
+        const int high = index / 256;
+        const int low = index % 256;
+        int value = high < 4 ? high * 256 + low + 108 : -(high - 4) * 256 - low - 108;
+        ShortItem& item = table.items[index];
+        int n = 0;
+        item.text[n++] = ' ';
+        if (value < 0) {
+            item.text[n++] = '-';
+            value = -value;
+        }
+        if (value >= 1000) item.text[n++] = static_cast<char>('0' + value / 1000);
+        item.text[n++] = static_cast<char>('0' + value / 100 % 10);
+        item.text[n++] = static_cast<char>('0' + value / 10 % 10);
+        item.text[n++] = static_cast<char>('0' + value % 10);
+        item.length = static_cast<unsigned char>(n);
+    }
+    return table;
+}
+
+constexpr TwoByteTable kTwoByteItems = make_two_byte_table();
+
 // Copies an item to `p` (which has room for 16 characters); returns the end.
 char* put_item(char* p, const Item& item) {
     std::memcpy(p, item.text, sizeof item.text);
@@ -162,8 +198,9 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
             end = put_name(end, " return");
             break;
         }
-        // Each item is a blank and its text; the line break, when the item
-        // takes the column count over the limit, goes in front of it.
+        // Each item is a blank and its text (the tables' items hold their
+        // blank); the line break, when the item takes the column count over
+        // the limit, goes in front of it.
         char* const start = end;
         char* const text = start + 1;
         int width;
@@ -179,26 +216,25 @@ void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE*
                 end = put_item(start, item);
                 width = item.width;
             } else {
+                *start = ' ';
                 width = kWidthUnknownEscape;
                 end = put_decimal(put_name(text, "not_defined_e"), e);
             }
-        } else if (v <= 250) {
-            if (last - next < 1) break;
-            width = kWidthTwoByteNumber;
-            end = put_decimal(text, (v - 247) * 256 + *next++ + 108);
         } else if (v <= 254) {
             if (last - next < 1) break;
+            const ShortItem& item = kTwoByteItems.items[(v - 247) * 256 + *next++];
+            std::memcpy(start, item.text, sizeof item.text);
+            end = start + item.length;
             width = kWidthTwoByteNumber;
-            end = put_decimal(text, -(v - 251) * 256 - *next++ - 108);
         } else {
             if (last - next < 4) break;
             std::uint32_t value = 0;
             for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(*next++);
             width = kWidthFiveByteNumber;
             long signed_value = value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
+            *start = ' ';
             end = put_decimal(text, signed_value);
         }
-        *start = ' ';
         column += width;
         if (column > kMaxColumn) {
             column = 0;

@@ -70,6 +70,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ItemCase{{139, 247}, " 0"}, ItemCase{{139, 251}, " 0"}, ItemCase{{139, 12}, " 0"},
                       ItemCase{{139, 255, 0, 0, 1}, " 0"}));
 
+// Every two-byte number, each checked against the format's rule: codes 247
+// to 250 give (v - 247) * 256 + w + 108, codes 251 to 254 give
+// -(v - 251) * 256 - w - 108.
+TEST(NumberForms, EveryTwoByteNumber) {
+    for (int v = 247; v <= 254; ++v) {
+        Bytes plain;
+        std::string expected;
+        for (int w = 0; w < 256; ++w) {
+            plain.push_back(static_cast<unsigned char>(v));
+            plain.push_back(static_cast<unsigned char>(w));
+            const int value = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
+            expected += " " + std::to_string(value);
+        }
+        std::string text = listing(plain);
+        // Line breaks ("\n  " before an item) aside, the items in order.
+        std::string items;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text.compare(i, 3, "\n  ") == 0) {
+                i += 2;
+                continue;
+            }
+            items += text[i];
+        }
+        EXPECT_EQ(items, "{ " + expected + " } ") << "code " << v;
+    }
+}
+
 TEST(LeadingBytes, AreDroppedAsLenIVSays) {
     Bytes plain = {139, 140, 141};
     EXPECT_EQ(listing(plain, 4), "{  0 1 2 } ");
