@@ -24,8 +24,27 @@ EntryIndex index_configuration() {
     return index;
 }
 
+// KPX lines come grouped by their first glyph: the record found for the
+// last line's first name is found again without a look-up, as long as no C
+// line has come between (a C line may index another record under the name).
+struct LastFirstGlyph {
+    std::string name;
+    GlyphRecord* record = nullptr;  // nullptr: nothing kept
+};
+LastFirstGlyph last_first_glyph;
+
+GlyphRecord* find_first_glyph(const char* name) {
+    if (last_first_glyph.record != nullptr && same_text(name, last_first_glyph.name.c_str()))
+        return last_first_glyph.record;
+    GlyphRecord* record = find_glyph(name);
+    if (record != nullptr) last_first_glyph.name.assign(name);
+    last_first_glyph.record = record;
+    return record;
+}
+
 // "C" code ";" "WX" width ";" "N" name ";" "B" llx lly urx ury ";" { "L" successor ligature ";" }
 void read_glyph_line(const EntryIndex& configured) {
+    last_first_glyph.record = nullptr;
     GlyphRecord& glyph = glyphs.add_front();
     glyph.afm_code = read_int();
     expect_word(";");
@@ -67,7 +86,7 @@ void read_glyph_line(const EntryIndex& configured) {
 void read_kerning_pair() {
     const char* first = next_token();
     if (same_text(first, "space")) return;
-    GlyphRecord* glyph = find_glyph(first);
+    GlyphRecord* glyph = find_first_glyph(first);
     if (glyph == nullptr) report("! kern char not found");
     if (glyph->afm_code >= 48 && glyph->afm_code <= 57) return;  // no kerning after digits
     const char* successor = next_token();
@@ -102,6 +121,7 @@ void read_composite() {
 void read_afm() {
     font = FontValues();
     const EntryIndex configured = index_configuration();
+    last_first_glyph.record = nullptr;
     while (read_line(files.afm)) {
         const char* key = next_token();
         // The kerning and glyph lines, nearly all of the file, first.

@@ -144,6 +144,22 @@ TEST_F(AfmReader, KerningPairs) {
     EXPECT_TRUE(find_glyph("B")->kerns.empty()) << "B has no TeX code: its kerns could never be written";
 }
 
+TEST_F(AfmReader, KerningPairsGoToTheRecordIndexedWhenTheyAreRead) {
+    // A second C line for A between the pairs: the later pairs belong to the
+    // later record, the earlier ones stay with the first.
+    Outcome o = read(
+        "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\nKPX A B -10\nKPX A C -15\n"
+        "C 97 ; WX 500 ; N A ; B 0 0 0 0 ;\nKPX A D -20\n",
+        "C 65 ; N A ;\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(kerns_of("A"), (std::vector<std::string>{"D:-20"}));
+    std::vector<std::string> first_record;
+    for (const GlyphRecord& g : glyphs.records)
+        if (g.afm_code == 65)
+            for (const KernEntry& k : g.kerns) first_record.push_back(k.successor + ":" + std::to_string(k.amount));
+    EXPECT_EQ(first_record, (std::vector<std::string>{"C:-15", "B:-10"}));
+}
+
 TEST_F(AfmReader, KerningPairsOfAGlyphWithoutCodeAreStillChecked) {
     Outcome o = read("C 66 ; WX 722 ; N B ; B 0 0 0 0 ;\nKPX B A x\n");
     EXPECT_TRUE(o.stopped);
