@@ -75,12 +75,45 @@ struct Source {
     std::unique_ptr<char[]> buffer;  // or the characters read
     std::size_t capacity = 0;
 
+    // Where the characters that lines are searched for (CR, NUL, the first
+    // character of an end mark) next occur: the search of one line finds
+    // the next occurrence for the lines up to it as well.
+    struct Occurrence {
+        char c = 0;
+        bool known = false;
+        std::size_t from = 0;  // searched from here on ...
+        std::size_t at = 0;    // ... and found here (`size`: not at all)
+    };
+    Occurrence occurrences[4];
+
     void release() {
         if (mapping != nullptr) munmap(mapping, mapping_length);
         mapping = nullptr;
         mapping_length = 0;
         text = nullptr;
         size = 0;
+        for (Occurrence& o : occurrences) o.known = false;
+    }
+
+    // The first `c` at or after `from`, or `size`.
+    std::size_t find(char c, std::size_t from) {
+        Occurrence* o = occurrences;
+        while (o < occurrences + 3 && o->known && o->c != c) ++o;
+        if (o->known && o->c == c && o->from <= from && from <= o->at) return o->at;
+        const void* hit = from < size ? std::memchr(text + from, c, size - from) : nullptr;
+        o->c = c;
+        o->known = true;
+        o->from = from;
+        o->at = hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text) : size;
+        return o->at;
+    }
+
+    // True when the characters from `start` to `end` hold the two characters
+    // of `pair` in a row.
+    bool holds_pair(std::size_t start, std::size_t end, const char* pair) {
+        for (std::size_t p = find(pair[0], start); p + 1 < end; p = find(pair[0], p + 1))
+            if (text[p + 1] == pair[1]) return true;
+        return false;
     }
 };
 
@@ -281,11 +314,16 @@ bool next_line(FILE* input, const char* first, const char* second) {
         const std::size_t rest = size - next;
         const void* lf = std::memchr(start, '\n', rest);
         std::size_t length = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) : rest;
-        if (const void* cr = std::memchr(start, '\r', length))
-            length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+        const std::size_t cr = source.find('\r', next);
+        if (cr < next + length) length = cr - next;
+        const std::size_t line_start = next;
         next += length < rest ? length + 1 : length;
         if (start[0] == '%') continue;  // comment: the line copy keeps the previous line
-        if (first != nullptr && !holds_either(start, length, first, second)) continue;
+        if (first != nullptr) {
+            // The search ends at a NUL in the line, where its tokens end.
+            const std::size_t end = std::min(line_start + length, source.find('\0', line_start));
+            if (!source.holds_pair(line_start, end, first) && !source.holds_pair(line_start, end, second)) continue;
+        }
         scanner.current.assign(start, length);
         scanner.line_copy.assign(start, length);
         source.next = next;
