@@ -20,10 +20,18 @@ char* put_text(char* p, const char* text) {
 
 }  // namespace
 
+namespace {
+
+// Whole numbers below a million, the usual coordinates, are what "%g" writes
+// for them: their digits. (-0 keeps printf's sign, and goes the long way.)
+bool is_whole_coordinate(double value) {
+    return value == std::trunc(value) && std::fabs(value) < 1e6 && !(value == 0 && std::signbit(value));
+}
+
+}  // namespace
+
 void format_mf_number(double value, char* buffer, std::size_t size) {
-    // Whole numbers below a million, the usual coordinates, are what "%g"
-    // writes for them: their digits. (-0 keeps printf's sign.)
-    if (size >= 8 && value == std::trunc(value) && std::fabs(value) < 1e6 && !(value == 0 && std::signbit(value))) {
+    if (size >= 8 && is_whole_coordinate(value)) {
         *put_decimal(buffer, static_cast<long>(value)) = '\0';
         return;
     }
@@ -56,8 +64,6 @@ void write_pending_text_at_exit() {
 }  // namespace
 
 MfGlyphWriter::MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {
-    path_text_.reserve(4096);
-    glyph_text_.reserve(16384);
     static const bool registered = std::atexit(write_pending_text_at_exit) == 0;
     (void)registered;
     writer_with_pending_text = this;
@@ -113,7 +119,7 @@ bool MfGlyphWriter::begin_glyph(const std::string& name) {
     p = put_decimal(p, -record->lly);
     p = put_text(p, "FY#);\n\"");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
-    glyph_text_.append(record->name);
+    glyph_text_.append(record->name.data(), record->name.size());
     glyph_text_.append("\";\n", 3);
     path_open_ = false;
     record->written = true;
@@ -133,30 +139,41 @@ void MfGlyphWriter::shift_current_point(float dx, float dy) {
     y_ += dy;
 }
 
+namespace {
+
+// A coordinate as format_mf_number writes it, put at `p` (room for 47
+// characters); returns the end.
+char* put_mf_number(char* p, double value) {
+    if (is_whole_coordinate(value)) return put_decimal(p, static_cast<long>(value));
+    char text[48];
+    format_mf_number(value, text, sizeof text);
+    return put_text(p, text);
+}
+
+}  // namespace
+
 void MfGlyphWriter::write_point(int number, const char* suffix, double x, double y) {
-    // "z%d%s=(%sFX,%sFY);\n", put together without printf.
-    char xs[48], ys[48];
-    format_mf_number(x, xs, sizeof xs);
-    format_mf_number(y, ys, sizeof ys);
-    char line[160];
-    char* p = line;
+    // "z%d%s=(%sFX,%sFY);\n", put together without printf. Each number takes
+    // at most 47 characters.
+    char* p = glyph_text_.room(16 + std::strlen(suffix) + 2 * 48 + 16);
     *p++ = 'z';
     p = put_decimal(p, number);
     p = put_text(p, suffix);
-    p = put_text(p, "=(");
-    p = put_text(p, xs);
+    *p++ = '=';
+    *p++ = '(';
+    p = put_mf_number(p, x);
     p = put_text(p, "FX,");
-    p = put_text(p, ys);
+    p = put_mf_number(p, y);
     p = put_text(p, "FY);\n");
-    glyph_text_.append(line, static_cast<std::size_t>(p - line));
+    glyph_text_.commit(p);
 }
 
 void MfGlyphWriter::append(const char* before, int number, const char* after) {
-    char piece[64];
-    char* p = put_text(piece, before);
+    char* p = path_text_.room(std::strlen(before) + 16 + std::strlen(after));
+    p = put_text(p, before);
     p = put_decimal(p, number);
     p = put_text(p, after);
-    path_text_.append(piece, static_cast<std::size_t>(p - piece));
+    path_text_.commit(p);
 }
 
 void MfGlyphWriter::move_to(float dx, float dy) {
@@ -218,7 +235,7 @@ void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float 
         const int n = ++points_;
         char piece[256];
         std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
-        path_text_ += piece;
+        path_text_.append(piece, std::strlen(piece));
         write_point(n, "", x + e, y + f);
     }
     x_ += e;
@@ -227,7 +244,7 @@ void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float 
 
 void MfGlyphWriter::close_path() {
     if (!path_open_) return;
-    path_text_ += ");\n";
+    path_text_.append(");\n", 3);
     path_open_ = false;
 }
 

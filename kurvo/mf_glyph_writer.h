@@ -10,6 +10,7 @@
 #include <string>
 
 #include "glyph_writer.h"
+#include "text_buffer.h"
 
 namespace kurvo {
 
@@ -64,8 +65,8 @@ private:
     float y_ = 0;
     int points_ = 0;
     bool path_open_ = false;
-    std::string glyph_text_;  // the glyph's lines not yet in the file
-    std::string path_text_;
+    TextBuffer glyph_text_;  // the glyph's lines not yet in the file
+    TextBuffer path_text_;
     int16_t picture_index_ = -1;
     bool first_glyph_ = true;
     unsigned progress_column_ = 0;
