@@ -168,12 +168,13 @@ void MfGlyphWriter::write_point(int number, const char* suffix, double x, double
     glyph_text_.commit(p);
 }
 
-void MfGlyphWriter::append(const char* before, int number, const char* after) {
-    char* p = path_text_.room(std::strlen(before) + 16 + std::strlen(after));
-    p = put_text(p, before);
-    p = put_decimal(p, number);
-    p = put_text(p, after);
-    path_text_.commit(p);
+void MfGlyphWriter::append(const char* before, std::size_t before_length, int number, const char* after,
+                           std::size_t after_length) {
+    char* p = path_text_.room(before_length + 16 + after_length);
+    std::memcpy(p, before, before_length);
+    p = put_decimal(p + before_length, number);
+    std::memcpy(p, after, after_length);
+    path_text_.commit(p + after_length);
 }
 
 void MfGlyphWriter::move_to(float dx, float dy) {

@@ -57,7 +57,12 @@ private:
     void open_path_if_needed();
     void write_point(int number, const char* suffix, double x, double y);
     // Adds `before`, the decimal number and `after` to the path text.
-    void append(const char* before, int number, const char* after);
+    template <std::size_t B, std::size_t A>
+    void append(const char (&before)[B], int number, const char (&after)[A]) {
+        append(before, B - 1, number, after, A - 1);
+    }
+    void append(const char* before, std::size_t before_length, int number, const char* after,
+                std::size_t after_length);
 
     FILE* mf_;
     bool curl_mode_;
