@@ -152,13 +152,13 @@ char* put_mf_number(char* p, double value) {
 
 }  // namespace
 
-void MfGlyphWriter::write_point(int number, const char* suffix, double x, double y) {
-    // "z%d%s=(%sFX,%sFY);\n", put together without printf. Each number takes
-    // at most 47 characters.
-    char* p = glyph_text_.room(16 + std::strlen(suffix) + 2 * 48 + 16);
+void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
+    // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
+    // without printf. Each number takes at most 47 characters.
+    char* p = glyph_text_.room(24 + 2 * 48 + 16);
     *p++ = 'z';
     p = put_decimal(p, number);
-    p = put_text(p, suffix);
+    if (control) *p++ = 'b';
     *p++ = '=';
     *p++ = '(';
     p = put_mf_number(p, x);
@@ -184,7 +184,7 @@ void MfGlyphWriter::move_to(float dx, float dy) {
     path_open_ = true;
     const int n = ++points_;
     append("FuF (z", n, "\n");
-    write_point(n, "", x_, y_);
+    write_point(n, false, x_, y_);
 }
 
 void MfGlyphWriter::open_path_if_needed() {
@@ -192,7 +192,7 @@ void MfGlyphWriter::open_path_if_needed() {
     path_open_ = true;
     const int n = ++points_;
     append("FuF (z", n, "\n");
-    write_point(n, "", x_, y_);
+    write_point(n, false, x_, y_);
 }
 
 void MfGlyphWriter::line_to(float dx, float dy) {
@@ -201,7 +201,7 @@ void MfGlyphWriter::line_to(float dx, float dy) {
     y_ += dy;
     const int n = ++points_;
     append("-- z", n, "\n");
-    write_point(n, "", x_, y_);
+    write_point(n, false, x_, y_);
 }
 
 void MfGlyphWriter::rr_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3,
@@ -220,13 +220,13 @@ void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float 
     if (!curl_mode_) {
         int n = ++points_;
         append(" .. controls z", n, "b");
-        write_point(n, "b", x + a, y + b);
+        write_point(n, true, x + a, y + b);
         n = ++points_;
         append(" and z", n, "b");
-        write_point(n, "b", x + c, y + d);
+        write_point(n, true, x + c, y + d);
         n = ++points_;
         append(" .. z", n, "\n");
-        write_point(n, "", x + e, y + f);
+        write_point(n, false, x + e, y + f);
     } else {
         char s1[48], s2[48], s3[48], s4[48];
         format_mf_number(a, s1, sizeof s1);
@@ -237,7 +237,7 @@ void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float 
         char piece[256];
         std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
         path_text_.append(piece, std::strlen(piece));
-        write_point(n, "", x + e, y + f);
+        write_point(n, false, x + e, y + f);
     }
     x_ += e;
     y_ += f;

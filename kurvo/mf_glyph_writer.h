@@ -55,7 +55,8 @@ private:
     void curve_to(float a, float b, float c, float d, float e, float f);
     // A line or curve with no contour open starts one at the current point.
     void open_path_if_needed();
-    void write_point(int number, const char* suffix, double x, double y);
+    // The definition of point `number` ("z12" or, for a control point, "z12b").
+    void write_point(int number, bool control, double x, double y);
     // Adds `before`, the decimal number and `after` to the path text.
     template <std::size_t B, std::size_t A>
     void append(const char (&before)[B], int number, const char (&after)[A]) {
