@@ -63,18 +63,25 @@ constexpr Item name_item(const char* name) {
     return item;
 }
 
-constexpr Item number_item(int value) {
-    Item item{};
+// Writes a blank and the decimal `value` (below 10000 in magnitude) at
+// `text`; returns the number of characters.
+constexpr int number_text(char* text, int value) {
     int n = 0;
-    item.text[n++] = ' ';
+    text[n++] = ' ';
     if (value < 0) {
-        item.text[n++] = '-';
+        text[n++] = '-';
         value = -value;
     }
-    if (value >= 100) item.text[n++] = static_cast<char>('0' + value / 100);
-    if (value >= 10) item.text[n++] = static_cast<char>('0' + value / 10 % 10);
-    item.text[n++] = static_cast<char>('0' + value % 10);
-    item.length = static_cast<unsigned char>(n);
+    if (value >= 1000) text[n++] = static_cast<char>('0' + value / 1000);
+    if (value >= 100) text[n++] = static_cast<char>('0' + value / 100 % 10);
+    if (value >= 10) text[n++] = static_cast<char>('0' + value / 10 % 10);
+    text[n++] = static_cast<char>('0' + value % 10);
+    return n;
+}
+
+constexpr Item number_item(int value) {
+    Item item{};
+    item.length = static_cast<unsigned char>(number_text(item.text, value));
     item.width = kWidthOneByteNumber;
     return item;
 }
@@ -113,19 +120,9 @@ constexpr TwoByteTable make_two_byte_table() {
     for (int index = 0; index < 8 * 256; ++index) {
         const int high = index / 256;
         const int low = index % 256;
-        int value = high < 4 ? high * 256 + low + 108 : -(high - 4) * 256 - low - 108;
+        const int value = high < 4 ? high * 256 + low + 108 : -(high - 4) * 256 - low - 108;
         ShortItem& item = table.items[index];
-        int n = 0;
-        item.text[n++] = ' ';
-        if (value < 0) {
-            item.text[n++] = '-';
-            value = -value;
-        }
-        if (value >= 1000) item.text[n++] = static_cast<char>('0' + value / 1000);
-        item.text[n++] = static_cast<char>('0' + value / 100 % 10);
-        item.text[n++] = static_cast<char>('0' + value / 10 % 10);
-        item.text[n++] = static_cast<char>('0' + value % 10);
-        item.length = static_cast<unsigned char>(n);
+        item.length = static_cast<unsigned char>(number_text(item.text, value));
     }
     return table;
 }
