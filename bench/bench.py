@@ -401,6 +401,7 @@ class Report:
         self.out("commit %s%s, build type %s, %s, %d cores (%s), load average at start %s"
                  % (commit, " (with local changes)" if dirty else "", b.args.build_type,
                     platform.machine(), os.cpu_count(), cpu, b.load))
+        self.out("programs from %s" % b.bin)
         self.out("Times in milliseconds, memory (peak RSS) in MiB; each figure is the median over the runs,")
         self.out("with (minimum-maximum). CPU = user + system time of the process.")
         if float(b.load) > (os.cpu_count() or 1):
