@@ -142,7 +142,9 @@ bool map_rest(Source& source, FILE* file) {
     const off_t start = page > 0 ? source.base / page * page : 0;
     const std::size_t length = static_cast<std::size_t>(status.st_size - start);
     if (length > 0) {
-        void* mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, descriptor, start);
+        // Every line is read: the pages are mapped at once, not one fault at
+        // a time.
+        void* mapping = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, descriptor, start);
         if (mapping == MAP_FAILED) return false;
         source.mapping = mapping;
         source.mapping_length = length;
