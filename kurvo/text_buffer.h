@@ -21,6 +21,7 @@ public:
     void commit(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
 
     void append(const char* text, std::size_t count) {
+        if (count == 0) return;  // an empty buffer's data() is null
         std::memcpy(room(count), text, count);
         size_ += count;
     }
