@@ -54,20 +54,12 @@ int operator_number(const char* token) {
 // A token that "%f" reads as a number (its longest numeric prefix). Plain
 // integers, the usual case, are converted without a detour.
 bool parse_number(const char* token, float* value) {
-    const char* p = token;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    if (*p >= '0' && *p <= '9') {
-        int64_t integer = 0;
-        int digits = 0;
-        while (*p >= '0' && *p <= '9' && digits < 15) {
-            integer = integer * 10 + (*p - '0');
-            ++p;
-            ++digits;
-        }
-        if (!(*p >= '0' && *p <= '9') && *p != '.' && *p != 'e' && *p != 'E') {
-            const float magnitude = static_cast<float>(integer);
-            *value = negative ? -magnitude : magnitude;
+    LeadingDigits digits;
+    if (read_leading_digits(token, 15, &digits)) {
+        const char c = *digits.end;
+        if (!(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E') {
+            const float magnitude = static_cast<float>(digits.magnitude);
+            *value = digits.negative ? -magnitude : magnitude;
             return true;
         }
     }

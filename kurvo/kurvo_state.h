@@ -61,7 +61,6 @@ struct NameHash {
 
 // One per AFM "C" line.
 struct GlyphRecord {
-    GlyphRecord() = default;
     // Kerning pairs from `nodes` (the glyph list's arena).
     explicit GlyphRecord(std::pmr::memory_resource* nodes) : kerns(nodes) {}
 

@@ -108,13 +108,6 @@ struct Source {
         return o->at;
     }
 
-    // True when the characters from `start` to `end` hold the two characters
-    // of `pair` in a row.
-    bool holds_pair(std::size_t start, std::size_t end, const char* pair) {
-        for (std::size_t p = find(pair[0], start); p + 1 < end; p = find(pair[0], p + 1))
-            if (text[p + 1] == pair[1]) return true;
-        return false;
-    }
 };
 
 // One source per input in use (configuration, AFM, font program, and one
@@ -217,22 +210,11 @@ int16_t read_integer(int base, const char* failure) {
     if (base == 10) {
         // Plain decimal numbers, nearly all of them, without strtol: a
         // sign, then up to nine digits (no overflow, no errno to mind).
-        const char* p = token;
-        const bool negative = *p == '-';
-        if (*p == '+' || *p == '-') ++p;
-        if (*p >= '0' && *p <= '9') {
-            long value = 0;
-            int digits = 0;
-            while (*p >= '0' && *p <= '9' && digits < 9) {
-                value = value * 10 + (*p - '0');
-                ++p;
-                ++digits;
-            }
-            if (!(*p >= '0' && *p <= '9')) {
-                if (negative) value = -value;
-                if (value < INT16_MIN || value > INT16_MAX) report("! number out of range");
-                return static_cast<int16_t>(value);
-            }
+        LeadingDigits digits;
+        if (read_leading_digits(token, 9, &digits) && !(*digits.end >= '0' && *digits.end <= '9')) {
+            const long long value = digits.negative ? -digits.magnitude : digits.magnitude;
+            if (value < INT16_MIN || value > INT16_MAX) report("! number out of range");
+            return static_cast<int16_t>(value);
         }
     }
     char* end = nullptr;
@@ -269,27 +251,21 @@ void reset_scanner() {
 
 namespace {
 
-// True when the `length` characters at `text` hold the two characters of
-// `pair` in a row. (memchr finds the first of them fast; the library's
-// memmem is slow for a needle this short.)
-bool holds_pair(const char* text, std::size_t length, const char* pair) {
-    const char* p = text;
-    const char* const last = text + length;  // the second character must lie before it
-    while (last - p >= 2) {
-        p = static_cast<const char*>(std::memchr(p, pair[0], static_cast<std::size_t>(last - 1 - p)));
-        if (p == nullptr) return false;
-        if (p[1] == pair[1]) return true;
-        ++p;
-    }
-    return false;
-}
-
-// True when the `length` characters at `text`, up to a NUL among them, hold
-// the two-character text `first` or `second`.
-bool holds_either(const char* text, std::size_t length, const char* first, const char* second) {
-    if (const void* nul = std::memchr(text, '\0', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-    return holds_pair(text, length, first) || holds_pair(text, length, second);
+// True when text[start, end), up to a NUL in it (where tokens end), holds
+// the two-character text `first` or `second`. `find(c, from)` gives the
+// position of the first `c` at or after `from`, or `end` or more when there
+// is none before `end`. (memchr finds the first character fast; the
+// library's memmem is slow for a needle this short.)
+template <class Find>
+bool holds_either(const char* text, std::size_t start, std::size_t end, const char* first, const char* second,
+                  Find find) {
+    end = std::min(end, find('\0', start));
+    auto holds = [&](const char* pair) {
+        for (std::size_t p = find(pair[0], start); p + 1 < end; p = find(pair[0], p + 1))
+            if (text[p + 1] == pair[1]) return true;
+        return false;
+    };
+    return holds(first) || holds(second);
 }
 
 // The next line that is neither blank nor a comment and, when `first` is
@@ -321,11 +297,10 @@ bool next_line(FILE* input, const char* first, const char* second) {
         const std::size_t line_start = next;
         next += length < rest ? length + 1 : length;
         if (start[0] == '%') continue;  // comment: the line copy keeps the previous line
-        if (first != nullptr) {
-            // The search ends at a NUL in the line, where its tokens end.
-            const std::size_t end = std::min(line_start + length, source.find('\0', line_start));
-            if (!source.holds_pair(line_start, end, first) && !source.holds_pair(line_start, end, second)) continue;
-        }
+        if (first != nullptr &&
+            !holds_either(text, line_start, line_start + length, first, second,
+                          [&source](char c, std::size_t from) { return source.find(c, from); }))
+            continue;
         scanner.current.assign(start, length);
         scanner.line_copy.assign(start, length);
         source.next = next;
@@ -342,9 +317,14 @@ bool read_line_holding(FILE* input, const char* first, const char* second) {
 }
 
 bool line_holds(const char* first, const char* second) {
+    const char* const text = scanner.current.c_str();
     const std::size_t size = scanner.current.size();
-    const std::size_t p = std::min(scanner.scan_position, size);
-    return holds_either(scanner.current.c_str() + p, size - p, first, second);
+    return holds_either(text, std::min(scanner.scan_position, size), size, first, second,
+                        [text, size](char c, std::size_t from) {
+                            const void* hit = std::memchr(text + from, c, size - from);
+                            return hit != nullptr ? static_cast<std::size_t>(static_cast<const char*>(hit) - text)
+                                                  : size;
+                        });
 }
 
 long input_position(FILE* input) {

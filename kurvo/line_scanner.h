@@ -104,6 +104,30 @@ inline bool same_text(const char* a, const char* b) {
     return false;
 }
 
+// The fast start of the number readers: an optional sign, then at most
+// `max_digits` decimal digits at the start of `text`. False when no digit
+// follows the sign; otherwise the digits' value, whether the sign was "-",
+// and where the reading stopped (the caller decides whether the number ends
+// there).
+struct LeadingDigits {
+    bool negative = false;
+    long long magnitude = 0;
+    const char* end = nullptr;
+};
+
+inline bool read_leading_digits(const char* text, int max_digits, LeadingDigits* digits) {
+    const char* p = text;
+    digits->negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (!(*p >= '0' && *p <= '9')) return false;
+    long long magnitude = 0;
+    for (int count = 0; *p >= '0' && *p <= '9' && count < max_digits; ++p, ++count)
+        magnitude = magnitude * 10 + (*p - '0');
+    digits->magnitude = magnitude;
+    digits->end = p;
+    return true;
+}
+
 // As next_token, as a copy that the caller owns.
 std::string copy_token();
 
