@@ -35,6 +35,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import types
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
@@ -336,10 +337,6 @@ def run_differences(run, outcomes, folders, result):
 
 # ---------------------------------------------------------------- main
 
-class Context:
-    pass
-
-
 def check_bindir(option, path):
     if not os.path.isdir(path):
         raise UsageError("%s %s: no such folder" % (option, path))
@@ -381,7 +378,7 @@ def parse_args(argv):
 def main(argv):
     a = parse_args(argv)
     try:
-        ctx = Context()
+        ctx = types.SimpleNamespace()
         ctx.bindir = {"old": check_bindir("--old", a.old), "new": check_bindir("--new", a.new)}
         if not os.path.isfile(os.path.join(a.cfgdir, "textext.cfg")):
             raise UsageError("--cfgdir %s: no textext.cfg there" % a.cfgdir)
