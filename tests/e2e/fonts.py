@@ -15,6 +15,7 @@ built from many glyphs (t1xtt), symbol and pi fonts.
 
 import glob
 import os
+import subprocess
 import sys
 
 URW_DIR = "/usr/share/fonts/type1/urw-base35"
@@ -54,6 +55,29 @@ def texlive_fonts():
         if name in afms:
             fonts.append((name, path, afms[name]))
     return sorted(fonts)
+
+
+def package_files(package):
+    """The paths that a Debian package installs; empty when it is not installed."""
+    proc = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True)
+    return set(proc.stdout.split("\n")) if proc.returncode == 0 else set()
+
+
+def extra_fonts():
+    """The TeX Live fonts that texlive-fonts-extra installs."""
+    extra = package_files("texlive-fonts-extra")
+    return [entry for entry in texlive_fonts() if entry[1] in extra]
+
+
+def recommended_fonts():
+    """The TeX Live fonts without texlive-fonts-extra's: those of
+    texlive-fonts-recommended and the ones texlive-base brings (the AMS
+    Computer Modern fonts among them)."""
+    extra = package_files("texlive-fonts-extra")
+    return [entry for entry in texlive_fonts() if entry[1] not in extra]
+
+
+FONT_SETS = {"urw": urw_fonts, "recommended": recommended_fonts, "extra": extra_fonts}
 
 
 def ci_fonts():
