@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,6 +11,7 @@
 #include "charstring_interpreter.h"
 #include "config_reader.h"
 #include "font_program_reader.h"
+#include "glyph_pass.h"
 #include "ligtable_writer.h"
 #include "mf_frame.h"
 #include "mf_glyph_writer.h"
@@ -26,75 +26,6 @@ using charstrings::LineScanner;
 namespace {
 
 const char* const kVersion = "2.0 (beta)";
-
-// The glyph loop: decides for every glyph program whether this pass
-// converts it, leaves it to the second pass, or passes over it for good,
-// and lets the interpreter draw the converted ones into the METAFONT writer.
-//
-// The first pass converts every glyph whose name line holds no "seac"; the
-// second only those whose name line does, so that composites come after the
-// pictures of their parts. Ignored glyphs, and those left to the other
-// pass, ask for a second pass; glyphs without a record or TeX code do not.
-class GlyphPass {
-public:
-    GlyphPass(LineScanner& ps, CharstringInterpreter& interpreter, MfGlyphWriter& writer,
-              const Configuration& configuration, GlyphList& glyphs)
-        : ps_(ps), interpreter_(interpreter), writer_(writer), configuration_(configuration), glyphs_(glyphs) {}
-
-    // Runs a pass from the scanner's position to the token "end" or the end
-    // of the input; true when a second pass is needed.
-    bool run(bool composite_pass) {
-        bool second_pass_needed = false;
-        interpreter_.start_pass();
-        for (;;) {
-            const CharstringInterpreter::Stop stop = interpreter_.run(ps_);
-            if (stop.boundary != CharstringInterpreter::Boundary::kGlyphName) break;
-            const std::string_view name = stop.glyph_name;
-            bool converts;
-            if (configuration_.is_ignored(name)) {
-                converts = false;
-            } else {
-                // The line on which the name stands tells a composite.
-                const bool composite = std::strstr(ps_.line_copy().c_str(), "seac") != nullptr;
-                converts = composite == composite_pass;
-            }
-            if (!converts) {
-                second_pass_needed = true;
-                skip_glyph();
-                continue;
-            }
-            // A glyph drawn without endchar or seac ends where the next
-            // converted one begins.
-            interpreter_.end_unended_glyph();
-            GlyphRecord* record = glyphs_.find(name);
-            if (record == nullptr || record->tex_code == -1) {
-                skip_glyph();
-                continue;
-            }
-            writer_.begin_glyph(*record);
-            interpreter_.begin_glyph(writer_);
-        }
-        interpreter_.end_unended_glyph();
-        return second_pass_needed;
-    }
-
-private:
-    // Drops the glyph's program up to and including "ND" or "|-". A line
-    // that holds neither anywhere (up to its first NUL, where its tokens
-    // end) cannot hold either as a token: it is passed over without cutting
-    // it into tokens, or, after the current line, without being copied.
-    void skip_glyph() {
-        if (ps_.tokens_left() && ps_.line_holds("ND", "|-") && ps_.pass_tokens_until("ND", "|-")) return;
-        while (ps_.read_line_holding("ND", "|-"))
-            if (ps_.pass_tokens_until("ND", "|-")) return;
-    }
-
-    LineScanner& ps_;
-    CharstringInterpreter& interpreter_;
-    MfGlyphWriter& writer_;
-    const Configuration& configuration_;
-    GlyphList& glyphs_;
-};
 
 [[noreturn]] void usage() {
     throw ProgramStop(1,
