@@ -1,14 +1,10 @@
 #include "tool_support.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <sys/stat.h>
 
-namespace {
+#include "program_stop.h"
 
-ReportContext report_context = nullptr;
-ExitHook exit_hook = nullptr;
+namespace {
 
 // Position of the "." that begins the extension of the name's last component
 // (only "/" separates components), or npos when it has none.
@@ -52,38 +48,10 @@ void give_large_buffer(FILE* stream) {
 FILE* open_file(const char* name, const char* default_extension, const char* mode) {
     const std::string full = with_default_extension(name, default_extension);
     FILE* stream = std::fopen(full.c_str(), mode);
-    if (stream == nullptr) {
-        std::fprintf(stderr, "Cannot open %s for %s\n", full.c_str(),
-                     mode[0] == 'r' ? "reading" : "writing");
-        end_program(1);
-    }
+    if (stream == nullptr)
+        throw ProgramStop(1, "Cannot open " + full + " for " + (mode[0] == 'r' ? "reading" : "writing") + "\n");
     give_large_buffer(stream);
     return stream;
-}
-
-void* alloc_or_fail(std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) report("! out of memory");
-    return block;
-}
-
-void report(const char* text) {
-    std::fprintf(stderr, "\n%s\n", text);
-    if (report_context != nullptr) report_context(stderr);
-    if (text[0] == '!') end_program(1);
-}
-
-void report_out_of_memory_from_new() {
-    std::set_new_handler([] { report("! out of memory"); });
-}
-
-void set_report_context(ReportContext context) { report_context = context; }
-
-void set_exit_hook(ExitHook hook) { exit_hook = hook; }
-
-void end_program(int status) {
-    if (exit_hook != nullptr) exit_hook(status);
-    std::exit(status);
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -97,5 +65,5 @@ void refuse_to_overwrite(const std::string& input, const std::string& output) {
     if (!same_file(input, output)) return;
     const std::string message = "! The output " + output + " would overwrite the input " +
                                 (input == "/dev/stdin" ? std::string("(standard input)") : input);
-    report(message.c_str());
+    fatal(message);
 }

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "charstring_lister.h"
-#include "tool_support.h"
+#include "program_stop.h"
 
 namespace glyfop {
 
@@ -133,10 +133,10 @@ private:
                 ++column;
             }
             if (len_iv_line && column >= kLenIVPrefix) len_iv_ = value.value();
-            if (c == EOF && column == 0) report(kNoCharstrings);
+            if (c == EOF && column == 0) fatal(kNoCharstrings);
             putc_unlocked('\n', out_);
             if (last_line) return;
-            if (c == EOF) report(kNoCharstrings);
+            if (c == EOF) fatal(kNoCharstrings);
         }
     }
 
@@ -229,7 +229,7 @@ private:
         if (length < 0 || length > kMaxCharstring) {
             std::snprintf(message, sizeof message, "! Charstring length %ld is outside 0 to %ld", length,
                           kMaxCharstring);
-            report(message);
+            fatal(message);
         }
         long got = 0;
         if (length > 0 && has_pushback_) {
@@ -240,7 +240,7 @@ private:
         if (got < length) {
             std::snprintf(message, sizeof message, "! Charstring of %ld bytes runs past the end of the input (%ld left)",
                           length, got);
-            report(message);
+            fatal(message);
         }
         charstring_[length] = 0;
         list_charstring(charstring_, length, len_iv_, out_);

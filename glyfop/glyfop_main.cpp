@@ -5,6 +5,7 @@
 #include <string>
 
 #include "font_program_lister.h"
+#include "program_stop.h"
 #include "tool_support.h"
 
 namespace glyfop {
@@ -16,12 +17,9 @@ const char* const kVersion = "1.0 (beta)";
 }  // namespace
 
 int glyfop_main(int argc, char** argv) {
-    report_out_of_memory_from_new();
     std::fprintf(stderr, "This is glyfop, version: %s\n", kVersion);
     if (argc < 2) {
-        std::fputs("Usage: glyfop [<somechr[.chr]|-]", stderr);
-        std::fputs(" [<someps>[.ps]]\n", stderr);
-        end_program(1);
+        throw ProgramStop(1, "Usage: glyfop [<somechr[.chr]|-] [<someps>[.ps]]\n");
     }
 
     FILE* input;

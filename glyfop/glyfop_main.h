@@ -3,8 +3,8 @@
 
 namespace glyfop {
 
-// The whole program; returns the exit status of a complete run (other stops
-// end the program through end_program).
+// The whole program; returns its exit status. Stops on the way (usage, a
+// file that does not open, a fatal message) come as a ProgramStop.
 int glyfop_main(int argc, char** argv);
 
 }  // namespace glyfop

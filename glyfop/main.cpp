@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "glyfop_main.h"
+#include "program_stop.h"
 
 int main(int argc, char** argv) {
     // The console gets a dot every 20 characters of text; unbuffered, each
@@ -8,5 +9,5 @@ int main(int argc, char** argv) {
     // so the progress still shows on large fonts; the exit flushes the rest.
     static char console_buffer[128];
     std::setvbuf(stderr, console_buffer, _IOFBF, sizeof console_buffer);
-    return glyfop::glyfop_main(argc, argv);
+    return run_program([&] { return glyfop::glyfop_main(argc, argv); });
 }

@@ -3,31 +3,36 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "afm_reader.h"
 #include "charstring_interpreter.h"
 #include "config_reader.h"
 #include "font_program_reader.h"
-#include "kurvo_state.h"
+#include "glyph_pass.h"
 #include "ligtable_writer.h"
-#include "line_scanner.h"
 #include "mf_frame.h"
 #include "mf_glyph_writer.h"
+#include "program_stop.h"
 #include "tool_support.h"
 
 namespace kurvo {
+
+using charstrings::CharstringInterpreter;
+using charstrings::LineScanner;
 
 namespace {
 
 const char* const kVersion = "2.0 (beta)";
 
 [[noreturn]] void usage() {
-    std::fputs("Usage: kurvo <basename>\n", stderr);
-    std::fputs("         [-C] \"to create a MF file with curls\"\n", stderr);
-    std::fputs("         [-p <someps>[.ps]][-a <someafm>[.afm]]\n", stderr);
-    std::fputs("         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n", stderr);
-    end_program(1);
+    throw ProgramStop(1,
+                      "Usage: kurvo <basename>\n"
+                      "         [-C] \"to create a MF file with curls\"\n"
+                      "         [-p <someps>[.ps]][-a <someafm>[.afm]]\n"
+                      "         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n");
 }
 
 // A name given with an option keeps open_file's rule; a name derived from the
@@ -38,41 +43,57 @@ std::string file_name(const char* option_name, const std::string& base, const ch
     return base + extension;
 }
 
+// A scanner over the whole of an input file, which is closed again.
+std::unique_ptr<LineScanner> scanner_for(FILE* file) {
+    auto scanner = std::make_unique<LineScanner>(std::make_unique<charstrings::InputText>(file));
+    std::fclose(file);
+    return scanner;
+}
+
 }  // namespace
 
-void run_converter() {
-    empty_operand_stack();
-    program.x_scale = 1000.0f;
-    program.y_scale = 1000.0f;
-    flags.second_pass_needed = false;
-    MfGlyphWriter writer(files.mf, flags.curl_mode);
-    writer.reset_progress();
-    read_font_program();
-    write_mf_header();
+void convert(LineScanner& cfg, LineScanner& afm, LineScanner& ps, FILE* mf, bool curl_mode) {
+    // Running out of memory shows the line of the input being read, as
+    // every fatal message does.
+    const LineScanner* reading = &cfg;
+    try {
+        std::fputs("  Starting to read configuration-file\n", stderr);
+        Configuration configuration = read_configuration(cfg);
+        std::fputs("  Starting to read fontmetric-file\n", stderr);
+        reading = &afm;
+        AfmMetrics metrics;
+        read_afm(afm, configuration, metrics);
+        std::fputs("  Starting to read postscript-file\n", stderr);
+        reading = &ps;
+        const FontProgram program = read_font_program(ps, metrics.font);
+        write_mf_header(mf, metrics.font, program);
 
-    flags.composite_pass = false;
-    run_glyph_pass(writer);
-    if (flags.second_pass_needed) {
-        // Composites (and the passes over ignored glyphs) come after every
-        // other glyph: read the glyph programs again from their first line.
-        drop_rest_of_line();
-        seek_input(files.font_program, program.glyph_start_position);
-        flags.composite_pass = true;
-        run_glyph_pass(writer);
+        {
+            CharstringInterpreter interpreter(program.subroutines);
+            MfGlyphWriter writer(mf, curl_mode);
+            GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs);
+            if (pass.run(false)) {
+                // Composites (and the passes over ignored glyphs) come after
+                // every other glyph: read the glyph programs again from their
+                // first line.
+                ps.drop_rest_of_line();
+                ps.seek(program.glyph_start_position);
+                pass.run(true);
+            }
+        }
+        std::fputs(".\n", stderr);
+
+        write_ligtable(mf, metrics.glyphs);
+        write_font_parameters(mf, metrics.font, program, configuration.coding_scheme);
+    } catch (const std::bad_alloc&) {
+        reading->fail("! out of memory");
     }
-    std::fputs(".\n", stderr);
-
-    write_ligtable();
-    write_font_parameters();
 }
 
 int kurvo_main(int argc, char** argv) {
-    report_out_of_memory_from_new();
-    set_report_context(write_line_context);
     std::fprintf(stderr, "This is kurvo, version %s.\n", kVersion);
 
-    reset_state();
-    reset_scanner();
+    bool curl_mode = false;
     const char* ps_name = nullptr;
     const char* afm_name = nullptr;
     const char* mf_name = nullptr;
@@ -80,7 +101,7 @@ int kurvo_main(int argc, char** argv) {
     int option;
     while ((option = getopt(argc, argv, "Cp:m:a:c:")) != -1) {
         switch (option) {
-            case 'C': flags.curl_mode = true; break;
+            case 'C': curl_mode = true; break;
             case 'p': ps_name = optarg; break;
             case 'a': afm_name = optarg; break;
             case 'm': mf_name = optarg; break;
@@ -95,30 +116,21 @@ int kurvo_main(int argc, char** argv) {
     const std::string afm_file = file_name(afm_name, base, ".afm");
     const std::string mf_file = file_name(mf_name, base, ".mf");
     const std::string cfg_file = file_name(cfg_name, base, ".cfg");
-    for (const std::string* input : {&ps_file, &afm_file, &cfg_file}) {
-        if (same_file(mf_file, *input)) {
-            const std::string text = "! The METAFONT output " + mf_file +
-                                     " would overwrite the input file " + *input;
-            report(text.c_str());
-        }
-    }
+    for (const std::string* input : {&ps_file, &afm_file, &cfg_file})
+        if (same_file(mf_file, *input))
+            fatal("! The METAFONT output " + mf_file + " would overwrite the input file " + *input);
 
-    files.font_program = open_file(ps_file.c_str(), ".ps", "r");
-    files.afm = open_file(afm_file.c_str(), ".afm", "r");
-    files.mf = open_file(mf_file.c_str(), ".mf", "w");
-    files.configuration = open_file(cfg_file.c_str(), ".cfg", "r");
+    FILE* ps_stream = open_file(ps_file.c_str(), ".ps", "r");
+    FILE* afm_stream = open_file(afm_file.c_str(), ".afm", "r");
+    FILE* mf = open_file(mf_file.c_str(), ".mf", "w");
+    FILE* cfg_stream = open_file(cfg_file.c_str(), ".cfg", "r");
+    const std::unique_ptr<LineScanner> ps = scanner_for(ps_stream);
+    const std::unique_ptr<LineScanner> afm = scanner_for(afm_stream);
+    const std::unique_ptr<LineScanner> cfg = scanner_for(cfg_stream);
 
-    std::fputs("  Starting to read configuration-file\n", stderr);
-    read_configuration();
-    std::fputs("  Starting to read fontmetric-file\n", stderr);
-    read_afm();
-    std::fputs("  Starting to read postscript-file\n", stderr);
-    run_converter();
+    convert(*cfg, *afm, *ps, mf, curl_mode);
 
-    std::fclose(files.font_program);
-    std::fclose(files.afm);
-    std::fclose(files.mf);
-    std::fclose(files.configuration);
+    std::fclose(mf);
     return 0;
 }
 

@@ -1,14 +1,22 @@
-// kurvo's entry point: banner, command line, the four files, and the stages
-// of a conversion in their fixed order.
+// kurvo's entry point and the conversion it runs: the three readers in
+// their fixed order, the glyph passes and the METAFONT file's frame and
+// ligature table.
 #pragma once
+
+#include <cstdio>
+
+#include "line_scanner.h"
 
 namespace kurvo {
 
-// The whole program; returns the exit status of a complete run (fatal stops
-// end the program through end_program).
-int kurvo_main(int argc, char** argv);
+// Converts one font: reads the configuration, the AFM file and the decoded
+// font program through their scanners, in this order, and writes the
+// METAFONT file. A stop on the way comes as a ProgramStop.
+void convert(charstrings::LineScanner& cfg, charstrings::LineScanner& afm, charstrings::LineScanner& ps, FILE* mf,
+             bool curl_mode);
 
-// The conversion proper, after the three "Starting" lines' readers.
-void run_converter();
+// The whole program; returns its exit status. Stops on the way come as a
+// ProgramStop.
+int kurvo_main(int argc, char** argv);
 
 }  // namespace kurvo

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "decimal_text.h"
-#include "kurvo_state.h"
-#include "mf_glyph_writer.h"
 
 namespace kurvo {
 
@@ -24,19 +22,18 @@ struct RepeatMarks {
     }
 };
 
-const GlyphRecord* written_glyph(std::string_view name) {
-    const GlyphRecord* record = find_glyph(name);
+const GlyphRecord* written_glyph(const GlyphList& glyphs, std::string_view name) {
+    const GlyphRecord* record = glyphs.find(name);
     return record != nullptr && record->written ? record : nullptr;
 }
 
 }  // namespace
 
-void write_ligtable() {
+void write_ligtable(FILE* mf, GlyphList& glyphs) {
     std::fputs("Generating a ligaturetable\n", stderr);
-    FILE* mf = files.mf;
     RepeatMarks marks;
     std::string entry_text;  // one glyph's statement, written at once
-    for (GlyphRecord& glyph : glyphs.records) {
+    for (GlyphRecord& glyph : glyphs.records()) {
         marks.clear();
         if (glyph.written && (!glyph.ligatures.empty() || !glyph.kerns.empty())) {
             entry_text.clear();
@@ -56,8 +53,8 @@ void write_ligtable() {
                 entry_text.append(text, static_cast<std::size_t>(end - text));
             };
             for (const LigatureEntry& entry : glyph.ligatures) {
-                const GlyphRecord* successor = written_glyph(entry.successor);
-                const GlyphRecord* ligature = written_glyph(entry.ligature);
+                const GlyphRecord* successor = written_glyph(glyphs, entry.successor);
+                const GlyphRecord* ligature = written_glyph(glyphs, entry.ligature);
                 if (successor == nullptr || ligature == nullptr) continue;
                 if (marks.test(successor->tex_code)) continue;
                 open_entry();
@@ -70,7 +67,7 @@ void write_ligtable() {
                 marks.mark(successor->tex_code);
             }
             for (const KernEntry& entry : glyph.kerns) {
-                const GlyphRecord* successor = written_glyph(entry.successor);
+                const GlyphRecord* successor = written_glyph(glyphs, entry.successor);
                 if (successor == nullptr) continue;
                 if (marks.test(successor->tex_code)) continue;
                 open_entry();

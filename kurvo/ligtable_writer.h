@@ -3,10 +3,13 @@
 // glyphs.
 #pragma once
 
+#include <cstdio>
+
+#include "afm_reader.h"
+
 namespace kurvo {
 
-// Writes the statements to files.mf and empties every glyph's ligature and
-// kern lists.
-void write_ligtable();
+// Writes the statements and empties every glyph's ligature and kern lists.
+void write_ligtable(FILE* mf, GlyphList& glyphs);
 
 }  // namespace kurvo

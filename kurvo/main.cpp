@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "converter.h"
+#include "program_stop.h"
 
 int main(int argc, char** argv) {
     // The progress line names every glyph; unbuffered, each name would be a
@@ -9,7 +10,7 @@ int main(int argc, char** argv) {
     // progress still shows on large fonts; fatal stops and the end flush it.
     static char console_buffer[1024];
     std::setvbuf(stderr, console_buffer, _IOFBF, sizeof console_buffer);
-    const int status = kurvo::kurvo_main(argc, argv);
+    const int status = run_program([&] { return kurvo::kurvo_main(argc, argv); });
     // The glyph list, kerning pairs and subroutines go with the process:
     // taking them apart node by node would cost as much as building them.
     std::fflush(nullptr);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kurvo_state.h"
 
 namespace kurvo {
 
@@ -24,8 +23,7 @@ double font_slant_for(double italic_angle_degrees) {
     return -std::tan(italic_angle_degrees * (M_PI / 180.0));
 }
 
-void write_mf_header() {
-    FILE* mf = files.mf;
+void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program) {
     std::fprintf(mf, "%% %s\n", font.font_name.c_str());
     std::fputs("mode_setup;\n", mf);
     std::fputs("if unknown FontSize: FontSize := 10pt#; fi\n", mf);
@@ -34,8 +32,8 @@ void write_mf_header() {
     std::fputs("input kurvobas\n", mf);
 }
 
-void write_font_parameters() {
-    FILE* mf = files.mf;
+void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,
+                           const std::string& coding_scheme) {
     // The font program's own angle describes the outlines being converted.
     const float angle = program.has_italic_angle ? program.italic_angle : font.italic_angle;
     char slant[64];
@@ -50,7 +48,7 @@ void write_font_parameters() {
     std::fprintf(mf, "font_quad := %d * FX#;\n",
                  font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space);
     std::fputs("designsize := FontSize;\n", mf);
-    std::fprintf(mf, "font_coding_scheme := \"%s\";\n", configuration.coding_scheme.c_str());
+    std::fprintf(mf, "font_coding_scheme := \"%s\";\n", coding_scheme.c_str());
     std::fprintf(mf, "font_identifier := \"%s\";\n", font.font_name.c_str());
     std::fputs("end.\n", mf);
     std::fputs("% That's all, Folks!\n", mf);

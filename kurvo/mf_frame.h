@@ -3,13 +3,19 @@
 // closing block of font parameters.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
+#include "afm_reader.h"
+#include "font_program_reader.h"
+
 namespace kurvo {
 
-// Writes the header to files.mf.
-void write_mf_header();
+void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program);
 
-// Writes the font parameters, "end." and the closing comment to files.mf.
-void write_font_parameters();
+// The font parameters, "end." and the closing comment.
+void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,
+                           const std::string& coding_scheme);
 
 // TeX's slant for an italic angle in degrees: -tan(angle).
 double font_slant_for(double italic_angle_degrees);

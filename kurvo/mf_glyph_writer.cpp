@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "charstring_interpreter.h"
 #include "decimal_text.h"
-#include "kurvo_state.h"
 #include "standard_encoding.h"
 
 namespace kurvo {
@@ -17,10 +15,6 @@ char* put_text(char* p, const char* text) {
     while (*text != '\0') *p++ = *text++;
     return p;
 }
-
-}  // namespace
-
-namespace {
 
 // Whole numbers below a million, the usual coordinates, are what "%g" writes
 // for them: their digits. (-0 keeps printf's sign, and goes the long way.)
@@ -51,28 +45,16 @@ void format_mf_number(double value, char* buffer, std::size_t size) {
 
 namespace {
 
-// The writer whose glyph text is not in the file yet. A run that stops with
-// a fatal message leaves through exit(), which runs no destructors; the
-// handler registered at exit writes that text then (before stdio flushes its
-// streams), so the file holds what was written as far as the stop.
-MfGlyphWriter* writer_with_pending_text = nullptr;
-
-void write_pending_text_at_exit() {
-    if (writer_with_pending_text != nullptr) writer_with_pending_text->write_pending_text();
+// A coordinate as format_mf_number writes it, put at `p` (room for 47
+// characters); returns the end.
+char* put_mf_number(char* p, double value) {
+    if (is_whole_coordinate(value)) return put_decimal(p, static_cast<long>(value));
+    char text[48];
+    format_mf_number(value, text, sizeof text);
+    return put_text(p, text);
 }
 
 }  // namespace
-
-MfGlyphWriter::MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {
-    static const bool registered = std::atexit(write_pending_text_at_exit) == 0;
-    (void)registered;
-    writer_with_pending_text = this;
-}
-
-MfGlyphWriter::~MfGlyphWriter() {
-    write_pending_text();
-    if (writer_with_pending_text == this) writer_with_pending_text = nullptr;
-}
 
 void MfGlyphWriter::write_pending_text() {
     if (glyph_text_.empty()) return;
@@ -80,17 +62,8 @@ void MfGlyphWriter::write_pending_text() {
     glyph_text_.clear();
 }
 
-void MfGlyphWriter::reset_progress() {
-    first_glyph_ = true;
-    progress_column_ = 0;
-}
-
-bool MfGlyphWriter::begin_glyph(const std::string& name) {
-    GlyphRecord* record = find_glyph(name);
-    if (record == nullptr || record->tex_code == -1) {
-        skip_glyph();
-        return false;
-    }
+void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
+    const std::string& name = record.name;
     // The progress line: "Generating MF code for A, B,", broken before a
     // name that would reach column 79.
     const unsigned length = static_cast<unsigned>(name.size());
@@ -110,47 +83,22 @@ bool MfGlyphWriter::begin_glyph(const std::string& name) {
     // "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n\"%s\";\n", put together without printf.
     char numbers[96];
     char* p = put_text(numbers, "\nbeginchar(");
-    p = put_decimal(p, record->tex_code);
+    p = put_decimal(p, record.tex_code);
     *p++ = ',';
-    p = put_decimal(p, record->width);
+    p = put_decimal(p, record.width);
     p = put_text(p, "FX#,");
-    p = put_decimal(p, record->ury);
+    p = put_decimal(p, record.ury);
     p = put_text(p, "FY#,");
-    p = put_decimal(p, -record->lly);
+    p = put_decimal(p, -record.lly);
     p = put_text(p, "FY#);\n\"");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
-    glyph_text_.append(record->name.data(), record->name.size());
+    glyph_text_.append(record.name.data(), record.name.size());
     glyph_text_.append("\";\n", 3);
-    path_open_ = false;
-    record->written = true;
-    picture_index_ = standard_code(record->name);
+    record.written = true;
+    picture_index_ = charstrings::standard_code(record.name);
     points_ = 0;
     path_text_.clear();
-    return true;
 }
-
-void MfGlyphWriter::set_side_bearing(float sbx, float sby) {
-    x_ = sbx;
-    y_ = sby;
-}
-
-void MfGlyphWriter::shift_current_point(float dx, float dy) {
-    x_ += dx;
-    y_ += dy;
-}
-
-namespace {
-
-// A coordinate as format_mf_number writes it, put at `p` (room for 47
-// characters); returns the end.
-char* put_mf_number(char* p, double value) {
-    if (is_whole_coordinate(value)) return put_decimal(p, static_cast<long>(value));
-    char text[48];
-    format_mf_number(value, text, sizeof text);
-    return put_text(p, text);
-}
-
-}  // namespace
 
 void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
@@ -177,80 +125,48 @@ void MfGlyphWriter::append(const char* before, std::size_t before_length, int nu
     path_text_.commit(p + after_length);
 }
 
-void MfGlyphWriter::move_to(float dx, float dy) {
-    x_ += dx;
-    y_ += dy;
-    if (path_open_) close_path();
-    path_open_ = true;
+void MfGlyphWriter::move_to(charstrings::Point p) {
     const int n = ++points_;
     append("FuF (z", n, "\n");
-    write_point(n, false, x_, y_);
+    write_point(n, false, p.x, p.y);
 }
 
-void MfGlyphWriter::open_path_if_needed() {
-    if (path_open_) return;
-    path_open_ = true;
-    const int n = ++points_;
-    append("FuF (z", n, "\n");
-    write_point(n, false, x_, y_);
-}
-
-void MfGlyphWriter::line_to(float dx, float dy) {
-    open_path_if_needed();
-    x_ += dx;
-    y_ += dy;
+void MfGlyphWriter::line_to(charstrings::Point p) {
     const int n = ++points_;
     append("-- z", n, "\n");
-    write_point(n, false, x_, y_);
+    write_point(n, false, p.x, p.y);
 }
 
-void MfGlyphWriter::rr_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3,
-                                float dy3) {
-    const float c = dx1 + dx2;
-    const float d = dy1 + dy2;
-    const float e = c + dx3;
-    const float f = d + dy3;
-    curve_to(dx1, dy1, c, d, e, f);
-}
-
-void MfGlyphWriter::curve_to(float a, float b, float c, float d, float e, float f) {
-    open_path_if_needed();
-    const double x = x_;
-    const double y = y_;
+void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, charstrings::Point c2,
+                             charstrings::Point to) {
     if (!curl_mode_) {
         int n = ++points_;
         append(" .. controls z", n, "b");
-        write_point(n, true, x + a, y + b);
+        write_point(n, true, c1.x, c1.y);
         n = ++points_;
         append(" and z", n, "b");
-        write_point(n, true, x + c, y + d);
+        write_point(n, true, c2.x, c2.y);
         n = ++points_;
         append(" .. z", n, "\n");
-        write_point(n, false, x + e, y + f);
-    } else {
-        char s1[48], s2[48], s3[48], s4[48];
-        format_mf_number(a, s1, sizeof s1);
-        format_mf_number(b, s2, sizeof s2);
-        format_mf_number(static_cast<double>(e) - c, s3, sizeof s3);
-        format_mf_number(static_cast<double>(f) - d, s4, sizeof s4);
-        const int n = ++points_;
-        char piece[256];
-        std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
-        path_text_.append(piece, std::strlen(piece));
-        write_point(n, false, x + e, y + f);
+        write_point(n, false, to.x, to.y);
+        return;
     }
-    x_ += e;
-    y_ += f;
+    // The directions at the two ends instead of the control points.
+    char s1[48], s2[48], s3[48], s4[48];
+    format_mf_number(c1.x - from.x, s1, sizeof s1);
+    format_mf_number(c1.y - from.y, s2, sizeof s2);
+    format_mf_number(to.x - c2.x, s3, sizeof s3);
+    format_mf_number(to.y - c2.y, s4, sizeof s4);
+    const int n = ++points_;
+    char piece[256];
+    std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
+    path_text_.append(piece, std::strlen(piece));
+    write_point(n, false, to.x, to.y);
 }
 
-void MfGlyphWriter::close_path() {
-    if (!path_open_) return;
-    path_text_.append(");\n", 3);
-    path_open_ = false;
-}
+void MfGlyphWriter::close_path() { path_text_.append(");\n", 3); }
 
 void MfGlyphWriter::end_glyph() {
-    if (path_open_) close_path();
     // The paths, "chp[%d]:=currentpicture;\n", "lbl (range 1 thru %d);\n"
     // and "endchar;\n" in one piece.
     char tail[96];
@@ -267,16 +183,16 @@ void MfGlyphWriter::end_glyph() {
     glyph_text_.append(tail, static_cast<std::size_t>(p - tail));
     path_text_.clear();
     write_pending_text();
-    path_open_ = false;
 }
 
-void MfGlyphWriter::write_composite(float asb, float adx, float ady, int16_t bchar,
-                                    int16_t achar) {
+// The points drawn before seac are defined, but the composite is the seac
+// call alone: its path text is not written.
+void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) {
     char xs[48], ys[48];
-    format_mf_number(static_cast<double>(x_) - asb + adx, xs, sizeof xs);
-    format_mf_number(ady, ys, sizeof ys);
+    format_mf_number(accent_offset.x, xs, sizeof xs);
+    format_mf_number(accent_offset.y, ys, sizeof ys);
     write_pending_text();
-    std::fprintf(mf_, "seac(%d,%d,%s,%s)\n", achar, bchar, xs, ys);
+    std::fprintf(mf_, "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
     std::fputs("endchar;\n", mf_);
 }
 

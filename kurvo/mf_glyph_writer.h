@@ -7,8 +7,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
+#include "afm_reader.h"
 #include "glyph_writer.h"
 #include "text_buffer.h"
 
@@ -19,42 +19,31 @@ namespace kurvo {
 // (tiny ones as 0).
 void format_mf_number(double value, char* buffer, std::size_t size);
 
-class MfGlyphWriter : public GlyphWriter {
+class MfGlyphWriter : public charstrings::GlyphWriter {
 public:
     // The text of a glyph is put together in memory and goes to the file
-    // when the glyph ends; what a writer still holds when it goes away, or
-    // when the program exits, is written then.
-    MfGlyphWriter(FILE* mf, bool curl_mode);
-    ~MfGlyphWriter() override;
+    // when the glyph ends; what the writer still holds when it goes away (a
+    // run stopped inside a glyph) is written then.
+    MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {}
+    ~MfGlyphWriter() override { write_pending_text(); }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
 
-    // Writes the glyph text held so far to the file.
-    void write_pending_text();
+    // Starts the block of `record`'s glyph, announces it on the progress
+    // line and marks the record written.
+    void begin_glyph(GlyphRecord& record);
 
-    // The next glyph written opens the progress line.
-    void reset_progress();
-
-    bool begin_glyph(const std::string& name) override;
-    void set_side_bearing(float sbx, float sby) override;
-    void shift_current_point(float dx, float dy) override;
-    void move_to(float dx, float dy) override;
-    void line_to(float dx, float dy) override;
-    void rr_curve_to(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) override;
+    void move_to(charstrings::Point p) override;
+    void line_to(charstrings::Point p) override;
+    void curve_to(charstrings::Point from, charstrings::Point c1, charstrings::Point c2,
+                  charstrings::Point to) override;
     void close_path() override;
     void end_glyph() override;
-    void write_composite(float asb, float adx, float ady, int16_t bchar, int16_t achar) override;
-    bool path_open() const override { return path_open_; }
-
-    float current_x() const { return x_; }
-    float current_y() const { return y_; }
+    void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) override;
 
 private:
-    // The Bezier segment to the offsets (a, b), (c, d), (e, f) from the
-    // current point.
-    void curve_to(float a, float b, float c, float d, float e, float f);
-    // A line or curve with no contour open starts one at the current point.
-    void open_path_if_needed();
+    // Writes the glyph text held so far to the file.
+    void write_pending_text();
     // The definition of point `number` ("z12" or, for a control point, "z12b").
     void write_point(int number, bool control, double x, double y);
     // Adds `before`, the decimal number and `after` to the path text.
@@ -67,12 +56,9 @@ private:
 
     FILE* mf_;
     bool curl_mode_;
-    float x_ = 0;
-    float y_ = 0;
     int points_ = 0;
-    bool path_open_ = false;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
-    TextBuffer path_text_;
+    TextBuffer path_text_;   // its path statements, which follow all its points
     int16_t picture_index_ = -1;
     bool first_glyph_ = true;
     unsigned progress_column_ = 0;

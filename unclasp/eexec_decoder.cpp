@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "byte_input.h"
-#include "tool_support.h"
+#include "program_stop.h"
 
 namespace unclasp {
 
@@ -190,7 +190,7 @@ private:
                 char message[100];
                 std::snprintf(message, sizeof message, "! Broken PFB file: no segment header at byte %ld", offset);
                 if (!binary_seen) head_.finish(out_);
-                report(message);
+                fatal(message);
             }
             int type = in_.get();
             if (type == 3 || type == EOF) break;
@@ -219,7 +219,7 @@ private:
                 std::snprintf(message, sizeof message, "! Broken PFB file: unknown segment type %d at byte %ld",
                               type, offset - 6);
                 if (!binary_seen) head_.finish(out_);
-                report(message);
+                fatal(message);
             }
             offset += static_cast<long>(length);
         }

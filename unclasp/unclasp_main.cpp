@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "eexec_decoder.h"
+#include "program_stop.h"
 #include "tool_support.h"
 
 namespace unclasp {
@@ -15,12 +16,9 @@ const char* const kVersion = "1.0 (beta)";
 }  // namespace
 
 int unclasp_main(int argc, char** argv) {
-    report_out_of_memory_from_new();
     std::fprintf(stderr, "This is unclasp, version: %s\n", kVersion);
     if (argc < 2) {
-        std::fputs("Usage: unclasp [<somepfa>[.pfa]|-]", stderr);
-        std::fputs(" [<somechr>[.chr]|-]\n", stderr);
-        end_program(1);
+        throw ProgramStop(1, "Usage: unclasp [<somepfa>[.pfa]|-] [<somechr>[.chr]|-]\n");
     }
 
     const bool from_stdin = std::strcmp(argv[1], "-") == 0;

@@ -5,8 +5,8 @@
 
 namespace unclasp {
 
-// The whole program; returns the exit status of a complete run (other stops
-// end the program through end_program).
+// The whole program; returns its exit status. Stops on the way (usage, a
+// file that does not open, a fatal message) come as a ProgramStop.
 int unclasp_main(int argc, char** argv);
 
 }  // namespace unclasp

@@ -2,13 +2,15 @@
 
 #include <unistd.h>
 
+#include <functional>
+#include <new>
+
 #include "capture.h"
 #include "cli_runner.h"
+#include "program_stop.h"
 #include "tool_support.h"
 
 using kit_test::Capture;
-using kit_test::ExitTrap;
-using kit_test::ProgramExit;
 using kit_test::Scratch;
 
 namespace {
@@ -55,41 +57,42 @@ TEST(OpenFile, FailureNamesTheExtendedFileAndStopsWithStatus1) {
         const char* word;
     };
     for (Case c : {Case{"r", "reading"}, Case{"rb", "reading"}, Case{"w", "writing"}, Case{"wb", "writing"}}) {
-        ExitTrap trap;
-        Capture err;
         try {
             open_file(missing.c_str(), ".mf", c.mode);
             FAIL() << "open_file returned";
-        } catch (const ProgramExit& e) {
-            EXPECT_EQ(e.status, 1);
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.status(), 1);
+            EXPECT_EQ(stop.console_text(), "Cannot open " + missing + ".mf for " + c.word + "\n");
         }
-        EXPECT_EQ(err.text(), "Cannot open " + missing + ".mf for " + c.word + "\n");
     }
 }
 
-void show_context(FILE* console) { std::fputs("context\n", console); }
-
-TEST(Report, PlainFormPrintsEmptyLineAndTextAndReturnsUnlessFatal) {
-    ExitTrap trap;
-    Capture err;
-    report("note");
-    EXPECT_EQ(err.text(), "\nnote\n");
-    try {
-        report("! out of memory");
-        FAIL() << "report returned after a fatal message";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
+// A program's stops: fatal messages with and without a context, other stops
+// with their own text and status, running out of memory; the text goes to
+// standard error after what was said before.
+TEST(RunProgram, WritesTheStopsTextAndReturnsItsStatus) {
+    struct Case {
+        std::function<int()> body;
+        int status;
+        std::string console;
+    };
+    const Case cases[] = {
+        {[] { return 0; }, 0, ""},
+        {[]() -> int { fatal("! stop"); }, 1, "\n! stop\n"},
+        {[]() -> int { fatal("! stop", "line\n   ^n\n"); }, 1, "\n! stop\nline\n   ^n\n"},
+        {[]() -> int {
+             std::fputs("Usage: x\n", stderr);
+             throw ProgramStop(1, "");
+         },
+         1, "Usage: x\n"},
+        {[]() -> int { throw ProgramStop(3, "said\n"); }, 3, "said\n"},
+        {[]() -> int { throw std::bad_alloc(); }, 1, "\n! out of memory\n"},
+    };
+    for (const Case& c : cases) {
+        Capture err;
+        EXPECT_EQ(run_program(c.body), c.status);
+        EXPECT_EQ(err.text(), c.console);
     }
-    EXPECT_EQ(err.text(), "\nnote\n\n! out of memory\n");
-}
-
-TEST(Report, ContextFormAddsWhatTheProgramInstalled) {
-    ExitTrap trap;
-    set_report_context(show_context);
-    Capture err;
-    EXPECT_THROW(report("! stop"), ProgramExit);
-    set_report_context(nullptr);
-    EXPECT_EQ(err.text(), "\n! stop\ncontext\n");
 }
 
 TEST(SameFile, EqualNamesLinksAndDistinctFiles) {

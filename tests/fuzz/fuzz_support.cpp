@@ -2,17 +2,8 @@
 
 #include <cstdlib>
 
-#include "tool_support.h"
 
 namespace kit_fuzz {
-
-namespace {
-
-void throw_stop(int status) { throw Stopped{status}; }
-
-}  // namespace
-
-void install_exit_hook() { set_exit_hook(throw_stop); }
 
 FILE* input_stream(const void* data, std::size_t size) {
     // fmemopen refuses a zero size on some C libraries.

@@ -1,6 +1,5 @@
-// Shared pieces of the fuzz targets: the programs' exit path turned into an
-// exception, in-memory streams, and the splitting of one input buffer into
-// the several files a program reads.
+// Shared pieces of the fuzz targets: in-memory streams, and the splitting of
+// one input buffer into the several files a program reads.
 #pragma once
 
 #include <cstddef>
@@ -10,15 +9,6 @@
 #include <vector>
 
 namespace kit_fuzz {
-
-// Thrown by the exit hook that the targets install: a stop of the program
-// (fatal message, usage, unopenable file) with its status.
-struct Stopped {
-    int status;
-};
-
-// Installs the throwing exit hook (and nothing else); idempotent.
-void install_exit_hook();
 
 // A stream reading exactly `size` bytes from `data` (seekable); an empty
 // input reads as an empty file. Never fails: a failure aborts the target.

@@ -3,15 +3,15 @@
 
 #include "font_program_lister.h"
 #include "fuzz_support.h"
+#include "program_stop.h"
 
 int fuzz_glyfop(const uint8_t* data, std::size_t size) {
-    kit_fuzz::install_exit_hook();
     FILE* input = kit_fuzz::input_stream(data, size);
     FILE* output = kit_fuzz::null_output();
     try {
         glyfop::convert_chr(input, output);
-    } catch (const kit_fuzz::Stopped& stop) {
-        if (stop.status != 1) std::abort();
+    } catch (const ProgramStop& stop) {
+        if (stop.status() != 1) std::abort();  // fatal stops end with status 1
     }
     std::fclose(input);
     std::fclose(output);

@@ -3,41 +3,30 @@
 // non-empty piece turns on curl mode. The run is the one kurvo_main makes
 // after opening its files.
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "afm_reader.h"
-#include "charstring_interpreter.h"
-#include "config_reader.h"
 #include "converter.h"
 #include "fuzz_support.h"
-#include "kurvo_state.h"
 #include "line_scanner.h"
-#include "tool_support.h"
+#include "program_stop.h"
 
 int fuzz_kurvo(const uint8_t* data, std::size_t size) {
-    using namespace kurvo;
-    kit_fuzz::install_exit_hook();
-    set_report_context(write_line_context);
     const std::vector<std::string> parts = kit_fuzz::split_input(data, size, kit_fuzz::kSeparator, 4);
-
-    reset_state();
-    reset_scanner();
-    reset_interpreter();
-    flags.curl_mode = !parts[3].empty();
-    files.configuration = kit_fuzz::input_stream(parts[0]);
-    files.afm = kit_fuzz::input_stream(parts[1]);
-    files.font_program = kit_fuzz::input_stream(parts[2]);
+    auto scanner = [](const std::string& text) {
+        return charstrings::LineScanner(std::make_unique<charstrings::InputText>(text));
+    };
+    charstrings::LineScanner cfg = scanner(parts[0]);
+    charstrings::LineScanner afm = scanner(parts[1]);
+    charstrings::LineScanner ps = scanner(parts[2]);
     kit_fuzz::MemoryOutput mf;
-    files.mf = mf.stream();
 
     bool complete = false;
     try {
-        read_configuration();
-        read_afm();
-        run_converter();
+        kurvo::convert(cfg, afm, ps, mf.stream(), !parts[3].empty());
         complete = true;
-    } catch (const kit_fuzz::Stopped& stop) {
-        if (stop.status != 1) std::abort();  // fatal stops end with status 1
+    } catch (const ProgramStop& stop) {
+        if (stop.status() != 1) std::abort();  // fatal stops end with status 1
     }
     // A complete run ends the file with the closing comment, and nothing
     // follows it.
@@ -47,12 +36,5 @@ int fuzz_kurvo(const uint8_t* data, std::size_t size) {
         if (text.size() < tail.size() || text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
             std::abort();
     }
-
-    std::fclose(files.configuration);
-    std::fclose(files.afm);
-    std::fclose(files.font_program);
-    reset_state();
-    reset_scanner();
-    reset_interpreter();
     return 0;
 }

@@ -6,12 +6,11 @@
 #include <cstdio>
 
 #include "capture.h"
+#include "program_stop.h"
 #include "font_builder.h"
 #include "font_program_lister.h"
 
 using kit_test::Capture;
-using kit_test::ExitTrap;
-using kit_test::ProgramExit;
 using kit_test::stream_with;
 using namespace fontbuilder;
 
@@ -25,14 +24,14 @@ struct Result {
 
 Result convert(const std::string& chr) {
     Result result;
-    ExitTrap trap;
     Capture err;
     FILE* in = stream_with(chr);
     FILE* out = std::tmpfile();
     try {
         glyfop::convert_chr(in, out);
-    } catch (const ProgramExit& e) {
-        result.status = e.status;
+    } catch (const ProgramStop& stop) {
+        std::fputs(stop.console_text().c_str(), stderr);
+        result.status = stop.status();
     }
     std::rewind(out);
     int c;

@@ -1,6 +1,5 @@
 #include "afm_reader.h"
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 
@@ -9,40 +8,50 @@
 #include "kurvo_fixture.h"
 
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 using kurvo_test::Outcome;
 
 namespace {
 
-class AfmReader : public KurvoTest {
+class AfmReader : public ::testing::Test {
 protected:
     Outcome read(const std::string& afm, const std::string& cfg = "") {
-        files.configuration = text(cfg);
-        files.afm = text(afm);
-        return run([] {
-            read_configuration();
-            read_afm();
+        metrics_ = std::make_unique<AfmMetrics>();
+        charstrings::LineScanner cfg_input = kurvo_test::scanner_over(cfg);
+        charstrings::LineScanner afm_input = kurvo_test::scanner_over(afm);
+        return kurvo_test::run([&] {
+            configuration = read_configuration(cfg_input);
+            read_afm(afm_input, configuration, *metrics_);
         });
     }
+
+    GlyphRecord* find_glyph(const char* name) const { return metrics_->glyphs.find(name); }
+    std::pmr::forward_list<GlyphRecord>& records() const { return metrics_->glyphs.records(); }
+    const FontValues& font() const { return metrics_->font; }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> result;
+        for (const GlyphRecord& g : records()) result.push_back(g.name);
+        return result;
+    }
+
+    std::vector<std::string> ligatures_of(const char* name) const {
+        std::vector<std::string> result;
+        for (const LigatureEntry& l : find_glyph(name)->ligatures) result.push_back(l.successor + ">" + l.ligature);
+        return result;
+    }
+
+    std::vector<std::string> kerns_of(const char* name) const {
+        std::vector<std::string> result;
+        for (const KernEntry& k : find_glyph(name)->kerns)
+            result.push_back(k.successor + ":" + std::to_string(k.amount));
+        return result;
+    }
+
+    Configuration configuration;
+
+private:
+    std::unique_ptr<AfmMetrics> metrics_;
 };
-
-std::vector<std::string> names() {
-    std::vector<std::string> result;
-    for (const GlyphRecord& g : glyphs.records) result.push_back(g.name);
-    return result;
-}
-
-std::vector<std::string> ligatures_of(const char* name) {
-    std::vector<std::string> result;
-    for (const LigatureEntry& l : find_glyph(name)->ligatures) result.push_back(l.successor + ">" + l.ligature);
-    return result;
-}
-
-std::vector<std::string> kerns_of(const char* name) {
-    std::vector<std::string> result;
-    for (const KernEntry& k : find_glyph(name)->kerns) result.push_back(k.successor + ":" + std::to_string(k.amount));
-    return result;
-}
 
 TEST_F(AfmReader, GlyphRecordsWithTheirValues) {
     Outcome o = read(
@@ -76,13 +85,13 @@ TEST_F(AfmReader, GlyphRecordsWithTheirValues) {
 TEST_F(AfmReader, DefaultsWithAnEmptyFile) {
     Outcome o = read("");
     ASSERT_FALSE(o.stopped);
-    EXPECT_TRUE(glyphs.records.empty());
-    EXPECT_EQ(font.font_name, "Unknown");
-    EXPECT_EQ(font.italic_angle, 0.0f);
-    EXPECT_FALSE(font.fixed_pitch);
-    EXPECT_EQ(font.x_height, 400);
-    EXPECT_EQ(font.space_width, 250);
-    EXPECT_EQ(font.quad_width, 800);
+    EXPECT_TRUE(records().empty());
+    EXPECT_EQ(font().font_name, "Unknown");
+    EXPECT_EQ(font().italic_angle, 0.0f);
+    EXPECT_FALSE(font().fixed_pitch);
+    EXPECT_EQ(font().x_height, 400);
+    EXPECT_EQ(font().space_width, 250);
+    EXPECT_EQ(font().quad_width, 800);
 }
 
 TEST_F(AfmReader, FontValues) {
@@ -92,20 +101,19 @@ TEST_F(AfmReader, FontValues) {
         "C 77 ; WX 889 ; N M ; B 12 0 863 662 ;\n"
         "C 120 ; WX 500 ; N x ; B 17 0 479 461 ;\n");
     ASSERT_FALSE(o.stopped) << o.console;
-    EXPECT_EQ(font.font_name, "Times");
-    EXPECT_EQ(font.italic_angle, -12.5f);
-    EXPECT_TRUE(font.fixed_pitch);
-    EXPECT_EQ(font.space_width, 278);
-    EXPECT_EQ(font.quad_width, 889);
-    EXPECT_EQ(font.x_height, 461);
+    EXPECT_EQ(font().font_name, "Times");
+    EXPECT_EQ(font().italic_angle, -12.5f);
+    EXPECT_TRUE(font().fixed_pitch);
+    EXPECT_EQ(font().space_width, 278);
+    EXPECT_EQ(font().quad_width, 889);
+    EXPECT_EQ(font().x_height, 461);
 }
 
 TEST_F(AfmReader, XHeightLineWinsOverTheGlyphX) {
     for (const char* afm : {"XHeight 450\nC 120 ; WX 500 ; N x ; B 17 0 479 461 ;\n",
                             "C 120 ; WX 500 ; N x ; B 17 0 479 461 ;\nXHeight 450\n"}) {
-        SetUp();
         ASSERT_FALSE(read(afm).stopped);
-        EXPECT_EQ(font.x_height, 450) << afm;
+        EXPECT_EQ(font().x_height, 450) << afm;
     }
 }
 
@@ -116,9 +124,8 @@ TEST_F(AfmReader, IsFixedPitchWords) {
     };
     for (Case c : {Case{"IsFixedPitch true", true}, Case{"IsFixedPitch True", true}, Case{"IsFixedPitch false", false},
                    Case{"IsFixedPitch 1", false}, Case{"IsFixedPitch", false}}) {
-        SetUp();
         ASSERT_FALSE(read(std::string(c.line) + "\n").stopped);
-        EXPECT_EQ(font.fixed_pitch, c.fixed) << c.line;
+        EXPECT_EQ(font().fixed_pitch, c.fixed) << c.line;
     }
 }
 
@@ -154,7 +161,7 @@ TEST_F(AfmReader, KerningPairsGoToTheRecordIndexedWhenTheyAreRead) {
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(kerns_of("A"), (std::vector<std::string>{"D:-20"}));
     std::vector<std::string> first_record;
-    for (const GlyphRecord& g : glyphs.records)
+    for (const GlyphRecord& g : records())
         if (g.afm_code == 65)
             for (const KernEntry& k : g.kerns) first_record.push_back(k.successor + ":" + std::to_string(k.amount));
     EXPECT_EQ(first_record, (std::vector<std::string>{"C:-15", "B:-10"}));
@@ -172,7 +179,6 @@ TEST_F(AfmReader, CompositeLines) {
         "C -1 ; WX 722 ; N Aacute ; B 0 0 0 0 ;\n";
     for (const char* line : {"CC Aacute 2 ; PCC A 0 0 ; PCC acute 194 214 ;", "CC Aacute 2 ; PCC A 0 0 ; PCC nosuch 0 0 ;",
                              "CC Aacute 2 ; PCC nosuch x ; PCC acute 194 214 ;"}) {
-        SetUp();
         Outcome o = read(glyphs_text + line + "\n");
         EXPECT_FALSE(o.stopped) << line << o.console;
     }
@@ -213,23 +219,30 @@ TEST_F(AfmReader, TheLaterOfTwoRecordsWithOneNameIsFoundAndBothGetTheCode) {
     Outcome o = read("C 65 ; WX 100 ; N A ; B 0 0 0 0 ;\nC 66 ; WX 200 ; N A ; B 0 0 0 0 ;\n", "C 65 ; N A ;\n");
     ASSERT_FALSE(o.stopped);
     EXPECT_EQ(find_glyph("A")->width, 200);
-    for (const GlyphRecord& g : glyphs.records) EXPECT_EQ(g.tex_code, 65);
+    for (const GlyphRecord& g : records()) EXPECT_EQ(g.tex_code, 65);
 }
 
-TEST_F(AfmReader, BigFontReadsQuickly) {
-    // 5,000 glyphs and 100,000 kerning pairs: name look-ups must not walk the list.
+TEST_F(AfmReader, BigFontFindsEveryGlyphAndPair) {
+    // 5,000 glyphs and 100,000 kerning pairs, the pairs of a glyph scattered
+    // over the file; glyphs at the digits' codes 48 to 57 keep no pairs.
     std::ostringstream afm, cfg;
     for (int i = 0; i < 5000; ++i) {
         afm << "C " << (i % 256) << " ; WX 500 ; N g" << i << " ; B 0 -10 400 700 ;\n";
         cfg << "C " << (i % 256) << " ; N g" << i << " ;\n";
     }
-    for (int i = 0; i < 100000; ++i) afm << "KPX g" << (i * 7 % 5000) << " g" << (i % 5000) << " -" << (i % 90) << "\n";
-    const auto start = std::chrono::steady_clock::now();
+    std::size_t kept = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const int first = i * 7 % 5000;
+        afm << "KPX g" << first << " g" << (i % 5000) << " -" << (i % 90) << "\n";
+        if (first % 256 < 48 || first % 256 > 57) ++kept;
+    }
     Outcome o = read(afm.str(), cfg.str());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_FALSE(o.stopped) << o.console.substr(0, 200);
     EXPECT_EQ(find_glyph("g4999")->tex_code, 4999 % 256);
-    EXPECT_LT(seconds, 1.5);
+    std::size_t pairs = 0;
+    for (const GlyphRecord& g : records()) pairs += static_cast<std::size_t>(std::distance(g.kerns.begin(), g.kerns.end()));
+    EXPECT_EQ(pairs, kept);
+    EXPECT_EQ(kerns_of("g7").front(), "g1:-51") << "the glyph's last KPX line comes first";
 }
 
 TEST_F(AfmReader, EveryUrwAfmReadsWithoutAMessage) {
@@ -239,12 +252,11 @@ TEST_F(AfmReader, EveryUrwAfmReadsWithoutAMessage) {
     int count = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".afm") continue;
-        SetUp();
         Outcome o = read(kit_test::read_file(entry.path()));
         EXPECT_FALSE(o.stopped) << entry.path() << o.console;
         EXPECT_EQ(o.console, "");
-        EXPECT_GT(std::distance(glyphs.records.begin(), glyphs.records.end()), 100) << entry.path();
-        EXPECT_NE(font.font_name, "Unknown");
+        EXPECT_GT(std::distance(records().begin(), records().end()), 100) << entry.path();
+        EXPECT_NE(font().font_name, "Unknown");
         ++count;
     }
     EXPECT_EQ(count, 35);

@@ -5,22 +5,22 @@
 #include "kurvo_fixture.h"
 
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 using kurvo_test::Outcome;
 
 namespace {
 
-class ConfigReader : public KurvoTest {
+class ConfigReader : public ::testing::Test {
 protected:
     Outcome read(const std::string& content) {
-        files.configuration = text(content);
-        return run(read_configuration);
+        configuration = Configuration();
+        charstrings::LineScanner cfg = kurvo_test::scanner_over(content);
+        return kurvo_test::run([&] { configuration = read_configuration(cfg); });
     }
+    Configuration configuration;
 };
 
 TEST_F(ConfigReader, CodeEntriesInEveryBase) {
     for (const char* line : {"C 65 ; N A ;", "D 65 ; N A ;", "H 41 ; N A ;", "O 101 ; N A ;", "H 0x41 ; N A ;"}) {
-        SetUp();
         Outcome o = read(std::string(line) + "\n");
         ASSERT_FALSE(o.stopped) << line << o.console;
         ASSERT_FALSE(configuration.entries.empty());
@@ -88,7 +88,6 @@ TEST_F(ConfigReader, CodingScheme) {
     };
     for (Case c : {Case{"Encoding   TeX   text  ;\n", "TeX text"}, Case{"", "Unspecified"},
                    Case{"Encoding A ;\nEncoding B  C ;\n", "B C"}, Case{"Encoding TeX;x ;\n", "TeX;x"}}) {
-        SetUp();
         Outcome o = read(c.content);
         EXPECT_FALSE(o.stopped) << o.console;
         EXPECT_EQ(configuration.coding_scheme, c.scheme);

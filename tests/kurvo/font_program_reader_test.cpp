@@ -3,24 +3,35 @@
 #include "cli_runner.h"
 #include "kurvo_fixture.h"
 
+using charstrings::LineScanner;
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 using kurvo_test::Outcome;
 
 namespace {
 
-class FontProgramReader : public KurvoTest {
+class FontProgramReader : public ::testing::Test {
 protected:
-    // Reads `ps` with the AFM values given; the head line "/FontInfo" is
-    // added in front unless `with_head` is false.
-    Outcome read(const std::string& ps, bool with_head = true) {
-        files.font_program = text((with_head ? "/FontInfo 8 dict dup begin\n" : "") + ps);
-        return run(read_font_program);
+    // Reads `text` with the AFM values in `font`; the head line "/FontInfo"
+    // is added in front unless `with_head` is false.
+    Outcome read(const std::string& text, bool with_head = true) {
+        ps_ = std::make_unique<LineScanner>(
+            kurvo_test::scanner_over((with_head ? "/FontInfo 8 dict dup begin\n" : "") + text));
+        program = FontProgram();
+        return kurvo_test::run([&] { program = read_font_program(*ps_, font); });
     }
-    std::vector<std::string> subroutine(std::size_t n) {
+    std::vector<std::string> subroutine(std::size_t n) const {
         if (n >= program.subroutines.size() || !program.subroutines[n].defined) return {"<undefined>"};
         return program.subroutines[n].tokens;
     }
+    // The line the reader left the scanner on.
+    std::string line_copy() const { return ps_->line_copy().c_str(); }
+    LineScanner& ps() { return *ps_; }
+
+    FontValues font;
+    FontProgram program;
+
+private:
+    std::unique_ptr<LineScanner> ps_;
 };
 
 TEST_F(FontProgramReader, FindKeyTakesTheFirstKeyOfTheTableInTheLine) {
@@ -33,19 +44,13 @@ TEST_F(FontProgramReader, FindKeyTakesTheFirstKeyOfTheTableInTheLine) {
                    Case{"/FontName /Times /FontInfo", 0}, Case{"/BlueValues [] /FamilyOtherBlues", 25},
                    Case{"/ItalicAngle -12 def", 18}, Case{"dup 5 {  27 callsubr return }  NP", -1},
                    Case{"/fontmatrix", -1}, Case{"readonly def", -1}}) {
-        reset_scanner();
-        FILE* f = text(std::string(c.line) + "\n");
-        ASSERT_TRUE(read_line(f));
-        EXPECT_EQ(find_key(), c.key) << c.line;
+        EXPECT_EQ(find_key(c.line), c.key) << c.line;
     }
 }
 
 TEST_F(FontProgramReader, SmallFontProgram) {
-    const std::string path = kit_test::test_data("kurvo/readers.ps").string();
-    files.font_program = std::fopen(path.c_str(), "r");
-    ASSERT_NE(files.font_program, nullptr);
     font.italic_angle = -12.0f;
-    Outcome o = run(read_font_program);
+    Outcome o = read(kit_test::read_file(kit_test::test_data("kurvo/readers.ps")), false);
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(program.x_scale, 0.001f);
     EXPECT_EQ(program.y_scale, 0.001f);
@@ -56,15 +61,14 @@ TEST_F(FontProgramReader, SmallFontProgram) {
                                                        "setcurrentpoint", "return"}));
     EXPECT_EQ(subroutine(3), (std::vector<std::string>{"{", "1", "3", "callothersubr", "pop", "callsubr", "return"}));
     // The reader stops on the first glyph line; the comment before it is skipped.
-    EXPECT_EQ(scanner.line_copy.str(), "/.notdef {  0 250 hsbw endchar }  ND");
-    EXPECT_EQ(scanner.scan_position, 0u);
+    EXPECT_EQ(line_copy(), "/.notdef {  0 250 hsbw endchar }  ND");
+    EXPECT_EQ(ps().scan_position(), 0u);
     // Reading again from the glyph start position finds the same line.
-    const std::string first = scanner.line_copy.str();
-    std::fseek(files.font_program, program.glyph_start_position, SEEK_SET);
-    reset_scanner();
-    ASSERT_TRUE(read_line(files.font_program));
-    EXPECT_EQ(scanner.line_copy.str(), first);
-    std::fclose(files.font_program);
+    while (ps().read_line()) {
+    }
+    ps().seek(program.glyph_start_position);
+    ASSERT_TRUE(ps().read_line());
+    EXPECT_EQ(line_copy(), "/.notdef {  0 250 hsbw endchar }  ND");
 }
 
 TEST_F(FontProgramReader, WithoutFontInfoNothingIsActedOn) {
@@ -74,14 +78,13 @@ TEST_F(FontProgramReader, WithoutFontInfoNothingIsActedOn) {
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(program.x_scale, 0.002f) << "a font matrix before /FontInfo is taken";
     EXPECT_TRUE(program.subroutines.empty());
-    EXPECT_EQ(scanner.line_copy.str(), "");
+    EXPECT_EQ(line_copy(), "");
 }
 
 TEST_F(FontProgramReader, FontMatrixForms) {
     for (const char* line : {"/FontMatrix [0.001 0 0 0.001 0 0] readonly def", "/FontMatrix[0.001 0 0 0.001 0 0]readonly def",
                              "/FontMatrix [ 0.001 0 0 0.001 0 0 ] def"}) {
         for (bool in_head : {false, true}) {
-            SetUp();
             const std::string ps = in_head ? std::string(line) + "\n/FontInfo 1 dict\n" : "/FontInfo 1 dict\n" + std::string(line) + "\n";
             Outcome o = read(ps, false);
             ASSERT_FALSE(o.stopped) << line << o.console;
@@ -159,7 +162,6 @@ TEST_F(FontProgramReader, AnglesThatDisagreeAreForgivenWhenTheFontNamesAgree) {
                           Case{"LOGOD10", angle + glyphs, true},
                           Case{"LOGOD10", angle, true},
                           Case{"LOGOD10", "dup /FontName get\n" + angle + glyphs, true}}) {
-        SetUp();
         font.italic_angle = -12.0f;
         font.font_name = c.afm_name;
         Outcome o = read(c.ps);
@@ -169,7 +171,6 @@ TEST_F(FontProgramReader, AnglesThatDisagreeAreForgivenWhenTheFontNamesAgree) {
         }
     }
     // A name given before /FontInfo settles the question at once.
-    SetUp();
     font.italic_angle = -12.0f;
     font.font_name = "LOGOD10";
     Outcome o = read("/FontName /LOGOD10 def\n/FontInfo 2 dict\n" + angle + glyphs, false);
@@ -197,7 +198,7 @@ TEST_F(FontProgramReader, SubroutineEntries) {
     EXPECT_EQ(subroutine(7), (std::vector<std::string>{"", "{", "1", "2", "3", "}"}));
     EXPECT_EQ(subroutine(1200), (std::vector<std::string>{"{", "return"}));
     EXPECT_EQ(subroutine(6), (std::vector<std::string>{"<undefined>"}));
-    EXPECT_EQ(scanner.line_copy.str(), "/A { 0 500 hsbw endchar } ND");
+    EXPECT_EQ(line_copy(), "/A { 0 500 hsbw endchar } ND");
 }
 
 TEST_F(FontProgramReader, SubroutineFailures) {
@@ -211,7 +212,6 @@ TEST_F(FontProgramReader, SubroutineFailures) {
                    Case{"dup 3 { 1 2\n", "\n! End of file inside a subroutine entry\n"},
                    Case{"dup 3 { return } NP\n2 index /CharStrings 228 dict dup begin\n",
                         "dup expected.\n! syntax error\n2 index /CharStrings 228 dict dup begin\n  ^n\n"}}) {
-        SetUp();
         Outcome o = read(std::string("/Subrs 5 array\n") + c.entries);
         EXPECT_TRUE(o.stopped) << c.entries;
         EXPECT_EQ(o.console, c.console);

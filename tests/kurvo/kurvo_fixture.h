@@ -1,60 +1,44 @@
-// A fresh kurvo run for in-process tests: state and scanner reset, the line
-// context installed, files given as in-memory streams, and fatal stops caught
-// with the console text they printed.
+// In-process runs of kurvo's parts: scanners over given texts, and stops
+// caught with the console text that the program would have written.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "capture.h"
-#include "kurvo_state.h"
 #include "line_scanner.h"
-#include "tool_support.h"
+#include "program_stop.h"
 
 namespace kurvo_test {
 
+// A scanner over `text`, held in memory.
+inline charstrings::LineScanner scanner_over(const std::string& text) {
+    return charstrings::LineScanner(std::make_unique<charstrings::InputText>(text));
+}
+
 struct Outcome {
     bool stopped = false;  // ended through a fatal message (status 1)
-    std::string console;   // everything written to standard error
+    std::string console;   // everything written to standard error, the stop's text last
 };
 
-class KurvoTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        kurvo::reset_state();
-        kurvo::reset_scanner();
-        set_report_context(kurvo::write_line_context);
+// Runs `steps` as the program would: a stop's text goes to standard error
+// after everything said before it.
+inline Outcome run(const std::function<void()>& steps) {
+    Outcome outcome;
+    kit_test::Capture err;
+    try {
+        steps();
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.status(), 1);
+        std::fwrite(stop.console_text().data(), 1, stop.console_text().size(), stderr);
+        outcome.stopped = true;
     }
-    void TearDown() override {
-        set_report_context(nullptr);
-        for (FILE* f : streams_) std::fclose(f);
-    }
-
-    FILE* text(const std::string& content) {
-        FILE* f = kit_test::stream_with(content);
-        streams_.push_back(f);
-        return f;
-    }
-
-    Outcome run(const std::function<void()>& steps) {
-        Outcome outcome;
-        kit_test::ExitTrap trap;
-        kit_test::Capture err;
-        try {
-            steps();
-        } catch (const kit_test::ProgramExit& e) {
-            EXPECT_EQ(e.status, 1);
-            outcome.stopped = true;
-        }
-        outcome.console = err.text();
-        return outcome;
-    }
-
-private:
-    std::vector<FILE*> streams_;
-};
+    outcome.console = err.text();
+    return outcome;
+}
 
 }  // namespace kurvo_test

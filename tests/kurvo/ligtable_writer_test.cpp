@@ -3,17 +3,14 @@
 #include "kurvo_fixture.h"
 
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 using kurvo_test::Outcome;
 
 namespace {
 
-class Ligtable : public KurvoTest {
+class Ligtable : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KurvoTest::SetUp();
-        files.mf = text("");
-    }
+    void SetUp() override { mf_ = std::tmpfile(); }
+    void TearDown() override { std::fclose(mf_); }
     // Glyphs are added like AFM "C" lines: each new one in front.
     GlyphRecord& glyph(const std::string& name, int tex, bool written = true) {
         GlyphRecord& r = glyphs.add_front();
@@ -33,10 +30,15 @@ protected:
             g.ligatures.push_front(LigatureEntry{it->first, it->second});
     }
     std::string table() {
-        Outcome o = run(write_ligtable);
+        Outcome o = kurvo_test::run([&] { write_ligtable(mf_, glyphs); });
         EXPECT_EQ(o.console, "Generating a ligaturetable\n");
-        return kit_test::stream_text(files.mf);
+        return kit_test::stream_text(mf_);
     }
+
+    GlyphList glyphs;
+
+private:
+    FILE* mf_ = nullptr;
 };
 
 TEST_F(Ligtable, KernsOfOneGlyph) {
@@ -77,7 +79,7 @@ TEST_F(Ligtable, EntriesWithGlyphsNotWrittenArePassedOver) {
     ligatures(a, {{"E", "C"}, {"B", "E"}, {"E", "missing"}});
     kerns(a, {{"B", 10}, {"nothere", 5}, {"E", -3}});
     kerns(d, {{"A", 1}});
-    GlyphRecord& e = find_glyph("E") ? *find_glyph("E") : a;
+    GlyphRecord& e = glyphs.find("E") ? *glyphs.find("E") : a;
     ligatures(e, {{"A", "B"}});  // leaves E without entries: no statement
     EXPECT_EQ(table(), "\nligtable 65:\n69 kern -3FX#;\n");
     EXPECT_TRUE(d.kerns.empty());

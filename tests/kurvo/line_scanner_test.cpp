@@ -1,46 +1,55 @@
+#include "line_scanner.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
-
 #include <string>
 #include <vector>
 
 #include "capture.h"
-#include "line_scanner.h"
-#include "tool_support.h"
+#include "kurvo_fixture.h"
 
-using kit_test::Capture;
-using kit_test::ExitTrap;
-using kit_test::ProgramExit;
-using kit_test::stream_with;
-using namespace kurvo;
+using charstrings::InputText;
+using charstrings::LineScanner;
+using kurvo_test::run;
+using kurvo_test::scanner_over;
 
 namespace {
 
-// All lines of a stream as read_line returns them.
-std::vector<std::string> lines_from(FILE* f) {
-    reset_scanner();
+std::string copy_of(const LineScanner& scanner) {
+    return std::string(scanner.line_copy().c_str(), scanner.line_copy().size());
+}
+
+// All lines of a scanner as read_line returns them.
+std::vector<std::string> lines_from(LineScanner scanner) {
     std::vector<std::string> lines;
-    while (read_line(f)) {
-        EXPECT_EQ(scanner.current.str(), scanner.line_copy.str());
-        lines.push_back(scanner.line_copy.str());
+    while (scanner.read_line()) {
+        EXPECT_EQ(std::string(scanner.current_line()), std::string(scanner.line_copy().c_str()));
+        lines.push_back(copy_of(scanner));
     }
-    EXPECT_FALSE(read_line(f)) << "the end of input must stay the end";
-    EXPECT_EQ(scanner.line_copy.str(), "");
-    std::fclose(f);
+    EXPECT_FALSE(scanner.read_line()) << "the end of input must stay the end";
+    EXPECT_EQ(copy_of(scanner), "");
     return lines;
 }
 
-// All lines of an input, read from a file (which the scanner maps); the same
-// input read from a stream without a file (read into memory) must give the
-// same lines.
+// A scanner over a file that holds `text`: a regular file is mapped, a pipe
+// read to its end, a text given directly kept as it is. All three must give
+// the same lines.
+LineScanner scanner_from_stream(FILE* stream) {
+    LineScanner scanner(std::make_unique<InputText>(stream));
+    std::fclose(stream);
+    return scanner;
+}
+
 std::vector<std::string> lines_of(const std::string& input) {
+    const std::vector<std::string> from_text = lines_from(scanner_over(input));
+    const std::vector<std::string> from_file = lines_from(scanner_from_stream(kit_test::stream_with(input)));
     std::string copy = input;
     FILE* memory = copy.empty() ? std::fopen("/dev/null", "r") : fmemopen(&copy[0], copy.size(), "r");
-    const std::vector<std::string> from_memory = lines_from(memory);
-    const std::vector<std::string> from_file = lines_from(stream_with(input));
-    EXPECT_EQ(from_memory, from_file);
-    return from_file;
+    const std::vector<std::string> from_stream = lines_from(scanner_from_stream(memory));
+    EXPECT_EQ(from_file, from_text);
+    EXPECT_EQ(from_stream, from_text);
+    return from_text;
 }
 
 struct LinesCase {
@@ -70,70 +79,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LinesCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(ReadLine, CommentLineKeepsThePreviousLineCopy) {
-    reset_scanner();
-    FILE* f = stream_with("first\n%comment\nsecond\n");
-    ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy.str(), "first");
-    ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy.str(), "second");
-    std::fclose(f);
+    LineScanner scanner = scanner_over("first\n%comment\nsecond\n");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_EQ(copy_of(scanner), "first");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_EQ(copy_of(scanner), "second");
 }
 
 TEST(ReadLine, HoldingPassesOverOtherLines) {
-    reset_scanner();
-    // NULs end what the search sees; comments are never lines.
-    const std::string input = std::string("a b\n% ND in a comment\nx") + '\0' + "ND\nfoo ND bar\nlast |- x\nnone\n";
-    FILE* f = stream_with(input);
-    ASSERT_TRUE(read_line_holding(f, "ND", "|-"));
-    EXPECT_EQ(scanner.line_copy.str(), "foo ND bar");
-    EXPECT_EQ(scanner.current.str(), "foo ND bar");
-    EXPECT_EQ(scanner.scan_position, 0u);
-    ASSERT_TRUE(read_line_holding(f, "ND", "|-"));
-    EXPECT_EQ(scanner.line_copy.str(), "last |- x");
-    EXPECT_FALSE(read_line_holding(f, "ND", "|-"));
-    EXPECT_EQ(scanner.line_copy.str(), "");
-    std::fclose(f);
+    // NULs end what the search sees; comments are never lines; a pair at a
+    // line's end or split over two lines is not found.
+    const std::string input = std::string("a b\n% ND in a comment\nx") + '\0' +
+                              "ND\nN\nD|\n-\nfoo ND bar\nlast |- x\nnone N\n";
+    LineScanner scanner = scanner_over(input);
+    ASSERT_TRUE(scanner.read_line_holding("ND", "|-"));
+    EXPECT_EQ(copy_of(scanner), "foo ND bar");
+    EXPECT_EQ(std::string(scanner.current_line()), "foo ND bar");
+    EXPECT_EQ(scanner.scan_position(), 0u);
+    ASSERT_TRUE(scanner.read_line_holding("ND", "|-"));
+    EXPECT_EQ(copy_of(scanner), "last |- x");
+    EXPECT_TRUE(scanner.line_holds("|-", "|-"));
+    scanner.next_token();
+    scanner.next_token();
+    EXPECT_FALSE(scanner.line_holds("|-", "|-")) << "only the rest of the line counts";
+    EXPECT_FALSE(scanner.read_line_holding("ND", "|-"));
+    EXPECT_EQ(copy_of(scanner), "");
 }
 
 TEST(ReadLine, PositionsLeadBackToALine) {
-    reset_scanner();
-    FILE* f = stream_with("one\r\ntwo\nthree\n");
-    ASSERT_TRUE(read_line(f));
-    const long after_one = input_position(f);
-    EXPECT_EQ(after_one, 4) << "just behind the CR, as the stream would stand";
-    while (read_line(f)) {
+    LineScanner scanner = scanner_over("one\r\ntwo\nthree\n");
+    ASSERT_TRUE(scanner.read_line());
+    const std::size_t after_one = scanner.position();
+    EXPECT_EQ(after_one, 4u) << "just behind the CR";
+    while (scanner.read_line()) {
     }
-    seek_input(f, after_one);
-    ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy.str(), "two");
-    // A stream that its user puts elsewhere is read again from there.
-    std::fseek(f, 9, SEEK_SET);
-    ASSERT_TRUE(read_line(f));
-    EXPECT_EQ(scanner.line_copy.str(), "three");
-    std::fclose(f);
+    scanner.seek(after_one);
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_EQ(copy_of(scanner), "two");
 }
 
 TEST(ReadLine, LongLinesAreReadWhole) {
     const std::string word(300, 'x');
     const std::string line = "/Notice (" + word + ") readonly def";
     EXPECT_EQ(lines_of(line + "\nnext\n"), (std::vector<std::string>{line, "next"}));
-    reset_scanner();
-    FILE* f = stream_with(line + "\n");
-    ASSERT_TRUE(read_line(f));
+    LineScanner scanner = scanner_over(line + "\n");
+    ASSERT_TRUE(scanner.read_line());
     std::vector<std::string> tokens;
-    while (scan_char() != '\0') tokens.push_back(next_token());
+    while (scanner.scan_char() != '\0') tokens.push_back(scanner.next_token());
     // The "(" token consumes the first x behind it, the word the ")" behind it.
     EXPECT_EQ(tokens, (std::vector<std::string>{"/Notice", "(", word.substr(1), "readonly", "def"}));
-    std::fclose(f);
 }
 
 std::vector<std::string> tokens_of(const std::string& line) {
-    reset_scanner();
-    FILE* f = stream_with(line + "\n");
-    EXPECT_TRUE(read_line(f));
+    LineScanner scanner = scanner_over(line + "\n");
+    EXPECT_TRUE(scanner.read_line());
     std::vector<std::string> tokens;
-    while (more_tokens(f)) tokens.push_back(next_token());
-    std::fclose(f);
+    while (scanner.more_tokens()) tokens.push_back(scanner.next_token());
     return tokens;
 }
 
@@ -162,62 +163,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TokensCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(MoreTokens, ReadsTheNextLineWhenUsedUpAndStopsAtTheEnd) {
-    reset_scanner();
-    FILE* f = stream_with("a\nb\n");
-    ASSERT_TRUE(more_tokens(f));
-    EXPECT_STREQ(next_token(), "a");
-    ASSERT_TRUE(more_tokens(f));
-    EXPECT_EQ(scanner.line_copy.str(), "b");
-    EXPECT_STREQ(next_token(), "b");
-    EXPECT_FALSE(more_tokens(f));
-    std::fclose(f);
+    LineScanner scanner = scanner_over("a\nb\n");
+    ASSERT_TRUE(scanner.more_tokens());
+    EXPECT_STREQ(scanner.next_token(), "a");
+    ASSERT_TRUE(scanner.more_tokens());
+    EXPECT_EQ(copy_of(scanner), "b");
+    EXPECT_STREQ(scanner.next_token(), "b");
+    EXPECT_FALSE(scanner.more_tokens());
 }
 
 TEST(DropRestOfLine, NextTokenComesFromANewLine) {
-    reset_scanner();
-    FILE* f = stream_with("a b c\nd\n");
-    ASSERT_TRUE(read_line(f));
-    EXPECT_STREQ(next_token(), "a");
-    drop_rest_of_line();
-    EXPECT_EQ(scanner.line_copy.str(), "a b c");
-    ASSERT_TRUE(more_tokens(f));
-    EXPECT_STREQ(next_token(), "d");
-    std::fclose(f);
+    LineScanner scanner = scanner_over("a b c\nd\n");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_STREQ(scanner.next_token(), "a");
+    scanner.drop_rest_of_line();
+    EXPECT_EQ(copy_of(scanner), "a b c");
+    ASSERT_TRUE(scanner.more_tokens());
+    EXPECT_STREQ(scanner.next_token(), "d");
 }
 
-TEST(CopyToken, IsAnOwnedCopy) {
-    reset_scanner();
-    FILE* f = stream_with("abc def\nxyz\n");
-    ASSERT_TRUE(read_line(f));
-    std::string first = copy_token();
-    ASSERT_TRUE(read_line(f));
-    ASSERT_TRUE(read_line(f) == false);
-    EXPECT_EQ(first, "abc");
-    std::fclose(f);
+TEST(PassTokensUntil, StopsBehindTheFirstEndMark) {
+    LineScanner scanner = scanner_over("a NDx ND |- b\n");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_TRUE(scanner.pass_tokens_until("ND", "|-"));
+    EXPECT_STREQ(scanner.next_token(), "|-");
+    EXPECT_FALSE(scanner.pass_tokens_until("ND", "|-"));
+    EXPECT_FALSE(scanner.tokens_left());
 }
 
 // Runs `reader` on the first token of `line` and gives its value, or the
-// console text of the report that stopped it.
+// console text of the stop.
 template <typename Reader>
 std::string read_number(const std::string& line, Reader reader) {
-    reset_scanner();
-    set_report_context(write_line_context);
-    FILE* f = stream_with(line + "\n");
-    EXPECT_TRUE(read_line(f));
-    ExitTrap trap;
-    Capture err;
+    LineScanner scanner = scanner_over(line + "\n");
+    EXPECT_TRUE(scanner.read_line());
     std::string result;
-    try {
+    const kurvo_test::Outcome outcome = run([&] {
         std::ostringstream value;
-        value << +reader();
+        value << +reader(scanner);
         result = value.str();
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
-        result = err.text();
-    }
-    set_report_context(nullptr);
-    std::fclose(f);
-    return result;
+    });
+    return outcome.stopped ? outcome.console : result;
 }
 
 struct NumberCase {
@@ -232,10 +218,10 @@ TEST_P(NumberReaders, ConvertLikeScanf) {
     const NumberCase& c = GetParam();
     const std::string reader = c.reader;
     std::string got;
-    if (reader == "int") got = read_number(c.token, read_int);
-    if (reader == "hex") got = read_number(c.token, read_hex);
-    if (reader == "octal") got = read_number(c.token, read_octal);
-    if (reader == "real") got = read_number(c.token, read_real);
+    if (reader == "int") got = read_number(c.token, [](LineScanner& s) { return s.read_int(); });
+    if (reader == "hex") got = read_number(c.token, [](LineScanner& s) { return s.read_hex(); });
+    if (reader == "octal") got = read_number(c.token, [](LineScanner& s) { return s.read_octal(); });
+    if (reader == "real") got = read_number(c.token, [](LineScanner& s) { return s.read_real(); });
     const std::string expected = c.result;
     if (expected[0] == '!')
         EXPECT_EQ(got.substr(0, expected.size() + 1), "\n" + expected);
@@ -265,79 +251,76 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NumberReaders, EmptyTokenFailsEveryReader) {
     auto after_last = [](auto reader) {
-        return [reader] {
-            next_token();
-            return reader();
+        return [reader](LineScanner& s) {
+            s.next_token();
+            return reader(s);
         };
     };
-    EXPECT_EQ(read_number("a", after_last(read_int)), "\n! integer expected\na\n ^n\n");
-    EXPECT_EQ(read_number("a", after_last(read_hex)), "\n! hexadecimal number expected\na\n ^n\n");
-    EXPECT_EQ(read_number("a", after_last(read_octal)), "\n! octal number expected\na\n ^n\n");
-    EXPECT_EQ(read_number("a", after_last(read_real)), "\n! number expected\na\n ^n\n");
+    EXPECT_EQ(read_number("a", after_last([](LineScanner& s) { return s.read_int(); })),
+              "\n! integer expected\na\n ^n\n");
+    EXPECT_EQ(read_number("a", after_last([](LineScanner& s) { return s.read_hex(); })),
+              "\n! hexadecimal number expected\na\n ^n\n");
+    EXPECT_EQ(read_number("a", after_last([](LineScanner& s) { return s.read_octal(); })),
+              "\n! octal number expected\na\n ^n\n");
+    EXPECT_EQ(read_number("a", after_last([](LineScanner& s) { return s.read_real(); })),
+              "\n! number expected\na\n ^n\n");
 }
 
 TEST(ParseRealPrefix, KeepsSinglePrecision) {
     float v = 0;
-    ASSERT_TRUE(parse_real_prefix("0.001", &v));
+    ASSERT_TRUE(charstrings::parse_real_prefix("0.001", &v));
     EXPECT_EQ(v, 0.001f);
-    ASSERT_TRUE(parse_real_prefix("3abc", &v));
+    ASSERT_TRUE(charstrings::parse_real_prefix("3abc", &v));
     EXPECT_EQ(v, 3.0f);
-    EXPECT_FALSE(parse_real_prefix("-", &v));
-    EXPECT_FALSE(parse_real_prefix("", &v));
+    EXPECT_FALSE(charstrings::parse_real_prefix("-", &v));
+    EXPECT_FALSE(charstrings::parse_real_prefix("", &v));
 }
 
-std::string fatal_console(const std::string& line, void (*steps)()) {
-    reset_scanner();
-    set_report_context(write_line_context);
-    FILE* f = stream_with(line + "\n");
-    EXPECT_TRUE(read_line(f));
-    ExitTrap trap;
-    Capture err;
-    try {
-        steps();
-        ADD_FAILURE() << "no fatal message";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.status, 1);
-    }
-    set_report_context(nullptr);
-    std::fclose(f);
-    return err.text();
+std::string fatal_console(const std::string& line, const std::function<void(LineScanner&)>& steps) {
+    LineScanner scanner = scanner_over(line + "\n");
+    EXPECT_TRUE(scanner.read_line());
+    const kurvo_test::Outcome outcome = run([&] { steps(scanner); });
+    EXPECT_TRUE(outcome.stopped) << "no fatal message";
+    return outcome.console;
 }
 
-TEST(Report, ShowsTheLineAndACaretUnderTheNextToken) {
+TEST(Fail, ShowsTheLineAndACaretUnderTheNextToken) {
     // The token x is taken by the integer reader; the caret stands under "{".
     EXPECT_EQ(fatal_console("dup x { 3 4 } NP",
-                            [] {
-                                next_token();
-                                read_int();
+                            [](LineScanner& s) {
+                                s.next_token();
+                                s.read_int();
                             }),
               "\n! integer expected\ndup x { 3 4 } NP\n      ^n\n");
 }
 
 TEST(ExpectWord, DifferentTokenIsASyntaxError) {
-    EXPECT_EQ(fatal_console("dupe 5", [] { expect_word("dup"); }), "dup expected.\n! syntax error\ndupe 5\n     ^n\n");
+    EXPECT_EQ(fatal_console("dupe 5", [](LineScanner& s) { s.expect_word("dup"); }),
+              "dup expected.\n! syntax error\ndupe 5\n     ^n\n");
 }
 
 TEST(ExpectWord, EndOfLineShowsTheCaretAtTheEnd) {
-    EXPECT_EQ(fatal_console("C 65 ; N A", [] {
-                  for (int i = 0; i < 4; ++i) next_token();
-                  expect_word(";");
-              }),
+    EXPECT_EQ(fatal_console("C 65 ; N A",
+                            [](LineScanner& s) {
+                                for (int i = 0; i < 4; ++i) s.next_token();
+                                s.expect_word(";");
+                            }),
               "; expected.\n! syntax error\nC 65 ; N A\n          ^n\n");
 }
 
-TEST(Report, NoLineContextAfterTheEndOfInput) {
-    reset_scanner();
-    set_report_context(write_line_context);
-    FILE* f = stream_with("x\n");
-    ASSERT_TRUE(read_line(f));
-    ASSERT_FALSE(read_line(f));
-    ExitTrap trap;
-    Capture err;
-    EXPECT_THROW(report("! stop"), ProgramExit);
-    EXPECT_EQ(err.text(), "\n! stop\n");
-    set_report_context(nullptr);
-    std::fclose(f);
+TEST(Fail, NoLineContextBeforeTheFirstLineAndAfterTheEndOfInput) {
+    LineScanner scanner = scanner_over("x\n");
+    EXPECT_EQ(scanner.context(), "");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_EQ(scanner.context(), "x\n^n\n");
+    ASSERT_FALSE(scanner.read_line());
+    EXPECT_EQ(run([&] { scanner.fail("! stop"); }).console, "\n! stop\n");
+}
+
+TEST(Fail, ShowsTheLineUpToItsFirstNul) {
+    LineScanner scanner = scanner_over(std::string("ab") + '\0' + "cd\n");
+    ASSERT_TRUE(scanner.read_line());
+    EXPECT_EQ(scanner.context(), "ab\n^n\n");
 }
 
 }  // namespace

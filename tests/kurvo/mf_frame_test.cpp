@@ -3,28 +3,30 @@
 #include "kurvo_fixture.h"
 
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 
 namespace {
 
-class MfFrame : public KurvoTest {
+class MfFrame : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KurvoTest::SetUp();
-        files.mf = text("");
-    }
-    std::string mf_text() {
-        return kit_test::stream_text(files.mf);
-    }
+    void SetUp() override { mf = std::tmpfile(); }
+    void TearDown() override { std::fclose(mf); }
+    std::string mf_text() { return kit_test::stream_text(mf); }
+    void write_mf_header() { kurvo::write_mf_header(mf, font, program); }
+    void write_font_parameters() { kurvo::write_font_parameters(mf, font, program, coding_scheme); }
     // The line of the closing block that begins with `key`.
     std::string parameter(const std::string& key) {
-        files.mf = text("");
+        std::rewind(mf);
         write_font_parameters();
         const std::string all = mf_text();
         const std::size_t at = all.find("\n" + key);
         if (at == std::string::npos) return "<missing>";
         return all.substr(at + 1, all.find('\n', at + 1) - at - 1);
     }
+
+    FILE* mf = nullptr;
+    FontValues font;
+    FontProgram program;
+    std::string coding_scheme = "Unspecified";
 };
 
 TEST_F(MfFrame, Header) {
@@ -53,7 +55,7 @@ TEST_F(MfFrame, FontParameters) {
     font.space_width = 250;
     font.x_height = 450;
     font.quad_width = 889;
-    configuration.coding_scheme = "TeX text";
+    coding_scheme = "TeX text";
     font.italic_angle = -12;
     write_font_parameters();
     EXPECT_EQ(mf_text(),

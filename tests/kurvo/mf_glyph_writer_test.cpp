@@ -1,21 +1,20 @@
 #include "mf_glyph_writer.h"
 
 #include "charstring_interpreter.h"
+#include "glyph_pass.h"
 #include "kurvo_fixture.h"
 
+using charstrings::Point;
 using namespace kurvo;
-using kurvo_test::KurvoTest;
 using kurvo_test::Outcome;
 
 namespace {
 
-class MfWriter : public KurvoTest {
+class MfWriter : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KurvoTest::SetUp();
-        reset_interpreter();
-        files.mf = text("");
-    }
+    void SetUp() override { mf_ = std::tmpfile(); }
+    void TearDown() override { std::fclose(mf_); }
+
     GlyphRecord& glyph(const std::string& name, int tex, int afm, int width, int lly, int ury) {
         GlyphRecord& r = glyphs.add_front();
         r.name = name;
@@ -27,22 +26,29 @@ protected:
         glyphs.index(r);
         return r;
     }
-    // Runs glyph programs through the interpreter and this writer; returns
-    // what went into the METAFONT file.
-    std::string convert(const std::string& glyph_programs, bool curl = false,
-                        bool composite_pass = false) {
-        MfGlyphWriter writer(files.mf, curl);
-        writer.reset_progress();
-        files.font_program = text(glyph_programs);
-        flags.composite_pass = composite_pass;
-        last = run([&] { run_glyph_pass(writer); });
+    // Runs glyph programs through the interpreter and this writer, as a pass
+    // of kurvo would; returns what went into the METAFONT file.
+    std::string convert(const std::string& glyph_programs, bool curl = false, bool composite_pass = false) {
+        std::rewind(mf_);
+        charstrings::LineScanner ps = kurvo_test::scanner_over(glyph_programs);
+        last = kurvo_test::run([&] {
+            charstrings::CharstringInterpreter interpreter(subroutines_);
+            MfGlyphWriter writer(mf_, curl);
+            GlyphPass(ps, interpreter, writer, configuration_, glyphs).run(composite_pass);
+        });
         EXPECT_FALSE(last.stopped) << last.console;
         return mf_text();
     }
-    std::string mf_text() {
-        return kit_test::stream_text(files.mf);
-    }
+    std::string mf_text() { return kit_test::stream_text(mf_); }
+    FILE* mf() const { return mf_; }
+
+    GlyphList glyphs;
     Outcome last;
+
+private:
+    FILE* mf_ = nullptr;
+    Configuration configuration_;
+    charstrings::Subroutines subroutines_;
 };
 
 const char* const kExampleA =
@@ -67,7 +73,7 @@ TEST_F(MfWriter, ExampleWithControlPoints) {
               "chp[65]:=currentpicture;\n"
               "lbl (range 1 thru 5);\n"
               "endchar;\n");
-    EXPECT_TRUE(find_glyph("A")->written);
+    EXPECT_TRUE(glyphs.find("A")->written);
     EXPECT_EQ(last.console, "Generating MF code for A");
 }
 
@@ -98,7 +104,8 @@ TEST_F(MfWriter, CompositeInTheSecondPass) {
               "seac(194,65,194,230)\n"
               "endchar;\n");
     // The offset counts from the composite's side bearing, less the accent's.
-    files.mf = text("");
+    std::fclose(mf());
+    SetUp();
     EXPECT_EQ(convert("/Aacute {  20 722 hsbw 5 194.5 230 65 194 seac endchar }  ND\n", false, true),
               "\nbeginchar(1,722FX#,900FY#,0FY#);\n\"Aacute\";\nseac(194,65,209.5,230)\nendchar;\n");
 }
@@ -130,7 +137,7 @@ TEST_F(MfWriter, GlyphShapes) {
               "\nbeginchar(200,333FX#,0FY#,200FY#);\n\"ogonek\";\n"
               "z1=(0FX,0FY);\nz2=(1FX,1FY);\nFuF (z1\n-- z2\n);\n"
               "chp[206]:=currentpicture;\nlbl (range 1 thru 2);\nendchar;\n");
-    EXPECT_FALSE(find_glyph("notconfigured")->written);
+    EXPECT_FALSE(glyphs.find("notconfigured")->written);
     EXPECT_EQ(last.console, "Generating MF code for space, b, Aacute, ogonek");
 }
 
@@ -170,15 +177,17 @@ TEST_F(MfWriter, NumbersStayMetafontNumbers) {
 }
 
 TEST_F(MfWriter, TinyLeftoverCoordinatesAreWrittenAsZero) {
-    glyph("a", 97, 97, 500, 0, 0);
-    MfGlyphWriter writer(files.mf, false);
-    run([&] {
-        writer.begin_glyph("a");
-        writer.set_side_bearing(1.49012e-08f, 0.5f);
-        writer.move_to(0, -0.5f);
-        writer.rr_curve_to(0.3f, 0.000001f, 0, 0, 0, 0);
+    GlyphRecord& a = glyph("a", 97, 97, 500, 0, 0);
+    {
+        MfGlyphWriter writer(mf(), false);
+        writer.begin_glyph(a);
+        const double x = 1.49012e-08f;
+        const Point control{x + 0.3f, 0.000001f};
+        writer.move_to(Point{x, 0});
+        writer.curve_to(Point{x, 0}, control, control, control);
+        writer.close_path();
         writer.end_glyph();
-    });
+    }
     EXPECT_EQ(mf_text(),
               "\nbeginchar(97,500FX#,0FY#,0FY#);\n\"a\";\n"
               "z1=(0FX,0FY);\nz2b=(0.3FX,0.000001FY);\nz3b=(0.3FX,0.000001FY);\n"

@@ -47,13 +47,22 @@ TEST_P(FuzzReplay, Seeds) {
     for (const fs::path& file : seeds) replay(GetParam(), file);
 }
 
-TEST_P(FuzzReplay, EarlierFindings) {
-    for (const fs::path& file : inputs_of(GetParam().name, "regressions")) replay(GetParam(), file);
-}
-
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Target{"kurvo", fuzz_kurvo}, Target{"unclasp", fuzz_unclasp},
                                            Target{"glyfop", fuzz_glyfop}, Target{"tfmprep", fuzz_tfmprep}),
+                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+
+// The inputs of earlier findings, for the targets that have had findings.
+class EarlierFindings : public ::testing::TestWithParam<Target> {};
+
+TEST_P(EarlierFindings, StayFixed) {
+    const std::vector<fs::path> findings = inputs_of(GetParam().name, "regressions");
+    EXPECT_FALSE(findings.empty()) << "the regression inputs of the target are gone";
+    for (const fs::path& file : findings) replay(GetParam(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EarlierFindings,
+                         ::testing::Values(Target{"unclasp", fuzz_unclasp}, Target{"glyfop", fuzz_glyfop}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,16 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tool_support.h"
 
 namespace kit_test {
-
-namespace {
-void throw_exit(int status) { throw ProgramExit{status}; }
-}  // namespace
-
-ExitTrap::ExitTrap() { set_exit_hook(throw_exit); }
-ExitTrap::~ExitTrap() { set_exit_hook(nullptr); }
 
 Capture::Capture(FILE* stream) : stream_(stream) {
     char name[] = "/tmp/kit-capture-XXXXXX";

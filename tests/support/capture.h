@@ -1,24 +1,12 @@
 // In-process helpers for calling the kit's parts directly: the console
-// (standard error or output) captured byte for byte, and the programs' exit
-// path turned into an exception that a test can catch.
+// (standard error or output) captured byte for byte, and streams with a
+// given content.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 namespace kit_test {
-
-// Thrown by the exit hook that in-process tests install.
-struct ProgramExit {
-    int status;
-};
-
-// Installs an exit hook that throws ProgramExit, and removes it again.
-class ExitTrap {
-public:
-    ExitTrap();
-    ~ExitTrap();
-};
 
 // Redirects a stdio stream's file descriptor into a temporary file while the
 // object lives; text() flushes and returns everything written so far.

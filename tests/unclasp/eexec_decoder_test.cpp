@@ -6,12 +6,11 @@
 #include <cstdio>
 
 #include "capture.h"
+#include "program_stop.h"
 #include "eexec_decoder.h"
 #include "font_builder.h"
 
 using kit_test::Capture;
-using kit_test::ExitTrap;
-using kit_test::ProgramExit;
 using kit_test::stream_with;
 using namespace fontbuilder;
 
@@ -189,21 +188,19 @@ TEST(BinaryForms, PfbDetails) {
 }
 
 TEST(BinaryForms, BrokenPfbStopsWithAMessage) {
-    ExitTrap trap;
     for (const std::string& input : {std::string("\x80\x01\x02\x00\x00\x00" "ab\x7f", 9),
                                      std::string("\x80\x07\x00\x00\x00\x00", 6)}) {
-        Capture err;
         FILE* in = stream_with(input);
         FILE* out = std::tmpfile();
         try {
             unclasp::decode_font(in, out);
             ADD_FAILURE() << "no stop";
-        } catch (const ProgramExit& e) {
-            EXPECT_EQ(e.status, 1);
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.status(), 1);
+            EXPECT_EQ(stop.console_text().rfind("\n! Broken PFB file: ", 0), 0u) << stop.console_text();
         }
         std::fclose(in);
         std::fclose(out);
-        EXPECT_EQ(err.text().rfind("\n! Broken PFB file: ", 0), 0u) << err.text();
     }
 }
 

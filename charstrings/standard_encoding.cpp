@@ -1,11 +1,9 @@
 #include "standard_encoding.h"
 
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
-#include "kurvo_state.h"
-
-namespace kurvo {
+namespace charstrings {
 
 namespace {
 
@@ -48,14 +46,14 @@ const NamedCode kStandardEncoding[] = {
 
 }  // namespace
 
-int16_t standard_code(const std::string& name) {
-    static const std::unordered_map<std::string_view, int16_t, NameHash> codes = [] {
-        std::unordered_map<std::string_view, int16_t, NameHash> map;
+int16_t standard_code(std::string_view name) {
+    static const std::unordered_map<std::string_view, int16_t> codes = [] {
+        std::unordered_map<std::string_view, int16_t> map;
         for (const NamedCode& entry : kStandardEncoding) map.emplace(entry.name, entry.code);
         return map;
     }();
-    const auto found = codes.find(std::string_view(name));
+    const auto found = codes.find(name);
     return found == codes.end() ? -1 : found->second;
 }
 
-}  // namespace kurvo
+}  // namespace charstrings

@@ -3,11 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
-namespace kurvo {
+namespace charstrings {
 
 // The code of `name` in StandardEncoding, or -1 when it has none.
-int16_t standard_code(const std::string& name);
+int16_t standard_code(std::string_view name);
 
-}  // namespace kurvo
+}  // namespace charstrings

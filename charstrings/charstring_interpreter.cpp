@@ -1,0 +1,346 @@
+#include "charstring_interpreter.h"
+
+#include <cmath>
+
+#include "type1_operators.h"
+
+namespace charstrings {
+
+namespace {
+
+enum Operator {
+    kHstem = 1, kVstem = 3, kVmoveto = 4, kRlineto = 5, kHlineto = 6, kVlineto = 7, kRrcurveto = 8,
+    kClosepath = 9, kCallsubr = 10, kReturn = 11, kHsbw = 13, kEndchar = 14, kRmoveto = 21,
+    kHmoveto = 22, kVhcurveto = 30, kHvcurveto = 31,
+    kDotsection = kEscapeCode + 0, kVstem3 = kEscapeCode + 1, kHstem3 = kEscapeCode + 2,
+    kSeac = kEscapeCode + 6, kSbw = kEscapeCode + 7, kDiv = kEscapeCode + 12,
+    kCallothersubr = kEscapeCode + 16,
+};
+
+// Operators by the first letter of their names, so that a token is compared
+// with at most a handful of names.
+struct OperatorIndex {
+    static constexpr int kPerLetter = 8;
+    short by_letter[26][kPerLetter];
+    constexpr OperatorIndex() : by_letter() {
+        for (auto& list : by_letter)
+            for (short& entry : list) entry = -1;
+        for (short i = 0; i < static_cast<short>(sizeof kType1Operators / sizeof kType1Operators[0]); ++i) {
+            short* list = by_letter[kType1Operators[i].name[0] - 'a'];
+            while (*list >= 0) ++list;
+            *list = i;
+        }
+    }
+};
+constexpr OperatorIndex operator_index;
+
+// The operator's code, or -1 when the token names none.
+int operator_code(const char* token) {
+    const unsigned letter = static_cast<unsigned char>(token[0]) - static_cast<unsigned>('a');
+    if (letter >= 26) return -1;
+    for (const short* i = operator_index.by_letter[letter]; *i >= 0; ++i)
+        if (same_text(token + 1, kType1Operators[*i].name + 1)) return kType1Operators[*i].code;
+    return -1;
+}
+
+// A token that "%f" reads as a number (its longest numeric prefix). Plain
+// integers, the usual case, are converted without a detour.
+bool parse_number(const char* token, float* value) {
+    LeadingDigits digits;
+    if (read_leading_digits(token, 15, &digits)) {
+        const char c = *digits.end;
+        if (!(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E') {
+            const float magnitude = static_cast<float>(digits.magnitude);
+            *value = digits.negative ? -magnitude : magnitude;
+            return true;
+        }
+    }
+    return parse_real_prefix(token, value);
+}
+
+// Truncation toward zero to a signed 16-bit integer; values beyond the range
+// stop at its ends.
+int16_t trunc16(float value) {
+    const double t = std::trunc(static_cast<double>(value));
+    if (std::isnan(t)) return 0;
+    if (t < INT16_MIN) return INT16_MIN;
+    if (t > INT16_MAX) return INT16_MAX;
+    return static_cast<int16_t>(t);
+}
+
+}  // namespace
+
+CharstringInterpreter::CharstringInterpreter(const Subroutines& subroutines) : subroutines_(subroutines) {
+    flex_moves_.reserve(16);
+}
+
+void CharstringInterpreter::push(float value) {
+    if (depth_ >= kOperandStackSize) fail("! stack overflow");
+    stack_[depth_++] = value;
+}
+
+float CharstringInterpreter::pop() {
+    if (depth_ <= 0) fail("! stack underflow");
+    return stack_[--depth_];
+}
+
+CharstringInterpreter::Stop CharstringInterpreter::run(LineScanner& ps) {
+    ps_ = &ps;
+    // The file is asked for a token also while a subroutine is active: its
+    // end ends the run.
+    while (ps.more_tokens()) {
+        const char* token;
+        if (level_ >= 0) {
+            CallFrame& frame = calls_[level_];
+            if (frame.next >= frame.tokens->size()) {  // ran off the end: a return
+                return_from_subroutine();
+                continue;
+            }
+            token = (*frame.tokens)[frame.next++].c_str();
+        } else {
+            token = ps.next_token();
+        }
+        if (token[0] == '/') return Stop{Boundary::kGlyphName, std::string_view(token + 1)};
+        const int code = operator_code(token);
+        float number;
+        if (code >= 0) {
+            execute(code);
+        } else if (parse_number(token, &number)) {
+            push(number);
+        } else if (same_text(token, "end")) {
+            return Stop{Boundary::kEnd, {}};
+        }
+        // Anything else ("{", "}", "ND", "NP", "|-", unknown names) does nothing.
+    }
+    return Stop{Boundary::kEndOfInput, {}};
+}
+
+void CharstringInterpreter::end_unended_glyph() {
+    if (pen_ == nullptr) return;
+    if (contour_open_) pen_->close_path();
+    contour_open_ = false;
+    pen_->end_glyph();
+    pen_ = nullptr;
+}
+
+// Subroutine numbers go up to 65535, beyond the 16-bit range of the other
+// truncations: truncate toward zero; anything outside the table is undefined.
+void CharstringInterpreter::call_subroutine(float number) {
+    const double n = std::trunc(static_cast<double>(number));
+    if (!(n >= 0 && n < static_cast<double>(subroutines_.size())) ||
+        !subroutines_[static_cast<std::size_t>(n)].defined)
+        fail("! Undefined subroutine called");
+    if (level_ + 1 >= kMaxSubroutineNesting) fail("! Subroutine calls nested more than 11 deep");
+    ++level_;
+    calls_[level_] = CallFrame{&subroutines_[static_cast<std::size_t>(n)].tokens, 0};
+}
+
+void CharstringInterpreter::return_from_subroutine() {
+    if (level_ >= 0) --level_;  // a return with no active call does nothing
+}
+
+void CharstringInterpreter::open_contour_if_needed() {
+    if (contour_open_) return;
+    contour_open_ = true;
+    pen_->move_to(Point{x_, y_});
+}
+
+// A move while a Flex is under way only notes its delta; a move while a
+// contour is open ends that contour.
+void CharstringInterpreter::move(float dx, float dy) {
+    if (flex_) {
+        flex_moves_.emplace_back(dx, dy);
+        return;
+    }
+    if (pen_ == nullptr) return;
+    x_ += dx;
+    y_ += dy;
+    if (contour_open_) pen_->close_path();
+    contour_open_ = true;
+    pen_->move_to(Point{x_, y_});
+}
+
+// A line or curve while no contour is open starts one at the current point.
+void CharstringInterpreter::line(float dx, float dy) {
+    if (pen_ == nullptr) return;
+    open_contour_if_needed();
+    x_ += dx;
+    y_ += dy;
+    pen_->line_to(Point{x_, y_});
+}
+
+// The control and end points are the exact sums of the current point and the
+// offsets; the current point itself stays in single precision.
+void CharstringInterpreter::curve(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3) {
+    if (pen_ == nullptr) return;
+    open_contour_if_needed();
+    const float c = dx1 + dx2;
+    const float d = dy1 + dy2;
+    const float e = c + dx3;
+    const float f = d + dy3;
+    const double x = x_;
+    const double y = y_;
+    pen_->curve_to(Point{x, y}, Point{x + dx1, y + dy1}, Point{x + c, y + d}, Point{x + e, y + f});
+    x_ += e;
+    y_ += f;
+}
+
+// Flex end: the standard sequence has seven moves, the first to the reference
+// point, the others to the control and end points of two curves; they are
+// drawn from the point where the Flex began. Any other number of moves just
+// moves the current point.
+void CharstringInterpreter::end_flex() {
+    const auto& m = flex_moves_;
+    if (pen_ != nullptr) {
+        if (m.size() == 7) {
+            curve(m[0].first + m[1].first, m[0].second + m[1].second, m[2].first, m[2].second, m[3].first,
+                  m[3].second);
+            curve(m[4].first, m[4].second, m[5].first, m[5].second, m[6].first, m[6].second);
+        } else {
+            for (const auto& delta : m) {
+                x_ += delta.first;
+                y_ += delta.second;
+            }
+        }
+    }
+    flex_moves_.clear();
+    flex_ = false;
+}
+
+void CharstringInterpreter::call_othersubr(int16_t k) {
+    switch (k) {
+        case 0:
+            pop();
+            pop();
+            pop();
+            if (!flex_) fail("! othersub 1 required before Flex othersub 0\n");
+            if (flex_count_ != 7) fail("! seven calls to othersub 2 required before Flex othersub 0\n");
+            end_flex();
+            break;
+        case 1:
+            flex_ = true;
+            flex_count_ = 0;
+            flex_moves_.clear();
+            break;
+        case 2:
+            ++flex_count_;
+            break;
+        default:
+            // 3, hint replacement: the subroutine number stays for the
+            // callsubr that follows; nothing is written, also inside an open
+            // contour. Other othersubrs leave their arguments too.
+            break;
+    }
+}
+
+void CharstringInterpreter::execute(int code) {
+    switch (code) {
+        case kHstem:
+        case kVstem:
+            pop();
+            pop();
+            break;
+        case kVmoveto: {
+            const float dy = pop();
+            move(0, dy);
+            break;
+        }
+        case kRlineto: {
+            const float dy = pop();
+            const float dx = pop();
+            line(dx, dy);
+            break;
+        }
+        case kHlineto: line(pop(), 0); break;
+        case kVlineto: line(0, pop()); break;
+        case kRrcurveto: {
+            const float dy3 = pop(), dx3 = pop(), dy2 = pop();
+            const float dx2 = pop(), dy1 = pop(), dx1 = pop();
+            curve(dx1, dy1, dx2, dy2, dx3, dy3);
+            break;
+        }
+        case kClosepath:
+            if (pen_ != nullptr && contour_open_) {
+                pen_->close_path();
+                contour_open_ = false;
+            }
+            break;
+        case kCallsubr: call_subroutine(pop()); break;
+        case kReturn: return_from_subroutine(); break;
+        case kHsbw: {
+            pop();  // the width is the metrics' business
+            const float sbx = pop();
+            if (pen_ != nullptr) {
+                x_ = sbx;
+                y_ = 0;
+            }
+            break;
+        }
+        case kEndchar:
+            // After seac (or a first endchar) the glyph has ended already.
+            end_unended_glyph();
+            break;
+        case kRmoveto: {
+            const float dy = pop();
+            const float dx = pop();
+            move(dx, dy);
+            break;
+        }
+        case kHmoveto: move(pop(), 0); break;
+        case kVhcurveto: {
+            const float dx3 = pop(), dy2 = pop(), dx2 = pop(), dy1 = pop();
+            curve(0, dy1, dx2, dy2, dx3, 0);
+            break;
+        }
+        case kHvcurveto: {
+            const float dy3 = pop(), dy2 = pop(), dx2 = pop(), dx1 = pop();
+            curve(dx1, 0, dx2, dy2, 0, dy3);
+            break;
+        }
+        case kVstem3:
+        case kHstem3:
+            for (int i = 0; i < 6; ++i) pop();
+            break;
+        case kSeac: {
+            const float achar = pop(), bchar = pop(), ady = pop();
+            const float adx = pop(), asb = pop();
+            if (pen_ != nullptr) {
+                // The accent moves by (adx, ady), corrected by the difference
+                // between the composite's side bearing (the current point)
+                // and the accent's own, asb.
+                const Point offset{static_cast<double>(x_) - asb + adx, ady};
+                pen_->end_composite(trunc16(bchar), trunc16(achar), offset);
+                pen_ = nullptr;
+            }
+            break;
+        }
+        case kSbw: {
+            pop();
+            pop();  // the width is the metrics' business
+            const float sby = pop();
+            const float sbx = pop();
+            if (pen_ != nullptr) {
+                x_ = sbx;
+                y_ = sby;
+            }
+            break;
+        }
+        case kDiv: {
+            const float b = pop();
+            const float a = pop();
+            if (b == 0) fail("! Division by zero in div");
+            push(a / b);
+            break;
+        }
+        case kCallothersubr: {
+            const int16_t k = trunc16(pop());
+            pop();  // the argument count
+            call_othersubr(k);
+            break;
+        }
+        default:  // escape, dotsection, pop, setcurrentpoint: nothing
+            break;
+    }
+}
+
+}  // namespace charstrings

@@ -1,0 +1,104 @@
+// The charstring interpreter: runs the glyph programs of the decoded font
+// program text (charstrings listed as numbers and operator names) and draws
+// their outlines through a GlyphWriter.
+//
+// One interpreter serves a whole font: its operand stack, its current point
+// and the state of a Flex carry over from one glyph to the next, as they do
+// in the font program. Stored subroutines run from their token lists; Flex
+// (othersubrs 0, 1, 2) is drawn as its two curves; hint replacement
+// (othersubr 3) and all hints do nothing; seac ends the glyph as a composite
+// whose accent offset the interpreter works out.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "glyph_writer.h"
+#include "line_scanner.h"
+#include "subroutines.h"
+
+namespace charstrings {
+
+class CharstringInterpreter {
+public:
+    static constexpr int kOperandStackSize = 1500;
+    static constexpr int kMaxSubroutineNesting = 11;
+
+    explicit CharstringInterpreter(const Subroutines& subroutines);
+
+    // What ended a run: a token that names a glyph ("/name", the name without
+    // its "/" in `glyph_name`, valid until the scanner reads its next line),
+    // the token "end", or the end of the input.
+    enum class Boundary { kGlyphName, kEnd, kEndOfInput };
+    struct Stop {
+        Boundary boundary;
+        std::string_view glyph_name;
+    };
+
+    // Takes tokens from `ps` (and from the subroutines they call) and acts on
+    // them until a boundary. Numbers go onto the operand stack and operators
+    // act on it; outline operators draw only while a glyph is being drawn
+    // (begin_glyph), up to its endchar or seac. Stops with a fatal message on
+    // a stack overflow or underflow, an undefined subroutine, subroutine
+    // calls nested too deep, a division by zero and a Flex out of order.
+    Stop run(LineScanner& ps);
+
+    // A new pass over the glyph programs begins: no subroutine is active.
+    void start_pass() { level_ = -1; }
+
+    // The glyph whose program follows is drawn into `pen`; no contour is
+    // open yet. The current point stays where the glyph before left it.
+    void begin_glyph(GlyphWriter& pen) {
+        pen_ = &pen;
+        contour_open_ = false;
+    }
+
+    // A glyph that is still being drawn (its program had neither endchar nor
+    // seac) ends here.
+    void end_unended_glyph();
+
+    int operand_depth() const { return depth_; }
+    // The operand `i` places below the top (0: the top).
+    float operand(int i) const { return stack_[depth_ - 1 - i]; }
+
+private:
+    struct CallFrame {
+        const std::vector<std::string>* tokens;
+        std::size_t next;  // index of the next token to take
+    };
+
+    void push(float value);
+    float pop();
+    void execute(int code);
+    void call_subroutine(float number);
+    void return_from_subroutine();
+    void call_othersubr(int16_t k);
+    void end_flex();
+    void move(float dx, float dy);
+    void line(float dx, float dy);
+    void curve(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
+    void open_contour_if_needed();
+    [[noreturn]] void fail(const char* message) const { ps_->fail(message); }
+
+    const Subroutines& subroutines_;
+    LineScanner* ps_ = nullptr;  // the input of the run under way
+
+    float stack_[kOperandStackSize];
+    int depth_ = 0;
+
+    CallFrame calls_[kMaxSubroutineNesting];
+    int level_ = -1;  // innermost active call; -1: none
+
+    bool flex_ = false;
+    int flex_count_ = 0;  // othersubr 2 calls since othersubr 1
+    std::vector<std::pair<float, float>> flex_moves_;  // moves since othersubr 1
+
+    GlyphWriter* pen_ = nullptr;  // the glyph being drawn; none after its end
+    bool contour_open_ = false;
+    float x_ = 0;  // the current point
+    float y_ = 0;
+};
+
+}  // namespace charstrings
