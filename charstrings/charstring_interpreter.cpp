@@ -106,6 +106,7 @@ CharstringInterpreter::Stop CharstringInterpreter::run(LineScanner& ps) {
         if (code >= 0) {
             execute(code);
         } else if (parse_number(token, &number)) {
+            if (!std::isfinite(number)) fail("! number out of range");
             push(number);
         } else if (same_text(token, "end")) {
             return Stop{Boundary::kEnd, {}};
@@ -139,6 +140,12 @@ void CharstringInterpreter::return_from_subroutine() {
     if (level_ >= 0) --level_;  // a return with no active call does nothing
 }
 
+// Sums of values in range can still overflow single precision; what reaches
+// the pen is always a number.
+void CharstringInterpreter::check_point(float x, float y) const {
+    if (!std::isfinite(x) || !std::isfinite(y)) fail("! number out of range");
+}
+
 void CharstringInterpreter::open_contour_if_needed() {
     if (contour_open_) return;
     contour_open_ = true;
@@ -155,6 +162,7 @@ void CharstringInterpreter::move(float dx, float dy) {
     if (pen_ == nullptr) return;
     x_ += dx;
     y_ += dy;
+    check_point(x_, y_);
     if (contour_open_) pen_->close_path();
     contour_open_ = true;
     pen_->move_to(Point{x_, y_});
@@ -166,6 +174,7 @@ void CharstringInterpreter::line(float dx, float dy) {
     open_contour_if_needed();
     x_ += dx;
     y_ += dy;
+    check_point(x_, y_);
     pen_->line_to(Point{x_, y_});
 }
 
@@ -178,6 +187,9 @@ void CharstringInterpreter::curve(float dx1, float dy1, float dx2, float dy2, fl
     const float d = dy1 + dy2;
     const float e = c + dx3;
     const float f = d + dy3;
+    check_point(c, d);
+    check_point(e, f);
+    check_point(x_ + e, y_ + f);
     const double x = x_;
     const double y = y_;
     pen_->curve_to(Point{x, y}, Point{x + dx1, y + dy1}, Point{x + c, y + d}, Point{x + e, y + f});
@@ -200,6 +212,7 @@ void CharstringInterpreter::end_flex() {
             for (const auto& delta : m) {
                 x_ += delta.first;
                 y_ += delta.second;
+                check_point(x_, y_);
             }
         }
     }
@@ -268,11 +281,12 @@ void CharstringInterpreter::execute(int code) {
         case kCallsubr: call_subroutine(pop()); break;
         case kReturn: return_from_subroutine(); break;
         case kHsbw: {
-            pop();  // the width is the metrics' business
+            const float wx = pop();
             const float sbx = pop();
             if (pen_ != nullptr) {
                 x_ = sbx;
                 y_ = 0;
+                note_width(wx);
             }
             break;
         }
@@ -315,13 +329,14 @@ void CharstringInterpreter::execute(int code) {
             break;
         }
         case kSbw: {
-            pop();
-            pop();  // the width is the metrics' business
+            pop();  // the vertical width
+            const float wx = pop();
             const float sby = pop();
             const float sbx = pop();
             if (pen_ != nullptr) {
                 x_ = sbx;
                 y_ = sby;
+                note_width(wx);
             }
             break;
         }
@@ -329,7 +344,9 @@ void CharstringInterpreter::execute(int code) {
             const float b = pop();
             const float a = pop();
             if (b == 0) fail("! Division by zero in div");
-            push(a / b);
+            const float quotient = a / b;
+            if (!std::isfinite(quotient)) fail("! number out of range");
+            push(quotient);
             break;
         }
         case kCallothersubr: {

@@ -42,7 +42,8 @@ public:
     // act on it; outline operators draw only while a glyph is being drawn
     // (begin_glyph), up to its endchar or seac. Stops with a fatal message on
     // a stack overflow or underflow, an undefined subroutine, subroutine
-    // calls nested too deep, a division by zero and a Flex out of order.
+    // calls nested too deep, a division by zero, a Flex out of order, and a
+    // number or point beyond single precision.
     Stop run(LineScanner& ps);
 
     // A new pass over the glyph programs begins: no subroutine is active.
@@ -53,11 +54,17 @@ public:
     void begin_glyph(GlyphWriter& pen) {
         pen_ = &pen;
         contour_open_ = false;
+        has_width_ = false;
     }
 
     // A glyph that is still being drawn (its program had neither endchar nor
     // seac) ends here.
     void end_unended_glyph();
+
+    // The advance width that hsbw or sbw gave the glyph drawn last, if it
+    // had either.
+    bool has_width() const { return has_width_; }
+    float width() const { return width_; }
 
     int operand_depth() const { return depth_; }
     // The operand `i` places below the top (0: the top).
@@ -80,6 +87,11 @@ private:
     void line(float dx, float dy);
     void curve(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
     void open_contour_if_needed();
+    void check_point(float x, float y) const;
+    void note_width(float wx) {
+        has_width_ = true;
+        width_ = wx;
+    }
     [[noreturn]] void fail(const char* message) const { ps_->fail(message); }
 
     const Subroutines& subroutines_;
@@ -99,6 +111,8 @@ private:
     bool contour_open_ = false;
     float x_ = 0;  // the current point
     float y_ = 0;
+    bool has_width_ = false;
+    float width_ = 0;
 };
 
 }  // namespace charstrings

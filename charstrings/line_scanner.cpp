@@ -89,7 +89,7 @@ void LineText::assign(const char* text, std::size_t length) {
     size_ = length;
 }
 
-InputText::InputText(FILE* stream) {
+InputText::InputText(FILE* stream, const std::string& name) {
     const int descriptor = fileno(stream);
     struct stat status;
     const long start = std::ftell(stream);
@@ -98,6 +98,7 @@ InputText::InputText(FILE* stream) {
         const long page = sysconf(_SC_PAGESIZE);
         const off_t mapped_from = page > 0 ? start / page * page : 0;
         const std::size_t length = static_cast<std::size_t>(status.st_size - mapped_from);
+        if (static_cast<std::size_t>(status.st_size - start) > kMaxSize) refuse_size(name);
         if (length == 0) return;
         // Every line is read: the pages are mapped at once, not one fault at
         // a time.
@@ -118,8 +119,10 @@ InputText::InputText(FILE* stream) {
         const std::size_t got = std::fread(&buffer_[old_size], 1, piece, stream);
         buffer_.resize(old_size + got);
         if (got < piece) break;
-        piece = buffer_.size();
+        if (buffer_.size() > kMaxSize) refuse_size(name);
+        piece = std::min(buffer_.size(), kMaxSize + 1 - buffer_.size());
     }
+    if (std::ferror(stream)) fatal("! Cannot read " + name + ": " + std::strerror(errno));
     data_ = buffer_.data();
     size_ = buffer_.size();
 }
@@ -131,6 +134,10 @@ InputText::InputText(std::string text) : buffer_(std::move(text)) {
 
 InputText::~InputText() {
     if (mapping_ != nullptr) munmap(mapping_, mapping_length_);
+}
+
+void InputText::refuse_size(const std::string& name) {
+    fatal("! " + name + " is larger than " + std::to_string(kMaxSize >> 20) + " MiB: it is no input of a font");
 }
 
 bool parse_real_prefix(const char* token, float* value) {

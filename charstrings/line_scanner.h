@@ -38,8 +38,13 @@ private:
 // stream is read to its end, and a text can be given directly.
 class InputText {
 public:
-    // The rest of `stream` from where it stands.
-    explicit InputText(FILE* stream);
+    // No font program comes near this size; an input that does (a device
+    // that never ends, say) is refused instead of filling the memory.
+    static constexpr std::size_t kMaxSize = std::size_t(1) << 28;
+
+    // The rest of `stream` from where it stands; `name` names it in the
+    // fatal messages for an input that cannot be read or is too large.
+    InputText(FILE* stream, const std::string& name);
     explicit InputText(std::string text);
     ~InputText();
     InputText(const InputText&) = delete;
@@ -49,6 +54,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
+    [[noreturn]] static void refuse_size(const std::string& name);
+
     const char* data_ = nullptr;
     std::size_t size_ = 0;
     void* mapping_ = nullptr;

@@ -43,36 +43,55 @@ std::string file_name(const char* option_name, const std::string& base, const ch
     return base + extension;
 }
 
-// A scanner over the whole of an input file, which is closed again.
-std::unique_ptr<LineScanner> scanner_for(FILE* file) {
-    auto scanner = std::make_unique<LineScanner>(std::make_unique<charstrings::InputText>(file));
+// An input file (its name complete with its extension) taken whole into
+// memory; the stream is closed again.
+Input read_input(const std::string& name, const char* default_extension) {
+    FILE* file = open_file(name.c_str(), default_extension, "r");
+    Input input{name, LineScanner(std::make_unique<charstrings::InputText>(file, name))};
     std::fclose(file);
-    return scanner;
+    return input;
+}
+
+// The AFM of another font gives most glyphs the wrong width.
+void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_name, const std::string& ps_name,
+                        const FontValues& afm_font, const FontProgram& program) {
+    if (!widths.mostly_different()) return;
+    fatal("! The AFM file " + afm_name + " does not belong to the font program " + ps_name + ": " +
+          std::to_string(widths.differing) + " of " + std::to_string(widths.compared) +
+          " glyph widths differ (" + widths.first_difference + "); the AFM is for " + afm_font.font_name +
+          ", the font program is " + (program.font_name.empty() ? std::string("unnamed") : program.font_name));
 }
 
 }  // namespace
 
-void convert(LineScanner& cfg, LineScanner& afm, LineScanner& ps, FILE* mf, bool curl_mode) {
+void convert(Input& cfg, Input& afm, Input& ps_input, FILE* mf, bool curl_mode) {
+    LineScanner& ps = ps_input.scanner;
     // Running out of memory shows the line of the input being read, as
     // every fatal message does.
-    const LineScanner* reading = &cfg;
+    const LineScanner* reading = &cfg.scanner;
     try {
         std::fputs("  Starting to read configuration-file\n", stderr);
-        Configuration configuration = read_configuration(cfg);
+        Configuration configuration = read_configuration(cfg.scanner);
         std::fputs("  Starting to read fontmetric-file\n", stderr);
-        reading = &afm;
+        reading = &afm.scanner;
         AfmMetrics metrics;
-        read_afm(afm, configuration, metrics);
+        read_afm(afm.scanner, configuration, metrics);
         std::fputs("  Starting to read postscript-file\n", stderr);
         reading = &ps;
         const FontProgram program = read_font_program(ps, metrics.font);
+        if (!program.has_glyph_programs)
+            ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
         write_mf_header(mf, metrics.font, program);
 
         {
             CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter writer(mf, curl_mode);
-            GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs);
-            if (pass.run(false)) {
+            MfGlyphWriter writer(mf, curl_mode, unit_scale(program));
+            GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
+            const GlyphPass::End first = pass.run(false);
+            if (!first.at_end_token)
+                ps.fail("! The font program " + ps_input.name + " ends inside its glyph programs");
+            refuse_foreign_afm(pass.widths(), afm.name, ps_input.name, metrics.font, program);
+            if (first.second_pass_needed) {
                 // Composites (and the passes over ignored glyphs) come after
                 // every other glyph: read the glyph programs again from their
                 // first line.
@@ -120,15 +139,14 @@ int kurvo_main(int argc, char** argv) {
         if (same_file(mf_file, *input))
             fatal("! The METAFONT output " + mf_file + " would overwrite the input file " + *input);
 
-    FILE* ps_stream = open_file(ps_file.c_str(), ".ps", "r");
-    FILE* afm_stream = open_file(afm_file.c_str(), ".afm", "r");
+    // Every input is opened and read before the output is created, so that
+    // a missing input leaves an existing output as it was.
+    Input ps = read_input(ps_file, ".ps");
+    Input afm = read_input(afm_file, ".afm");
+    Input cfg = read_input(cfg_file, ".cfg");
     FILE* mf = open_file(mf_file.c_str(), ".mf", "w");
-    FILE* cfg_stream = open_file(cfg_file.c_str(), ".cfg", "r");
-    const std::unique_ptr<LineScanner> ps = scanner_for(ps_stream);
-    const std::unique_ptr<LineScanner> afm = scanner_for(afm_stream);
-    const std::unique_ptr<LineScanner> cfg = scanner_for(cfg_stream);
 
-    convert(*cfg, *afm, *ps, mf, curl_mode);
+    convert(cfg, afm, ps, mf, curl_mode);
 
     std::fclose(mf);
     return 0;

@@ -4,16 +4,22 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "line_scanner.h"
 
 namespace kurvo {
 
+// One input of a conversion and the name that messages give it.
+struct Input {
+    std::string name;
+    charstrings::LineScanner scanner;
+};
+
 // Converts one font: reads the configuration, the AFM file and the decoded
-// font program through their scanners, in this order, and writes the
-// METAFONT file. A stop on the way comes as a ProgramStop.
-void convert(charstrings::LineScanner& cfg, charstrings::LineScanner& afm, charstrings::LineScanner& ps, FILE* mf,
-             bool curl_mode);
+// font program, in this order, and writes the METAFONT file. A stop on the
+// way comes as a ProgramStop.
+void convert(Input& cfg, Input& afm, Input& ps, FILE* mf, bool curl_mode);
 
 // The whole program; returns its exit status. Stops on the way come as a
 // ProgramStop.

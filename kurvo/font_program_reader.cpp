@@ -98,7 +98,7 @@ private:
     // Settles a pending mismatch once the program's font name is known.
     void settle_angle_check() {
         if (!mismatch_pending_) return;
-        if (program_font_name_ != afm_font_.font_name) report_angle_mismatch();
+        if (program_.font_name != afm_font_.font_name) report_angle_mismatch();
         mismatch_pending_ = false;
     }
 
@@ -106,14 +106,14 @@ private:
         ps_.next_token();  // the key
         const char* name = ps_.next_token();
         if (name[0] == '/') ++name;
-        program_font_name_ = name;
+        program_.font_name = name;
     }
 
     void check_italic_angle(float angle) {
         if (angles_agree(angle, afm_font_.italic_angle)) return;
         mismatch_pending_ = true;
         angle_line_context_ = ps_.context();
-        if (!program_font_name_.empty()) settle_angle_check();
+        if (!program_.font_name.empty()) settle_angle_check();
     }
 
     // True when the line's first token is `key` (a "[" may follow directly).
@@ -178,6 +178,7 @@ private:
                 break;
             case kCharStrings:
                 if (mismatch_pending_) report_angle_mismatch();
+                program_.has_glyph_programs = true;
                 program_.glyph_start_position = ps_.position();
                 ps_.read_line();
                 return true;
@@ -193,7 +194,6 @@ private:
     LineScanner& ps_;
     const FontValues& afm_font_;
     FontProgram program_;
-    std::string program_font_name_;  // without its "/"; empty until read
     bool mismatch_pending_ = false;
     std::string angle_line_context_;  // the "/ItalicAngle" line under the message
 };
@@ -206,6 +206,19 @@ int find_key(const char* line) {
     for (int i = 0; i < 45; ++i)
         if (std::strstr(line, kKeywords[i]) != nullptr) return i;
     return -1;
+}
+
+namespace {
+
+double thousandths(float scale) {
+    if (scale == 0.001f || !(scale > 0 && scale <= 0.01f)) return 1;
+    return 1000.0 * scale;
+}
+
+}  // namespace
+
+UnitScale unit_scale(const FontProgram& program) {
+    return UnitScale{thousandths(program.x_scale), thousandths(program.y_scale)};
 }
 
 FontProgram read_font_program(LineScanner& ps, const FontValues& afm_font) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "afm_reader.h"
 #include "line_scanner.h"
@@ -15,11 +16,24 @@ namespace kurvo {
 struct FontProgram {
     float x_scale = 1000.0f;
     float y_scale = 1000.0f;
+    std::string font_name;          // its /FontName, without the "/"; empty when it has none
     bool has_italic_angle = false;  // the dictionary part had an "/ItalicAngle" line
     float italic_angle = 0;         // its value
     charstrings::Subroutines subroutines;
-    std::size_t glyph_start_position = 0;  // the line after the "/CharStrings" line
+    bool has_glyph_programs = false;       // a "/CharStrings" line was found
+    std::size_t glyph_start_position = 0;  // the line after it
 };
+
+// The AFM measures in thousandths of the em; a font program in its own
+// units, given by its font matrix (0.001: the same; 1/2048: 2048 to the em).
+// kurvo writes every length in the AFM's unit: a font unit is `x` (`y`)
+// thousandths of the em. 1 for the usual matrix, and for a matrix that is
+// missing or no scale at all, whose units stay as they are.
+struct UnitScale {
+    double x = 1;
+    double y = 1;
+};
+UnitScale unit_scale(const FontProgram& program);
 
 // Reads the font program from the scanner's position. On return the
 // scanner holds the first line after the "/CharStrings" line (or the input

@@ -1,6 +1,8 @@
 // The glyph loop of kurvo's passes over the glyph programs.
 #pragma once
 
+#include <string>
+
 #include "afm_reader.h"
 #include "charstring_interpreter.h"
 #include "config_reader.h"
@@ -17,24 +19,56 @@ namespace kurvo {
 // second only those whose name line does, so that composites come after the
 // pictures of their parts. Ignored glyphs, and those left to the other
 // pass, ask for a second pass; glyphs without a record or TeX code do not.
+// The widths of the converted glyphs in the AFM against those that hsbw or
+// sbw give them in the font program. An AFM of another font has most of
+// them wrong; rounding aside, the AFM of the font itself has them right.
+struct WidthComparison {
+    int compared = 0;
+    int differing = 0;
+    std::string first_difference;  // "A: 722 in the font program, 667 in the AFM"
+
+    // `program_width` in the AFM's unit.
+    void note(const GlyphRecord& record, double program_width);
+    // True when most of the widths compared differ.
+    bool mostly_different() const { return differing > 0 && 2 * differing > compared; }
+};
+
 class GlyphPass {
 public:
+    // `width_unit`: thousandths of the em per unit of the glyph programs.
     GlyphPass(charstrings::LineScanner& ps, charstrings::CharstringInterpreter& interpreter, MfGlyphWriter& writer,
-              const Configuration& configuration, GlyphList& glyphs)
-        : ps_(ps), interpreter_(interpreter), writer_(writer), configuration_(configuration), glyphs_(glyphs) {}
+              const Configuration& configuration, GlyphList& glyphs, double width_unit = 1)
+        : ps_(ps),
+          interpreter_(interpreter),
+          writer_(writer),
+          configuration_(configuration),
+          glyphs_(glyphs),
+          width_unit_(width_unit) {}
+
+    struct End {
+        bool at_end_token;        // the pass ended at "end", not at the end of the input
+        bool second_pass_needed;
+    };
 
     // Runs a pass from the scanner's position to the token "end" or the end
-    // of the input; true when a second pass is needed.
-    bool run(bool composite_pass);
+    // of the input.
+    End run(bool composite_pass);
+
+    const WidthComparison& widths() const { return widths_; }
 
 private:
     void skip_glyph();
+    // The glyph drawn last has ended: its width is compared.
+    void compare_width();
 
     charstrings::LineScanner& ps_;
     charstrings::CharstringInterpreter& interpreter_;
     MfGlyphWriter& writer_;
     const Configuration& configuration_;
     GlyphList& glyphs_;
+    double width_unit_;
+    const GlyphRecord* drawn_ = nullptr;  // the glyph being drawn
+    WidthComparison widths_;
 };
 
 }  // namespace kurvo

@@ -27,8 +27,11 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
     std::fprintf(mf, "%% %s\n", font.font_name.c_str());
     std::fputs("mode_setup;\n", mf);
     std::fputs("if unknown FontSize: FontSize := 10pt#; fi\n", mf);
-    std::fprintf(mf, "FX# := FontSize * %.4f;\n", static_cast<double>(program.x_scale));
-    std::fprintf(mf, "FY# := FontSize * %.4f;\n", static_cast<double>(program.y_scale));
+    // Lengths in the AFM's thousandths of the em where the glyph writer
+    // converts the font's own units.
+    const UnitScale units = unit_scale(program);
+    std::fprintf(mf, "FX# := FontSize * %.4f;\n", units.x == 1 ? static_cast<double>(program.x_scale) : 0.001);
+    std::fprintf(mf, "FY# := FontSize * %.4f;\n", units.y == 1 ? static_cast<double>(program.y_scale) : 0.001);
     std::fputs("input kurvobas\n", mf);
 }
 

@@ -126,12 +126,14 @@ void MfGlyphWriter::append(const char* before, std::size_t before_length, int nu
 }
 
 void MfGlyphWriter::move_to(charstrings::Point p) {
+    p = in_units(p);
     const int n = ++points_;
     append("FuF (z", n, "\n");
     write_point(n, false, p.x, p.y);
 }
 
 void MfGlyphWriter::line_to(charstrings::Point p) {
+    p = in_units(p);
     const int n = ++points_;
     append("-- z", n, "\n");
     write_point(n, false, p.x, p.y);
@@ -139,6 +141,10 @@ void MfGlyphWriter::line_to(charstrings::Point p) {
 
 void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, charstrings::Point c2,
                              charstrings::Point to) {
+    from = in_units(from);
+    c1 = in_units(c1);
+    c2 = in_units(c2);
+    to = in_units(to);
     if (!curl_mode_) {
         int n = ++points_;
         append(" .. controls z", n, "b");
@@ -188,6 +194,7 @@ void MfGlyphWriter::end_glyph() {
 // The points drawn before seac are defined, but the composite is the seac
 // call alone: its path text is not written.
 void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) {
+    accent_offset = in_units(accent_offset);
     char xs[48], ys[48];
     format_mf_number(accent_offset.x, xs, sizeof xs);
     format_mf_number(accent_offset.y, ys, sizeof ys);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "afm_reader.h"
+#include "font_program_reader.h"
 #include "glyph_writer.h"
 #include "text_buffer.h"
 
@@ -24,7 +25,9 @@ public:
     // The text of a glyph is put together in memory and goes to the file
     // when the glyph ends; what the writer still holds when it goes away (a
     // run stopped inside a glyph) is written then.
-    MfGlyphWriter(FILE* mf, bool curl_mode) : mf_(mf), curl_mode_(curl_mode) {}
+    // `units` converts the glyph programs' coordinates to the file's unit.
+    MfGlyphWriter(FILE* mf, bool curl_mode, UnitScale units = UnitScale())
+        : mf_(mf), curl_mode_(curl_mode), units_(units) {}
     ~MfGlyphWriter() override { write_pending_text(); }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
@@ -54,8 +57,14 @@ private:
     void append(const char* before, std::size_t before_length, int number, const char* after,
                 std::size_t after_length);
 
+    // A point of the glyph program in the file's unit.
+    charstrings::Point in_units(charstrings::Point p) const {
+        return units_.x == 1 && units_.y == 1 ? p : charstrings::Point{p.x * units_.x, p.y * units_.y};
+    }
+
     FILE* mf_;
     bool curl_mode_;
+    UnitScale units_;
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
     TextBuffer path_text_;   // its path statements, which follow all its points

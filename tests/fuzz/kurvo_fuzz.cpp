@@ -13,12 +13,12 @@
 
 int fuzz_kurvo(const uint8_t* data, std::size_t size) {
     const std::vector<std::string> parts = kit_fuzz::split_input(data, size, kit_fuzz::kSeparator, 4);
-    auto scanner = [](const std::string& text) {
-        return charstrings::LineScanner(std::make_unique<charstrings::InputText>(text));
+    auto input = [](const char* name, const std::string& text) {
+        return kurvo::Input{name, charstrings::LineScanner(std::make_unique<charstrings::InputText>(text))};
     };
-    charstrings::LineScanner cfg = scanner(parts[0]);
-    charstrings::LineScanner afm = scanner(parts[1]);
-    charstrings::LineScanner ps = scanner(parts[2]);
+    kurvo::Input cfg = input("input.cfg", parts[0]);
+    kurvo::Input afm = input("input.afm", parts[1]);
+    kurvo::Input ps = input("input.ps", parts[2]);
     kit_fuzz::MemoryOutput mf;
 
     bool complete = false;

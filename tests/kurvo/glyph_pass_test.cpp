@@ -41,7 +41,7 @@ protected:
             CharstringInterpreter interpreter(subroutines_);
             MfGlyphWriter writer(mf, false);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs);
-            const bool second = pass.run(false);
+            const bool second = pass.run(false).second_pass_needed;
             if (second_needed != nullptr) *second_needed = second;
             if (second) {
                 ps.drop_rest_of_line();

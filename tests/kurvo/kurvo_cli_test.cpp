@@ -47,9 +47,13 @@ TEST(KurvoCommandLine, OptionsWithoutBaseNameGiveUsage) {
     EXPECT_TRUE(scratch.files().empty());
 }
 
-// Empty inputs make a complete run that converts nothing.
+// A font program with its dictionaries and no glyph, an empty AFM and
+// configuration: a complete run that converts nothing.
+const char* const kEmptyFontProgram = "/FontInfo 1 dict dup begin\nend\n2 index /CharStrings 0 dict dup begin\nend\n";
+
 void write_empty_inputs(const Scratch& scratch, const std::vector<std::string>& names) {
-    for (const auto& name : names) scratch.write(name, "");
+    for (const auto& name : names)
+        scratch.write(name, name.size() > 3 && name.compare(name.size() - 3, 3, ".ps") == 0 ? kEmptyFontProgram : "");
 }
 
 TEST(KurvoCommandLine, OptionsMayStandBeforeOrAfterTheBaseName) {
@@ -92,17 +96,33 @@ TEST(KurvoCommandLine, BaseNameWithASecondPointStillGetsEveryExtension) {
     auto r = run_program("kurvo", {"times.new.pfa"}, "", scratch.dir());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(scratch.exists("times.new.mf"));
-    EXPECT_EQ(scratch.read("times.new.ps"), "");
+    EXPECT_EQ(scratch.read("times.new.ps"), kEmptyFontProgram);
 }
 
-TEST(KurvoCommandLine, MissingConfigurationAfterTheOutputWasCreated) {
+TEST(KurvoCommandLine, AMissingInputLeavesTheOutputAsItWas) {
     Scratch scratch;
     write_empty_inputs(scratch, {"times.ps", "times.afm"});
     auto r = run_program("kurvo", {"times"}, "", scratch.dir());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, kBanner + "Cannot open times.cfg for reading\n");
-    ASSERT_TRUE(scratch.exists("times.mf"));
-    EXPECT_EQ(scratch.read("times.mf"), "");
+    EXPECT_FALSE(scratch.exists("times.mf"));
+    scratch.write("keep.mf", "an earlier conversion");
+    r = run_program("kurvo", {"-c", "typo.cfg", "-m", "keep.mf", "times"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "Cannot open typo.cfg for reading\n");
+    EXPECT_EQ(scratch.read("keep.mf"), "an earlier conversion");
+}
+
+// An input that never ends is refused once it has outgrown any font, instead
+// of filling the memory.
+TEST(KurvoCommandLine, EndlessInputIsRefused) {
+    Scratch scratch;
+    write_empty_inputs(scratch, {"times.afm", "times.cfg"});
+    ASSERT_EQ(symlink("/dev/zero", scratch.path("times.ps").c_str()), 0);
+    auto r = run_program("kurvo", {"times"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "\n! times.ps is larger than 256 MiB: it is no input of a font\n");
+    EXPECT_FALSE(scratch.exists("times.mf"));
 }
 
 TEST(KurvoCommandLine, MissingInputsAreOpenedInOrder) {

@@ -36,7 +36,7 @@ std::vector<std::string> lines_from(LineScanner scanner) {
 // read to its end, a text given directly kept as it is. All three must give
 // the same lines.
 LineScanner scanner_from_stream(FILE* stream) {
-    LineScanner scanner(std::make_unique<InputText>(stream));
+    LineScanner scanner(std::make_unique<InputText>(stream, "test input"));
     std::fclose(stream);
     return scanner;
 }
