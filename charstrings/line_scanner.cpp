@@ -171,7 +171,8 @@ bool parse_real_prefix(const char* token, float* value) {
 
 bool is_delimiter(int c) { return c >= 0 && c < 256 && character_class.of[c] == kDelimiter; }
 
-bool LineScanner::next_line(const char* first, const char* second) {
+template <class Holds>
+bool LineScanner::next_line(Holds holds) {
     scan_position_ = 0;
     const char* const text = input_->data();
     const std::size_t size = input_->size();
@@ -197,7 +198,7 @@ bool LineScanner::next_line(const char* first, const char* second) {
         const std::size_t line_start = next;
         next += length < rest ? length + 1 : length;
         if (start[0] == '%') continue;  // comment: the line copy keeps the previous line
-        if (first != nullptr && !holds_either(text, line_start, line_start + length, first, second)) continue;
+        if (!holds(line_start, length)) continue;
         current_.assign(start, length);
         line_copy_.assign(start, length);
         next_ = next;
@@ -205,9 +206,31 @@ bool LineScanner::next_line(const char* first, const char* second) {
     }
 }
 
-bool LineScanner::read_line() { return next_line(nullptr, nullptr); }
+bool LineScanner::read_line() {
+    return next_line([](std::size_t, std::size_t) { return true; });
+}
 
-bool LineScanner::read_line_holding(const char* first, const char* second) { return next_line(first, second); }
+bool LineScanner::read_line_holding(const char* first, const char* second) {
+    const char* const text = input_->data();
+    return next_line([&](std::size_t start, std::size_t length) {
+        return holds_either(text, start, start + length, first, second);
+    });
+}
+
+bool LineScanner::read_line_holding(std::string_view word) {
+    const char* const text = input_->data();
+    return next_line([&](std::size_t start, std::size_t length) {
+        // Up to the line's first NUL, where its tokens end.
+        const void* nul = std::memchr(text + start, '\0', length);
+        const char* const end = nul != nullptr ? static_cast<const char*>(nul) : text + start + length;
+        for (const char* p = text + start; end - p >= static_cast<std::ptrdiff_t>(word.size()); ++p) {
+            p = static_cast<const char*>(std::memchr(p, word[0], static_cast<std::size_t>(end - p)));
+            if (p == nullptr || end - p < static_cast<std::ptrdiff_t>(word.size())) return false;
+            if (std::memcmp(p, word.data(), word.size()) == 0) return true;
+        }
+        return false;
+    });
+}
 
 bool LineScanner::line_holds(const char* first, const char* second) const {
     return holds_either(current_.c_str(), std::min(scan_position_, current_.size()), current_.size(), first,

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace charstrings {
@@ -119,6 +120,10 @@ public:
     // `first` or `second` (up to a NUL in them) are passed over uncopied.
     bool read_line_holding(const char* first, const char* second);
 
+    // As read_line, but lines that do not hold the non-empty `text` (up to a
+    // NUL in them) are passed over uncopied.
+    bool read_line_holding(std::string_view text);
+
     // True when the rest of the current line, from the scan position on,
     // holds `first` or `second` (up to a NUL in it).
     bool line_holds(const char* first, const char* second) const;
@@ -187,7 +192,10 @@ public:
     [[noreturn]] void fail(const std::string& message) const;
 
 private:
-    bool next_line(const char* first, const char* second);
+    // The next line that is neither blank nor a comment and that `holds`
+    // (given the line's text and length) accepts.
+    template <class Holds>
+    bool next_line(Holds holds);
     int16_t read_integer(int base, const char* failure);
 
     std::unique_ptr<InputText> input_;

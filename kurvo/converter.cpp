@@ -84,10 +84,20 @@ void convert(Input& cfg, Input& afm, Input& ps_input, FILE* mf, bool curl_mode) 
         write_mf_header(mf, metrics.font, program);
 
         {
+            // Only the glyphs that the second pass's composites use keep
+            // their pictures: a survey of those composites comes first.
+            ps.drop_rest_of_line();
+            ps.seek(program.glyph_start_position);
             CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter writer(mf, curl_mode, unit_scale(program));
+            MfGlyphWriter survey_writer(mf, curl_mode);
+            GlyphPass survey(ps, interpreter, survey_writer, configuration, metrics.glyphs);
+            const PartCodes parts = survey.survey_parts(program.subroutines);
+            ps.drop_rest_of_line();
+            ps.seek(program.glyph_start_position);
+
+            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
-            const GlyphPass::End first = pass.run(false);
+            const GlyphPass::End first = pass.run(false, parts);
             if (!first.at_end_token)
                 ps.fail("! The font program " + ps_input.name + " ends inside its glyph programs");
             refuse_foreign_afm(pass.widths(), afm.name, ps_input.name, metrics.font, program);

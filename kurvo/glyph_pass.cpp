@@ -4,11 +4,74 @@
 #include <cstdio>
 #include <cstring>
 
+#include "program_stop.h"
+#include "standard_encoding.h"
+
 namespace kurvo {
 
 using charstrings::CharstringInterpreter;
 
-GlyphPass::End GlyphPass::run(bool composite_pass) {
+namespace {
+
+// Notes the codes of the parts that composites name.
+class PartCollector : public charstrings::GlyphWriter {
+public:
+    PartCodes codes;
+
+    void move_to(charstrings::Point) override {}
+    void line_to(charstrings::Point) override {}
+    void curve_to(charstrings::Point, charstrings::Point, charstrings::Point, charstrings::Point) override {}
+    void close_path() override {}
+    void end_glyph() override {}
+    void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point) override {
+        for (const int16_t code : {base_code, accent_code})
+            if (code >= 0 && code < static_cast<int16_t>(codes.size())) codes.set(static_cast<std::size_t>(code));
+    }
+};
+
+bool is_composite_line(const charstrings::LineScanner& ps) {
+    return std::strstr(ps.line_copy().c_str(), "seac") != nullptr;
+}
+
+}  // namespace
+
+bool GlyphPass::converts_composite(std::string_view name) const {
+    if (configuration_.is_ignored(name)) return false;
+    const GlyphRecord* record = glyphs_.find(name);
+    return record != nullptr && record->tex_code != -1;
+}
+
+PartCodes GlyphPass::survey_parts(const charstrings::Subroutines& subroutines) {
+    CharstringInterpreter surveyor(subroutines);
+    PartCollector collector;
+    try {
+        // Composites are the glyphs whose name line holds "seac": only such
+        // lines that begin with a glyph name are read, and the glyphs that
+        // follow them are taken as long as they are composites too.
+        while (ps_.read_line_holding("seac")) {
+            if (ps_.scan_char() != '/') continue;
+            CharstringInterpreter::Stop stop = surveyor.run(ps_);
+            while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps_)) {
+                surveyor.end_unended_glyph();
+                if (converts_composite(stop.glyph_name))
+                    surveyor.begin_glyph(collector);
+                else
+                    skip_glyph();
+                stop = surveyor.run(ps_);
+            }
+            surveyor.end_unended_glyph();
+            if (stop.boundary == CharstringInterpreter::Boundary::kEnd) break;
+            ps_.drop_rest_of_line();
+        }
+    } catch (const ProgramStop&) {
+        // A composite that cannot run alone stops the second pass with its
+        // message; until then every glyph keeps its picture.
+        return PartCodes().set();
+    }
+    return collector.codes;
+}
+
+GlyphPass::End GlyphPass::run(bool composite_pass, const PartCodes& parts) {
     bool second_pass_needed = false;
     interpreter_.start_pass();
     for (;;) {
@@ -19,16 +82,14 @@ GlyphPass::End GlyphPass::run(bool composite_pass) {
             return End{stop.boundary == CharstringInterpreter::Boundary::kEnd, second_pass_needed};
         }
         const std::string_view name = stop.glyph_name;
-        bool converts;
-        if (configuration_.is_ignored(name)) {
-            converts = false;
-        } else {
-            // The line on which the name stands tells a composite.
-            const bool composite = std::strstr(ps_.line_copy().c_str(), "seac") != nullptr;
-            converts = composite == composite_pass;
-        }
-        if (!converts) {
-            second_pass_needed = true;
+        const bool composite = is_composite_line(ps_);
+        const bool ignored = configuration_.is_ignored(name);
+        if (ignored || composite != composite_pass) second_pass_needed = true;
+        GlyphRecord* record = ignored || composite != composite_pass ? nullptr : glyphs_.find(name);
+        const bool character = record != nullptr && record->tex_code != -1;
+        const int16_t code = composite_pass || composite ? -1 : charstrings::standard_code(name);
+        const bool part = !character && code >= 0 && parts[static_cast<std::size_t>(code)];
+        if (!character && !part && (ignored || composite != composite_pass)) {
             skip_glyph();
             continue;
         }
@@ -36,14 +97,16 @@ GlyphPass::End GlyphPass::run(bool composite_pass) {
         // converted one begins.
         interpreter_.end_unended_glyph();
         compare_width();
-        GlyphRecord* record = glyphs_.find(name);
-        if (record == nullptr || record->tex_code == -1) {
+        if (character) {
+            writer_.begin_glyph(*record);
+            drawn_ = record;
+        } else if (part) {
+            writer_.begin_part(name, code);
+        } else {
             skip_glyph();
             continue;
         }
-        writer_.begin_glyph(*record);
         interpreter_.begin_glyph(writer_);
-        drawn_ = record;
     }
 }
 

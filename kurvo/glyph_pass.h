@@ -19,6 +19,8 @@ namespace kurvo {
 // second only those whose name line does, so that composites come after the
 // pictures of their parts. Ignored glyphs, and those left to the other
 // pass, ask for a second pass; glyphs without a record or TeX code do not.
+// A glyph that a composite of the second pass uses is drawn in the first
+// pass in any case: as a part only, when it is no character of the font.
 // The widths of the converted glyphs in the AFM against those that hsbw or
 // sbw give them in the font program. An AFM of another font has most of
 // them wrong; rounding aside, the AFM of the font itself has them right.
@@ -50,14 +52,21 @@ public:
         bool second_pass_needed;
     };
 
+    // The standard codes of the parts of the composites that the second pass
+    // converts: those composites are run from the scanner's position, with
+    // an interpreter of their own, and nothing is written.
+    PartCodes survey_parts(const charstrings::Subroutines& subroutines);
+
     // Runs a pass from the scanner's position to the token "end" or the end
-    // of the input.
-    End run(bool composite_pass);
+    // of the input; the first pass draws the glyphs at the codes `parts`.
+    End run(bool composite_pass, const PartCodes& parts = PartCodes());
 
     const WidthComparison& widths() const { return widths_; }
 
 private:
     void skip_glyph();
+    // Whether the second pass converts the glyph `name`, a composite.
+    bool converts_composite(std::string_view name) const;
     // The glyph drawn last has ended: its width is compared.
     void compare_width();
 

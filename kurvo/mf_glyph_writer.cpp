@@ -95,7 +95,19 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     glyph_text_.append(record.name.data(), record.name.size());
     glyph_text_.append("\";\n", 3);
     record.written = true;
-    picture_index_ = charstrings::standard_code(record.name);
+    const int16_t code = charstrings::standard_code(record.name);
+    picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;
+    part_ = false;
+    points_ = 0;
+    path_text_.clear();
+}
+
+void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
+    glyph_text_.append("\nbeginpart; % ", 15);
+    glyph_text_.append(name.data(), name.size());
+    glyph_text_.append("\n", 1);
+    picture_index_ = code;
+    part_ = true;
     points_ = 0;
     path_text_.clear();
 }
@@ -174,7 +186,7 @@ void MfGlyphWriter::close_path() { path_text_.append(");\n", 3); }
 
 void MfGlyphWriter::end_glyph() {
     // The paths, "chp[%d]:=currentpicture;\n", "lbl (range 1 thru %d);\n"
-    // and "endchar;\n" in one piece.
+    // and "endchar;\n" in one piece; a part has no labels to show.
     char tail[96];
     char* p = tail;
     if (picture_index_ >= 0) {
@@ -182,9 +194,13 @@ void MfGlyphWriter::end_glyph() {
         p = put_decimal(p, picture_index_);
         p = put_text(p, "]:=currentpicture;\n");
     }
-    p = put_text(p, "lbl (range 1 thru ");
-    p = put_decimal(p, points_);
-    p = put_text(p, ");\nendchar;\n");
+    if (part_) {
+        p = put_text(p, "endpart;\n");
+    } else {
+        p = put_text(p, "lbl (range 1 thru ");
+        p = put_decimal(p, points_);
+        p = put_text(p, ");\nendchar;\n");
+    }
     glyph_text_.append(path_text_);
     glyph_text_.append(tail, static_cast<std::size_t>(p - tail));
     path_text_.clear();

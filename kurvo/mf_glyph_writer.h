@@ -1,12 +1,16 @@
 // The METAFONT glyph writer: one beginchar ... endchar block per glyph, with
 // a definition per point, the contours as FuF path statements (held until the
 // glyph ends, so that all point definitions come first), a chp picture line
-// for the glyphs that composites may use, and the progress line on the
-// console. Composites become a call of the base file's seac macro.
+// for the glyphs that the font's composites use, and the progress line on the
+// console. Composites become a call of the base file's seac macro; a part of
+// a composite that is no character of the font gets a beginpart ... endpart
+// block, which keeps its picture without shipping it.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 #include "afm_reader.h"
 #include "font_program_reader.h"
@@ -14,6 +18,9 @@
 #include "text_buffer.h"
 
 namespace kurvo {
+
+// Standard-encoding codes, of the glyphs that composites use as their parts.
+using PartCodes = std::bitset<256>;
 
 // Formats a coordinate as METAFONT reads it: printf's "%g", except that
 // values "%g" would write in exponent form are written in fixed notation
@@ -25,9 +32,10 @@ public:
     // The text of a glyph is put together in memory and goes to the file
     // when the glyph ends; what the writer still holds when it goes away (a
     // run stopped inside a glyph) is written then.
-    // `units` converts the glyph programs' coordinates to the file's unit.
-    MfGlyphWriter(FILE* mf, bool curl_mode, UnitScale units = UnitScale())
-        : mf_(mf), curl_mode_(curl_mode), units_(units) {}
+    // `units` converts the glyph programs' coordinates to the file's unit;
+    // the glyphs at the standard codes `parts` keep their pictures.
+    MfGlyphWriter(FILE* mf, bool curl_mode, UnitScale units = UnitScale(), PartCodes parts = PartCodes().set())
+        : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts) {}
     ~MfGlyphWriter() override { write_pending_text(); }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
@@ -35,6 +43,10 @@ public:
     // Starts the block of `record`'s glyph, announces it on the progress
     // line and marks the record written.
     void begin_glyph(GlyphRecord& record);
+
+    // Starts the block of a glyph that only composites use: the glyph
+    // `name` at the standard code `code`. Not shipped, not announced.
+    void begin_part(std::string_view name, int16_t code);
 
     void move_to(charstrings::Point p) override;
     void line_to(charstrings::Point p) override;
@@ -68,7 +80,9 @@ private:
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
     TextBuffer path_text_;   // its path statements, which follow all its points
-    int16_t picture_index_ = -1;
+    PartCodes parts_;
+    int16_t picture_index_ = -1;  // -1: the glyph keeps no picture
+    bool part_ = false;           // the glyph is a part only
     bool first_glyph_ = true;
     unsigned progress_column_ = 0;
 };
