@@ -72,9 +72,6 @@ public:
             }
         }
         if (result_.outcome != CommandLine::Outcome::Run) return result_;
-        if (positional.empty()) return fail("the following arguments are required: font");
-        result_.options.font = positional[0];
-        if (positional.size() > 1) result_.options.afm = positional[1];
         for (std::size_t k = 2; k < positional.size(); ++k) unknown.push_back(positional[k]);
         if (!unknown.empty()) {
             std::string text = "unrecognized arguments:";
@@ -87,6 +84,9 @@ public:
                 text += " (a file whose name begins with \"-\" goes after \"--\", or write it as ./-name)";
             return fail(text);
         }
+        if (positional.empty()) return fail("the following arguments are required: font");
+        result_.options.font = positional[0];
+        if (positional.size() > 1) result_.options.afm = positional[1];
         return check_values();
     }
 

@@ -40,7 +40,9 @@ std::string in_folder(const std::string& folder, const std::string& name) {
 
 std::string absolute_path(const std::string& path) {
     std::error_code ignored;
-    return fs::absolute(path, ignored).lexically_normal().string();
+    fs::path result = fs::absolute(path, ignored).lexically_normal();
+    if (!result.has_filename() && result.has_relative_path()) result = result.parent_path();  // "dir/" -> "dir"
+    return result.string();
 }
 
 std::string shown_path(const std::string& path) {
