@@ -126,7 +126,16 @@ SignalWatch::SignalWatch() {
     sigprocmask(SIG_BLOCK, &watched_, &previous_);
 }
 
-SignalWatch::~SignalWatch() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+SignalWatch::~SignalWatch() {
+    // A stop signal that came after the run's last look at them is dropped:
+    // unblocked, it would end the program before its message or status.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int s : kStopSignals) sigaddset(&stops, s);
+    while (take_signal(stops, 0) != 0) {
+    }
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 void SignalWatch::check() const {
     sigset_t stops;

@@ -15,7 +15,7 @@ namespace kurvofont {
 // blocked and only taken where kurvofont looks for them: while it waits for a
 // child, and at the checks between the steps. So no signal arrives in the
 // middle of moving the results into place. Children start with no signal
-// blocked.
+// blocked. Stop signals still pending at the end are dropped.
 class SignalWatch {
 public:
     SignalWatch();

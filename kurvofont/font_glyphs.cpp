@@ -5,41 +5,47 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace kurvofont {
 
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
-    std::vector<std::string> lines;
+// Calls `visit` with each line of `text` (without its end: LF, CR LF or CR).
+template <typename Visit>
+void for_each_line(std::string_view text, Visit visit) {
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        // A CR ends a line too, unless it is the CR of a CR LF.
+        std::size_t cr = text.substr(start, end - start).find('\r');
+        while (cr != std::string_view::npos && start + cr + 1 < end) {
+            visit(text.substr(start, cr));
+            start += cr + 1;
+            cr = text.substr(start, end - start).find('\r');
+        }
+        visit(text.substr(start, cr != std::string_view::npos ? cr : end - start));
+        start = end + 1;
     }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> result;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && is_blank(text[i])) ++i;
-        std::size_t start = i;
-        while (i < text.size() && !is_blank(text[i])) ++i;
-        if (i > start) result.push_back(text.substr(start, i - start));
-    }
-    return result;
+// The next blank-separated word of `text` from `at` on (empty at the end);
+// `at` moves past it.
+std::string_view next_word(std::string_view text, std::size_t& at) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !is_blank(text[at])) ++at;
+    return text.substr(start, at - start);
 }
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // A whole word of decimal digits with an optional sign; codes beyond nine
 // digits count as 999999999 (they lie outside every code range anyway).
-std::optional<int> decimal_integer(const std::string& word) {
+std::optional<int> decimal_integer(std::string_view word) {
     std::size_t i = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
     if (i == word.size()) return std::nullopt;
     long value = 0;
@@ -54,32 +60,36 @@ std::optional<int> decimal_integer(const std::string& word) {
 
 AfmCharacters read_afm_characters(const std::string& text) {
     AfmCharacters afm;
-    for (const std::string& line : split_lines(text)) {
-        if (line.compare(0, 14, "EncodingScheme") == 0) {
-            const std::vector<std::string> w = words(line);
-            if (w.size() > 1) {
-                std::size_t start = line.find(w[1], w[0].size());
-                std::size_t end = line.size();
-                while (end > start && is_blank(line[end - 1])) --end;
-                afm.encoding_scheme = line.substr(start, end - start);
+    for_each_line(text, [&afm](std::string_view line) {
+        if (starts_with(line, "EncodingScheme")) {
+            std::size_t at = 0;
+            next_word(line, at);
+            const std::string_view second = next_word(line, at);
+            if (!second.empty()) {
+                std::string_view scheme = line.substr(second.data() - line.data());
+                while (!scheme.empty() && is_blank(scheme.back())) scheme.remove_suffix(1);
+                afm.encoding_scheme = std::string(scheme);
             } else {
                 afm.encoding_scheme.reset();
             }
         }
-        if (line.compare(0, 2, "C ") != 0) continue;
+        if (!starts_with(line, "C ")) return;
         std::optional<int> code;
-        std::string name;
+        std::string_view name;
         std::size_t start = 0;
         while (start <= line.size()) {
             std::size_t end = line.find(';', start);
-            if (end == std::string::npos) end = line.size();
-            const std::vector<std::string> w = words(line.substr(start, end - start));
-            if (w.size() >= 2 && w[0] == "C") code = decimal_integer(w[1]);
-            else if (w.size() >= 2 && w[0] == "N") name = w[1];
+            if (end == std::string_view::npos) end = line.size();
+            const std::string_view item = line.substr(start, end - start);
+            std::size_t at = 0;
+            const std::string_view key = next_word(item, at);
+            const std::string_view value = next_word(item, at);
+            if (!value.empty() && key == "C") code = decimal_integer(value);
+            else if (!value.empty() && key == "N") name = value;
             start = end + 1;
         }
-        if (code && !name.empty()) afm.characters.push_back({*code, name});
-    }
+        if (code && !name.empty()) afm.characters.push_back({*code, std::string(name)});
+    });
     return afm;
 }
 
@@ -108,41 +118,50 @@ TfmprepChoice choose_tfmprep(const AfmCharacters& afm) {
 
 std::vector<std::string> configured_glyphs(const std::string& configuration_text) {
     std::vector<std::string> order;
-    std::map<std::string, long> last_code;
-    std::set<std::string> ignored;
-    for (const std::string& line : split_lines(configuration_text)) {
-        const std::vector<std::string> w = words(line);
-        if (w.empty()) continue;
-        const std::string& key = w[0];
+    std::map<std::string, long, std::less<>> last_code;
+    std::set<std::string, std::less<>> ignored;
+    for_each_line(configuration_text, [&](std::string_view line) {
+        std::vector<std::string_view> w;
+        std::size_t at = 0;
+        for (std::string_view word = next_word(line, at); !word.empty() && w.size() < 5; word = next_word(line, at))
+            w.push_back(word);
+        if (w.empty()) return;
+        const std::string_view key = w[0];
         if (key == "I" && w.size() >= 2) {
-            ignored.insert(w[1]);
-            continue;
+            ignored.emplace(w[1]);
+            return;
         }
-        int base = key == "C" || key == "D" ? 10 : key == "H" ? 16 : key == "O" ? 8 : 0;
-        if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") continue;
+        const int base = key == "C" || key == "D" ? 10 : key == "H" ? 16 : key == "O" ? 8 : 0;
+        if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") return;
         // kurvo reads the code from the beginning of its word; -1 means no code.
-        const long code = std::strtol(w[1].c_str(), nullptr, base);
-        if (last_code.find(w[4]) == last_code.end()) order.push_back(w[4]);
-        last_code[w[4]] = code;
-    }
+        const long code = std::strtol(std::string(w[1]).c_str(), nullptr, base);
+        const auto [entry, added] = last_code.emplace(w[4], code);
+        if (added) order.emplace_back(w[4]);
+        else entry->second = code;
+    });
     std::vector<std::string> result;
     for (const std::string& name : order)
-        if (last_code[name] != -1 && ignored.count(name) == 0) result.push_back(name);
+        if (last_code.find(name)->second != -1 && ignored.count(name) == 0) result.push_back(name);
     return result;
 }
 
 std::vector<std::string> converted_glyphs(const std::string& mf_text) {
     std::vector<std::string> names;
-    const std::vector<std::string> lines = split_lines(mf_text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].compare(0, 10, "beginchar(") != 0) continue;
+    const std::string_view text = mf_text;
+    const std::string_view mark = "beginchar(";
+    std::size_t at = starts_with(text, mark) ? 0 : text.find("\nbeginchar(");
+    while (at != std::string_view::npos) {
+        if (text[at] == '\n') ++at;
+        const std::size_t next_line = text.find('\n', at);
         std::string name;
-        if (i + 1 < lines.size()) {
-            const std::string& next = lines[i + 1];
-            if (next.size() >= 3 && next[0] == '"' && next.compare(next.size() - 2, 2, "\";") == 0)
-                name = next.substr(1, next.size() - 3);
+        if (next_line != std::string_view::npos) {
+            std::string_view line = text.substr(next_line + 1, text.find('\n', next_line + 1) - next_line - 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.size() >= 3 && line.front() == '"' && line.substr(line.size() - 2) == "\";")
+                name = line.substr(1, line.size() - 3);
         }
         names.push_back(name);
+        at = text.find("\nbeginchar(", at);
     }
     return names;
 }

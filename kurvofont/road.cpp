@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -32,22 +33,24 @@ std::string file_name(const std::string& path) { return fs::path(path).filename(
 
 std::string read_file(const std::string& path, const std::string& what) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(errno));
-    std::string content;
-    char buffer[65536];
+    const auto fail = [&](int error) {
+        if (fd >= 0) close(fd);
+        throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(error));
+    };
+    if (fd < 0) fail(errno);
+    struct stat s;
+    if (fstat(fd, &s) != 0) fail(errno);
+    std::string content(static_cast<std::size_t>(s.st_size), '\0');
+    std::size_t done = 0;
     for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            content.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            close(fd);
-            throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(error));
-        }
+        if (done == content.size()) content.resize(content.size() + 65536);  // a file that grew
+        const ssize_t n = read(fd, &content[done], content.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (n == 0) break;
+        else if (errno != EINTR) fail(errno);
     }
     close(fd);
+    content.resize(done);
     return content;
 }
 
