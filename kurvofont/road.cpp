@@ -297,7 +297,12 @@ void Road::convert() {
                         shown_path(final_log_path(output_, name_)) + ")");
     const std::string gf = gfs[0];
     const std::string pk = gf.substr(0, gf.size() - 2) + "pk";
-    step("gftopk", tools_.gftopk, {"gftopk", argument(gf), argument(pk)}, gf, environment,
+    // gftopk and afm2tfm read and write only the files named on their command
+    // lines, yet kpathsea would load TeX Live's file name databases (ls-R) for
+    // them: about 38 ms of CPU time each, nine tenths of what they cost. The
+    // work folder, which has no ls-R, as their only database folder spares that.
+    const std::vector<std::string> no_databases = environment_with("TEXMFDBS", work_->path());
+    step("gftopk", tools_.gftopk, {"gftopk", argument(gf), argument(pk)}, gf, no_databases,
          [this, &pk](const std::string&) -> std::string {
              return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
          });
@@ -313,7 +318,7 @@ void Road::convert() {
                  return "";
              });
         const std::string afm_tfm = name_ + "-afm.tfm";
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", base + ".aft", argument(afm_tfm)}, name_ + ".aft", environment,
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", base + ".aft", argument(afm_tfm)}, name_ + ".aft", no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
