@@ -9,13 +9,13 @@ namespace {
 // How an option takes its value.
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct OptionForm {
     const char* short_name;  // "-o", or nullptr
     const char* long_name;   // "--output"
     Takes takes;
 };
 
-const OptionSpec kOptions[] = {
+const OptionForm kOptions[] = {
     {"-h", "--help", Takes::Nothing},        {"-o", "--output", Takes::Value},
     {"-n", "--name", Takes::Value},          {"-c", "--config", Takes::Value},
     {"-C", "--curl", Takes::Nothing},        {nullptr, "--mode", Takes::Value},
@@ -45,7 +45,7 @@ bool looks_like_negative_number(const std::string& text) {
     return text.size() > 1 && text[0] == '-' && is_plain_decimal(text.substr(1));
 }
 
-std::string option_title(const OptionSpec& spec) {
+std::string option_title(const OptionForm& spec) {
     return spec.short_name != nullptr ? std::string(spec.short_name) + "/" + spec.long_name
                                       : std::string(spec.long_name);
 }
@@ -100,10 +100,10 @@ private:
     void long_option(const std::string& arg, std::vector<std::string>& unknown) {
         const std::size_t equals = arg.find('=');
         const std::string word = arg.substr(0, equals);
-        const OptionSpec* found = nullptr;
+        const OptionForm* found = nullptr;
         std::string candidates;
         int matches = 0;
-        for (const OptionSpec& spec : kOptions) {
+        for (const OptionForm& spec : kOptions) {
             const std::string long_name = spec.long_name;
             if (long_name == word) {
                 found = &spec;
@@ -138,8 +138,8 @@ private:
     // "-q", "-qC", "-oDIR", "-qo DIR".
     void short_options(const std::string& arg, std::vector<std::string>& unknown) {
         for (std::size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* found = nullptr;
-            for (const OptionSpec& spec : kOptions)
+            const OptionForm* found = nullptr;
+            for (const OptionForm& spec : kOptions)
                 if (spec.short_name != nullptr && spec.short_name[1] == arg[k]) found = &spec;
             if (found == nullptr) {
                 unknown.push_back(k == 1 ? arg : "-" + arg.substr(k));
@@ -160,7 +160,7 @@ private:
     }
 
     // Takes the option's value from `inline_value` or the next argument.
-    void take(const OptionSpec& spec, const std::string* inline_value) {
+    void take(const OptionForm& spec, const std::string* inline_value) {
         std::string value;
         if (spec.takes == Takes::Value) {
             if (inline_value != nullptr) {

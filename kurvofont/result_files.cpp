@@ -46,9 +46,9 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &s) == 0;
 }
 
-// The input that `path` is, or nullptr.
+// The user's file (an input, or the AFM beside the font) that `path` is, or nullptr.
 const std::string* input_at(const std::string& path, const RunInputs& inputs) {
-    for (const std::string* input : {&inputs.font, &inputs.afm, &inputs.configuration})
+    for (const std::string* input : {&inputs.font, &inputs.afm, &inputs.configuration, &inputs.font_afm})
         if (!input->empty() && exists(path) && same_file(path, *input)) return input;
     return nullptr;
 }
@@ -97,7 +97,8 @@ void check_output_folder(const std::string& output_folder, const std::string& ba
                             " where a file of the run goes");
         const std::string* input = input_at(path, inputs);
         if (input != nullptr && !is_own_input(name, path, base_name, inputs))
-            throw RoadError("the output " + path + " would overwrite the input " + *input +
+            throw RoadError("the output " + path + " would overwrite " +
+                            (input == &inputs.font_afm ? "the AFM file beside the font, " : "the input ") + *input +
                             " (choose another base name with -n or another folder with -o)");
     }
 }

@@ -21,18 +21,20 @@ extern const std::vector<std::string> kStepNames;
 // .tfm, .log, .NNNgf, .NNNpk, .aft) and BASE-afm.tfm.
 bool is_run_file(const std::string& file_name, const std::string& base_name);
 
-// The user's files that a run reads. The run's copies of the AFM and the
-// configuration (BASE.afm, BASE.cfg) may be these very files (a run in the
-// font's own folder): they are then left as they are.
+// The user's files that a run reads, and the AFM beside the font, which it
+// must not replace even when another AFM is given. The run's copies of the
+// AFM and the configuration (BASE.afm, BASE.cfg) may be these very files (a
+// run in the font's own folder): they are then left as they are.
 struct RunInputs {
     std::string font;
     std::string afm;
     std::string configuration;  // empty when the run makes its own
+    std::string font_afm;       // the font's name with .afm
 };
 
 // Throws RoadError when a file of the run in `output_folder` is one of the
-// inputs other than as its copy, or when a folder stands where a file of
-// the run or logs/ would go.
+// user's files above other than as its copy, or when a folder stands where
+// a file of the run or logs/ would go.
 void check_output_folder(const std::string& output_folder, const std::string& base_name, const RunInputs& inputs);
 
 // A fresh folder inside the output folder, removed with everything in it

@@ -199,7 +199,7 @@ void Road::prepare() {
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
-    inputs_ = {font_, afm_, configuration_source_};
+    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
     check_output_folder(output_, name_, inputs_);
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);

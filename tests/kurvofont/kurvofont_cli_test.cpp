@@ -265,6 +265,16 @@ TEST_F(KurvofontCommandLine, AnOutputThatIsAFileOrAnInputStopsBeforeAnyStep) {
                              scratch_.path("kit.ps").string() +
                              " (choose another base name with -n or another folder with -o)\n");
     EXPECT_EQ(scratch_.read("kit.ps"), scratch_.read("kit.pfb"));
+
+    // Another AFM for the font, in the font's folder: its copy would replace the font's own AFM.
+    scratch_.write("other.afm", scratch_.read("kit.afm") + "Comment another version\n");
+    const std::string own_afm = scratch_.read("kit.afm");
+    const Finished other = run_kurvofont(launch({"-o", ".", "kit.pfb", "other.afm"}));
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "kurvofont: the output " + scratch_.path("kit.afm").string() +
+                             " would overwrite the AFM file beside the font, " + scratch_.path("kit.afm").string() +
+                             " (choose another base name with -n or another folder with -o)\n");
+    EXPECT_EQ(scratch_.read("kit.afm"), own_afm);
     expect_no_work_folder();
 }
 

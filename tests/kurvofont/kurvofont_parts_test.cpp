@@ -267,7 +267,7 @@ TEST_F(KurvofontMove, ARunReplacesTheEarlierFilesOfItsNameAsASet) {
     auto work = work_with({"kit.mf", "kit.1200gf", "kit.1200pk", "kit.log"});
     kit_test::write_file(work->log("kurvo"), "kurvo's text");
     move_logs(*work, out(), "kit", false);
-    move_results(*work, out(), "kit", RunInputs{"/nonexistent/kit.pfb", "/nonexistent/kit.afm", ""});
+    move_results(*work, out(), "kit", RunInputs{"/nonexistent/kit.pfb", "/nonexistent/kit.afm", "", ""});
     const std::map<std::string, std::string> expected = {
         {"out/kit.mf", "new"},         {"out/kit.1200gf", "new"},   {"out/kit.1200pk", "new"},
         {"out/kit.log", "new"},        {"out/kitten.mf", "old"},    {"out/other.600pk", "old"},
@@ -280,7 +280,7 @@ TEST_F(KurvofontMove, CopiesOfTheInputsLeaveTheInputsAlone) {
     scratch_.write("out/kit.afm", "the user's AFM");
     scratch_.write("out/kit.cfg", "the user's configuration");
     scratch_.write("out/kit.pfb", "the font");
-    const RunInputs inputs{out() + "/kit.pfb", out() + "/kit.afm", out() + "/kit.cfg"};
+    const RunInputs inputs{out() + "/kit.pfb", out() + "/kit.afm", out() + "/kit.cfg", out() + "/kit.afm"};
     check_output_folder(out(), "kit", inputs);
     auto work = work_with({"kit.afm", "kit.cfg", "kit.mf"});
     move_results(*work, out(), "kit", inputs);
@@ -291,7 +291,7 @@ TEST_F(KurvofontMove, CopiesOfTheInputsLeaveTheInputsAlone) {
 
 TEST_F(KurvofontMove, AnInputOrAFolderInTheWayStopsTheRunBeforeItBegins) {
     scratch_.write("out/kit.ps", "a font program in PFB form");
-    const RunInputs font_as_output{out() + "/kit.ps", "/nonexistent/kit.afm", ""};
+    const RunInputs font_as_output{out() + "/kit.ps", "/nonexistent/kit.afm", "", ""};
     try {
         check_output_folder(out(), "kit", font_as_output);
         ADD_FAILURE() << "no error";
@@ -301,9 +301,23 @@ TEST_F(KurvofontMove, AnInputOrAFolderInTheWayStopsTheRunBeforeItBegins) {
     }
     // The AFM under the name of the configuration's copy.
     scratch_.write("out/kit.cfg", "StartFontMetrics");
-    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", out() + "/kit.cfg", ""}), RoadError);
+    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", out() + "/kit.cfg", "", ""}),
+                 RoadError);
+    // The font's own AFM, when the run reads another one.
+    scratch_.write("out/kit.afm", "the font's AFM");
+    try {
+        check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", "/elsewhere/kit.afm", "", out() + "/kit.afm"});
+        ADD_FAILURE() << "no error";
+    } catch (const RoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "the output " + out() + "/kit.afm would overwrite the AFM file beside the "
+                                             "font, " + out() + "/kit.afm (choose another base name with -n or "
+                                             "another folder with -o)");
+    }
+    fs::remove(out() + "/kit.cfg");
+    fs::remove(out() + "/kit.afm");
     fs::create_directories(out() + "/kit.600pk");
-    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", "/nonexistent/a", ""}), RoadError);
+    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", "/nonexistent/a", "", ""}),
+                 RoadError);
 }
 
 TEST_F(KurvofontMove, TheWorkFolderGoesWithEverythingInIt) {
