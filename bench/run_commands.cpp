@@ -2,8 +2,10 @@
 // CPU time and the peak memory that the kernel accounts to that process.
 //
 // Input (standard input): one command per line, fields separated by TAB:
-//     stdin-path  stdout-path  stderr-path  program  argument...
-// A path "-" leaves that stream as it is. The program is looked up on PATH.
+//     stdin-path  stdout-path  stderr-path  [NAME=value...]  program  argument...
+// A path "-" leaves that stream as it is. Fields of the form NAME=value
+// before the program are set in its environment, as env(1) does. The
+// program is looked up on PATH.
 // Output (standard output): one line per command:
 //     status  wall-microseconds  user-microseconds  system-microseconds  max-rss-KiB
 // where status is the exit status, or 128 + the signal number.
@@ -85,7 +87,10 @@ int main() {
             redirect(fields[0], 0, O_RDONLY);
             redirect(fields[1], 1, O_WRONLY | O_CREAT | O_TRUNC);
             redirect(fields[2], 2, O_WRONLY | O_CREAT | O_TRUNC);
-            execvp(argv[0], argv.data());
+            std::size_t program = 0;
+            while (argv[program] != nullptr && std::strchr(argv[program], '=') != nullptr) putenv(argv[program++]);
+            if (argv[program] == nullptr) _exit(127);
+            execvp(argv[program], argv.data() + program);
             std::perror(argv[0]);
             _exit(127);
         }

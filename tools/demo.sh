@@ -20,11 +20,11 @@ bash tools/install-deps.sh
 
 echo "=== building the kit in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target kurvo unclasp glyfop tfmprepA tfmprepG >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kurvofont kurvo unclasp glyfop tfmprepA tfmprepG >/dev/null
 
 echo "=== converting $name"
 rm -rf "$out"
-/usr/bin/python3 tools/kurvofont --bindir "$build/bin" -o "$out" "$font"
+"$build/bin/kurvofont" -o "$out" "$font"
 
 echo "=== typesetting a sample with plain TeX in the METAFONT font"
 /usr/bin/python3 tools/fonttable.py "$out/$name.tfm" "$name" > "$out/table.tex"

@@ -1,14 +1,12 @@
 #!/usr/bin/python3
-"""Command-line tests of the kurvofont driver on real fonts.
+"""Command-line tests of kurvofont on real fonts.
 
     driver_test.py --bindir DIR [--work DIR] [--cmake CMAKE --builddir DIR] [unittest options]
 
-With --cmake and --builddir it also installs the build into a folder below
-the work folder and runs the installed kurvofont.
+Runs DIR/kurvofont. With --cmake and --builddir it also installs the build
+into a folder below the work folder and runs the installed kurvofont.
 """
 
-import importlib.machinery
-import importlib.util
 import os
 import shutil
 import subprocess
@@ -18,7 +16,6 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", ".."))
-DRIVER = os.path.join(ROOT, "tools", "kurvofont")
 URW = "/usr/share/fonts/type1/urw-base35"
 BINDIR = None
 WORK = None
@@ -29,16 +26,8 @@ sys.path.insert(0, HERE)
 import quality  # noqa: E402
 
 
-def load_driver():
-    loader = importlib.machinery.SourceFileLoader("kurvofont", DRIVER)
-    spec = importlib.util.spec_from_loader("kurvofont", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
 def run_driver(*args):
-    cmd = ["/usr/bin/python3", DRIVER, "--bindir", BINDIR] + list(args)
+    cmd = [os.path.join(BINDIR, "kurvofont"), "--bindir", BINDIR] + list(args)
     return subprocess.run(cmd, capture_output=True, text=True, errors="replace")
 
 
@@ -188,20 +177,6 @@ class DriverTest(unittest.TestCase):
         # Cork: Aacute at 193, Lslash at 138, germandbls at 255, quotedblbase at 18.
         for code, glyph in [(193, "Aacute"), (138, "Lslash"), (255, "germandbls"), (18, "quotedblbase")]:
             self.assertAlmostEqual(widths[code], wx[glyph] / 1000, delta=wx[glyph] / 1000 * 0.001, msg=glyph)
-
-    def test_tfmprep_build_follows_the_grave_accent(self):
-        driver = load_driver()
-        cases = [(96, "A"), (128, "A"), (193, "G"), (18, "G"), (None, "G")]
-        for code, build in cases:
-            with tempfile.NamedTemporaryFile("w", suffix=".afm", delete=False) as f:
-                f.write("StartFontMetrics 2.0\nStartCharMetrics 2\nC 65 ; WX 600 ; N A ; B 0 0 1 1 ;\n")
-                if code is not None:
-                    f.write("C %d ; WX 333 ; N grave ; B 0 0 1 1 ;\n" % code)
-                f.write("EndCharMetrics\nEndFontMetrics\n")
-            try:
-                self.assertEqual(driver.choose_tfmprep(f.name)[0], build, code)
-            finally:
-                os.unlink(f.name)
 
 
 def main():

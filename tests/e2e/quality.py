@@ -31,7 +31,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rasters  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-DRIVER = os.path.join(ROOT, "tools", "kurvofont")
 MEDIAN_MARGIN = 0.01
 GLYPH_MARGIN = 0.10
 WIDTH_TOLERANCE = 0.001
@@ -104,7 +103,8 @@ CURL = []  # ["-C"]: kurvo writes curves with directions (option --curl)
 
 def run_road(font, afm, config, name, outdir, bindir, mfdir, metrics):
     """kurvofont at ljfour, mag 2; returns the finished process."""
-    cmd = ["/usr/bin/python3", DRIVER, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name] + CURL
+    driver = os.path.join(bindir or os.path.join(ROOT, "build", "bin"), "kurvofont")
+    cmd = [driver, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name] + CURL
     if not metrics:
         cmd.append("--no-metrics")
     if bindir:

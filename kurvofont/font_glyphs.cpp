@@ -1,0 +1,180 @@
+#include "font_glyphs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace kurvofont {
+
+namespace {
+
+// Calls `visit` with each line of `text` (without its end: LF, CR LF or CR).
+template <typename Visit>
+void for_each_line(std::string_view text, Visit visit) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        // A CR ends a line too, unless it is the CR of a CR LF.
+        std::size_t cr = text.substr(start, end - start).find('\r');
+        while (cr != std::string_view::npos && start + cr + 1 < end) {
+            visit(text.substr(start, cr));
+            start += cr + 1;
+            cr = text.substr(start, end - start).find('\r');
+        }
+        visit(text.substr(start, cr != std::string_view::npos ? cr : end - start));
+        start = end + 1;
+    }
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// The next blank-separated word of `text` from `at` on (empty at the end);
+// `at` moves past it.
+std::string_view next_word(std::string_view text, std::size_t& at) {
+    while (at < text.size() && is_blank(text[at])) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && !is_blank(text[at])) ++at;
+    return text.substr(start, at - start);
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+// A whole word of decimal digits with an optional sign; codes beyond nine
+// digits count as 999999999 (they lie outside every code range anyway).
+std::optional<int> decimal_integer(std::string_view word) {
+    std::size_t i = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (i == word.size()) return std::nullopt;
+    long value = 0;
+    for (std::size_t k = i; k < word.size(); ++k) {
+        if (word[k] < '0' || word[k] > '9') return std::nullopt;
+        value = std::min(value * 10 + (word[k] - '0'), 999999999L);
+    }
+    return static_cast<int>(word[0] == '-' ? -value : value);
+}
+
+}  // namespace
+
+AfmCharacters read_afm_characters(const std::string& text) {
+    AfmCharacters afm;
+    for_each_line(text, [&afm](std::string_view line) {
+        if (starts_with(line, "EncodingScheme")) {
+            std::size_t at = 0;
+            next_word(line, at);
+            const std::string_view second = next_word(line, at);
+            if (!second.empty()) {
+                std::string_view scheme = line.substr(second.data() - line.data());
+                while (!scheme.empty() && is_blank(scheme.back())) scheme.remove_suffix(1);
+                afm.encoding_scheme = std::string(scheme);
+            } else {
+                afm.encoding_scheme.reset();
+            }
+        }
+        if (!starts_with(line, "C ")) return;
+        std::optional<int> code;
+        std::string_view name;
+        std::size_t start = 0;
+        while (start <= line.size()) {
+            std::size_t end = line.find(';', start);
+            if (end == std::string_view::npos) end = line.size();
+            const std::string_view item = line.substr(start, end - start);
+            std::size_t at = 0;
+            const std::string_view key = next_word(item, at);
+            const std::string_view value = next_word(item, at);
+            if (!value.empty() && key == "C") code = decimal_integer(value);
+            else if (!value.empty() && key == "N") name = value;
+            start = end + 1;
+        }
+        if (code && !name.empty()) afm.characters.push_back({*code, std::string(name)});
+    });
+    return afm;
+}
+
+std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name) {
+    const std::string allowed = " .,:()/+-";
+    std::string scheme;
+    for (char c : afm.encoding_scheme.value_or("FontSpecific"))
+        if (std::isalnum(static_cast<unsigned char>(c)) || allowed.find(c) != std::string::npos) scheme += c;
+    scheme = scheme.substr(0, 39);
+    const std::size_t first = scheme.find_first_not_of(' ');
+    scheme = first == std::string::npos ? "" : scheme.substr(first, scheme.find_last_not_of(' ') - first + 1);
+    if (scheme.empty()) scheme = "FontSpecific";
+
+    std::string text = "% Every encoded glyph of " + afm_file_name + " at its AFM code.\n";
+    text += "Encoding " + scheme + " ;\n";
+    for (const AfmCharacter& c : afm.characters)
+        if (c.code >= 0 && c.code <= 255) text += "C " + std::to_string(c.code) + " ; N " + c.name + " ;\n";
+    return text;
+}
+
+TfmprepChoice choose_tfmprep(const AfmCharacters& afm) {
+    for (const AfmCharacter& c : afm.characters)
+        if (c.name == "grave") return {(c.code == 96 || c.code == 128) ? 'A' : 'G', c.code};
+    return {'G', std::nullopt};
+}
+
+std::vector<std::string> configured_glyphs(const std::string& configuration_text) {
+    std::vector<std::string> order;
+    std::map<std::string, long, std::less<>> last_code;
+    std::set<std::string, std::less<>> ignored;
+    for_each_line(configuration_text, [&](std::string_view line) {
+        std::vector<std::string_view> w;
+        std::size_t at = 0;
+        for (std::string_view word = next_word(line, at); !word.empty() && w.size() < 5; word = next_word(line, at))
+            w.push_back(word);
+        if (w.empty()) return;
+        const std::string_view key = w[0];
+        if (key == "I" && w.size() >= 2) {
+            ignored.emplace(w[1]);
+            return;
+        }
+        const int base = key == "C" || key == "D" ? 10 : key == "H" ? 16 : key == "O" ? 8 : 0;
+        if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") return;
+        // kurvo reads the code from the beginning of its word; -1 means no code.
+        const long code = std::strtol(std::string(w[1]).c_str(), nullptr, base);
+        const auto [entry, added] = last_code.emplace(w[4], code);
+        if (added) order.emplace_back(w[4]);
+        else entry->second = code;
+    });
+    std::vector<std::string> result;
+    for (const std::string& name : order)
+        if (last_code.find(name)->second != -1 && ignored.count(name) == 0) result.push_back(name);
+    return result;
+}
+
+std::vector<std::string> converted_glyphs(const std::string& mf_text) {
+    std::vector<std::string> names;
+    const std::string_view text = mf_text;
+    const std::string_view mark = "beginchar(";
+    std::size_t at = starts_with(text, mark) ? 0 : text.find("\nbeginchar(");
+    while (at != std::string_view::npos) {
+        if (text[at] == '\n') ++at;
+        const std::size_t next_line = text.find('\n', at);
+        std::string name;
+        if (next_line != std::string_view::npos) {
+            std::string_view line = text.substr(next_line + 1, text.find('\n', next_line + 1) - next_line - 1);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            if (line.size() >= 3 && line.front() == '"' && line.substr(line.size() - 2) == "\";")
+                name = line.substr(1, line.size() - 3);
+        }
+        names.push_back(name);
+        at = text.find("\nbeginchar(", at);
+    }
+    return names;
+}
+
+GlyphCount count_glyphs(const std::vector<std::string>& configured, const std::vector<std::string>& converted) {
+    const std::set<std::string> written(converted.begin(), converted.end());
+    GlyphCount count;
+    count.configured = configured.size();
+    for (const std::string& name : configured) {
+        if (written.count(name) != 0) ++count.converted;
+        else count.lacking.push_back(name);
+    }
+    return count;
+}
+
+}  // namespace kurvofont

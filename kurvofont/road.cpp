@@ -1,0 +1,459 @@
+#include "road.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "child_process.h"
+#include "result_files.h"
+#include "road_error.h"
+#include "tool_support.h"
+
+namespace kurvofont {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool is_regular_file(const std::string& path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
+}
+
+std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
+
+std::string read_file(const std::string& path, const std::string& what) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto fail = [&](int error) {
+        if (fd >= 0) close(fd);
+        throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(error));
+    };
+    if (fd < 0) fail(errno);
+    struct stat s;
+    if (fstat(fd, &s) != 0) fail(errno);
+    std::string content(static_cast<std::size_t>(s.st_size), '\0');
+    std::size_t done = 0;
+    for (;;) {
+        if (done == content.size()) content.resize(content.size() + 65536);  // a file that grew
+        const ssize_t n = read(fd, &content[done], content.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (n == 0) break;
+        else if (errno != EINTR) fail(errno);
+    }
+    close(fd);
+    content.resize(done);
+    return content;
+}
+
+// Writes `content` to `path`, reporting a full disk or any other failure.
+void write_file(const std::string& path, const std::string& content, const std::string& what) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto fail = [&](int error) {
+        throw RoadError("cannot write " + what + ": " + std::strerror(error));
+    };
+    if (fd < 0) fail(errno);
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            close(fd);
+            fail(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (close(fd) != 0) fail(errno);
+}
+
+bool is_base_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '+' && c != '-') return false;
+    return true;
+}
+
+// A file of the work folder as a child's argument: a name that begins with
+// "-" would read as an option.
+std::string argument(const std::string& name) { return name[0] == '-' ? "./" + name : name; }
+
+std::string signal_name(int signal) {
+    switch (signal) {
+        case SIGINT: return "SIGINT";
+        case SIGTERM: return "SIGTERM";
+        case SIGHUP: return "SIGHUP";
+        default: return "signal " + std::to_string(signal);
+    }
+}
+
+// The first lines of each METAFONT error ("! ...") in mf's transcript.
+std::vector<std::string> metafont_errors(const std::string& transcript) {
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = transcript.find('\n', start);
+        rows.push_back(transcript.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    std::vector<std::string> errors;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].compare(0, 2, "! ") != 0) continue;
+        std::string error;
+        for (std::size_t k = i; k < rows.size() && k < i + 4; ++k) error += (k == i ? "" : "\n") + rows[k];
+        errors.push_back(error);
+    }
+    return errors;
+}
+
+struct Tools {
+    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm;
+};
+
+std::string tex_tool(const std::string& name, const std::string& package_note, const SearchSettings& settings) {
+    const std::string found = find_on_path(name, settings.path);
+    if (found.empty())
+        throw RoadError("cannot find the program " + name + " on the PATH (" + package_note + ")");
+    return found;
+}
+
+class Road {
+public:
+    Road(const RoadOptions& options, const SearchSettings& settings, FILE* out)
+        : options_(options), settings_(settings), out_(out) {}
+
+    void run();
+
+private:
+    void say(const std::string& text) {
+        if (options_.quiet) return;
+        std::fputs((text + "\n").c_str(), out_);
+        std::fflush(out_);
+    }
+
+    void prepare();
+    void convert();
+    void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
+              const std::string& about, const std::vector<std::string>& environment,
+              const std::function<std::string(const std::string&)>& check = nullptr);
+    void count_converted_glyphs();
+    void report(const std::string& gf, const std::string& pk);
+
+    const RoadOptions& options_;
+    const SearchSettings& settings_;
+    FILE* out_;
+    SignalWatch watch_;
+
+    std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
+    std::string configuration_about_;
+    AfmCharacters afm_characters_;
+    std::string afm_text_;
+    TfmprepChoice tfmprep_{'G', std::nullopt};
+    Tools tools_;
+    RunInputs inputs_;
+    bool made_output_folder_ = false;
+    std::unique_ptr<WorkFolder> work_;
+    int step_count_ = 0;
+    int step_total_ = 0;
+    GlyphCount glyphs_;
+};
+
+void Road::prepare() {
+    font_ = absolute_path(options_.font);
+    if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
+    afm_ = options_.afm.empty() ? replace_extension(font_, ".afm") : absolute_path(options_.afm);
+    if (!is_regular_file(afm_)) throw RoadError("AFM file " + afm_ + ": no such file (name it after the font file)");
+    name_ = options_.name;
+    if (name_.empty()) name_ = replace_extension(file_name(font_), "");
+    for (char& c : name_)
+        if (c == '.') c = '-';
+    if (!is_base_name(name_))
+        throw RoadError("base name '" + name_ + "': use letters, digits, '-', '_' or '+' only (option -n)");
+    output_ = absolute_path(options_.output.empty() ? name_ + "-kurvo" : options_.output);
+    struct stat s;
+    if (stat(output_.c_str(), &s) == 0 && !S_ISDIR(s.st_mode))
+        throw RoadError("output folder " + output_ + ": a file of that name is in the way (option -o names a folder)");
+
+    tools_.unclasp = find_kit_program("unclasp", options_.bindir, settings_);
+    tools_.glyfop = find_kit_program("glyfop", options_.bindir, settings_);
+    tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
+    mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
+    if (options_.config != "afm") configuration_source_ = find_configuration(options_.config, settings_);
+    afm_text_ = read_file(afm_, "the AFM file");
+    afm_characters_ = read_afm_characters(afm_text_);
+    if (!options_.no_metrics) {
+        if (options_.tfmprep == TfmprepBuild::Auto) tfmprep_ = choose_tfmprep(afm_characters_);
+        else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
+        tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
+    }
+    tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
+    tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
+    if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
+
+    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
+    check_output_folder(output_, name_, inputs_);
+    std::error_code error;
+    made_output_folder_ = fs::create_directories(output_, error);
+    if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
+}
+
+void Road::step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
+                const std::string& about, const std::vector<std::string>& environment,
+                const std::function<std::string(const std::string&)>& check) {
+    ++step_count_;
+    say("[" + std::to_string(step_count_) + "/" + std::to_string(step_total_) + "] " + name + ": " +
+        shown_command(argv));
+    const std::string log = work_->log(name);
+    int status = 0;
+    try {
+        status = run_child({program, argv, work_->path(), environment}, log, watch_);
+    } catch (const StartFailure& failure) {
+        throw RoadError("step " + name + " could not start " + program + ": " + std::strerror(failure.error));
+    }
+    const std::string said = read_file(log, "the log");
+    std::string problem;
+    if (status != 0) problem = "exit status " + std::to_string(status);
+    if (check) {
+        const std::string found = check(said);
+        if (!found.empty()) problem += (problem.empty() ? "" : "; ") + found;
+    }
+    if (!problem.empty())
+        throw RoadError("step " + name + " failed (" + problem + ") on " + about + ".\n" + file_name(argv[0]) +
+                        " said (full text in " + shown_path(final_log_path(output_, name)) + "):\n" +
+                        last_lines(said));
+}
+
+void Road::count_converted_glyphs() {
+    const std::string mf = read_file(work_->file(name_ + ".mf"), "the METAFONT file");
+    const std::vector<std::string> converted = converted_glyphs(mf);
+    if (converted.empty())
+        throw RoadError("step kurvo converted no glyph: the glyph names that " + name_ + ".cfg (" +
+                        configuration_about_ + ") gives codes to, as far as " + file_name(afm_) +
+                        " has them, matches none of the glyphs of the font program " + file_name(font_) +
+                        "; the AFM belongs to another font or another version of it.");
+    glyphs_ = count_glyphs(configured_glyphs(configuration_text_), converted);
+    say("    kurvo converted " + std::to_string(glyphs_.converted) + " of " + std::to_string(glyphs_.configured) +
+        " configured glyph" + (glyphs_.configured == 1 ? "" : "s"));
+}
+
+void Road::convert() {
+    const std::vector<std::string> environment = current_environment();
+    step_total_ = 5 + (options_.no_metrics ? 0 : 2);
+    say("kurvofont: " + file_name(font_) + " with " + file_name(afm_) + " into " + output_);
+
+    // The inputs kurvo and tfmprep read stand in the work folder under the base name.
+    write_file(work_->file(name_ + ".afm"), afm_text_, "the copy of " + afm_ + " in " + output_);
+    if (options_.config == "afm") {
+        configuration_text_ = afm_configuration_text(afm_characters_, file_name(afm_));
+        configuration_about_ = "the AFM's own codes";
+    } else {
+        configuration_text_ = read_file(configuration_source_, "the configuration");
+        configuration_about_ = options_.config;
+    }
+    write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
+    say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
+
+    const std::string base = argument(name_);
+    step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
+    step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+    std::vector<std::string> kurvo = {tools_.kurvo};
+    if (options_.curl) kurvo.push_back("-C");
+    for (const std::string& a : std::vector<std::string>{"-p", base + ".ps", "-a", base + ".afm", "-c", base + ".cfg",
+                                                          "-m", base + ".mf", base})
+        kurvo.push_back(a);
+    step("kurvo", tools_.kurvo, kurvo,
+         name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " + afm_ + ") and " + name_ +
+             ".cfg (" + configuration_about_ + ")",
+         environment);
+    count_converted_glyphs();
+
+    const char* inputs = std::getenv("MFINPUTS");
+    const std::vector<std::string> mf_environment = environment_with("MFINPUTS", mfdir_ + ":" + (inputs ? inputs : ""));
+    step("mf", tools_.mf, {"mf", "\\mode=" + options_.mode + "; mag=" + options_.mag + "; batchmode; input " + base},
+         name_ + ".mf", mf_environment, [this](const std::string&) -> std::string {
+             const std::string transcript = work_->file(name_ + ".log");
+             if (!is_regular_file(transcript)) return "no log file " + name_ + ".log";
+             const std::vector<std::string> errors = metafont_errors(read_file(transcript, "mf's log"));
+             if (errors.empty()) return "";
+             return std::to_string(errors.size()) + " METAFONT error" + (errors.size() == 1 ? "" : "s") +
+                    ", the first:\n" + errors[0];
+         });
+    std::vector<std::string> gfs;
+    for (const auto& entry : fs::directory_iterator(work_->path())) {
+        const std::string n = entry.path().filename().string();
+        if (is_run_file(n, name_) && n.size() > 2 && n.compare(n.size() - 2, 2, "gf") == 0) gfs.push_back(n);
+    }
+    if (gfs.size() != 1 || !is_regular_file(work_->file(name_ + ".tfm")))
+        throw RoadError("step mf wrote no TFM and GF file for " + name_ + ".mf (see " +
+                        shown_path(final_log_path(output_, name_)) + ")");
+    const std::string gf = gfs[0];
+    const std::string pk = gf.substr(0, gf.size() - 2) + "pk";
+    // gftopk and afm2tfm read and write only the files named on their command
+    // lines, yet kpathsea would load TeX Live's file name databases (ls-R) for
+    // them: about 38 ms of CPU time each, nine tenths of what they cost. The
+    // work folder, which has no ls-R, as their only database folder spares that.
+    const std::vector<std::string> no_databases = environment_with("TEXMFDBS", work_->path());
+    step("gftopk", tools_.gftopk, {"gftopk", argument(gf), argument(pk)}, gf, no_databases,
+         [this, &pk](const std::string&) -> std::string {
+             return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
+         });
+
+    if (!options_.no_metrics) {
+        std::string about = name_ + ".afm";
+        if (tfmprep_.grave_code)
+            about += " (grave at " + std::to_string(*tfmprep_.grave_code) + ": tfmprep" + tfmprep_.build + ")";
+        step("tfmprep", tools_.tfmprep, {tools_.tfmprep, base}, about, environment,
+             [this](const std::string& said) -> std::string {
+                 if (said.find("Problem!") != std::string::npos) return "it reported a problem";
+                 if (!is_regular_file(work_->file(name_ + ".aft"))) return "no " + name_ + ".aft was written";
+                 return "";
+             });
+        const std::string afm_tfm = name_ + "-afm.tfm";
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", base + ".aft", argument(afm_tfm)}, name_ + ".aft", no_databases,
+             [this, &afm_tfm](const std::string&) -> std::string {
+                 return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
+             });
+    }
+
+    watch_.check();
+    move_logs(*work_, output_, name_, false);
+    move_results(*work_, output_, name_, inputs_);
+    report(gf, pk);
+}
+
+void Road::report(const std::string& gf, const std::string& pk) {
+    struct Made {
+        std::string file, note;
+    };
+    std::vector<Made> made = {
+        {name_ + ".mf", "METAFONT source (inputs kurvobas)"},
+        {name_ + ".tfm", "TeX font metrics from METAFONT"},
+        {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
+        {pk, "packed raster for dvi drivers"},
+    };
+    if (!options_.no_metrics) {
+        made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
+        made.push_back({name_ + "-afm.tfm", "TeX font metrics of the PostScript font (afm2tfm)"});
+    }
+    std::string text = "kurvofont: done. In " + output_ + ":\n";
+    for (const Made& m : made) {
+        std::string file = m.file;
+        if (file.size() < 28) file.resize(28, ' ');
+        text += "    " + file + " " + m.note + "\n";
+    }
+    text += glyph_report(glyphs_);
+    std::fputs(text.c_str(), out_);
+    std::fflush(out_);
+}
+
+void Road::run() {
+    prepare();
+    try {
+        watch_.check();
+        work_ = std::make_unique<WorkFolder>(output_, name_);
+        convert();
+    } catch (const Interrupted&) {
+        work_.reset();
+        if (made_output_folder_) rmdir(output_.c_str());
+        throw;
+    } catch (const RoadError&) {
+        // The failed run's console text stays for the user; its files go with the work folder.
+        try {
+            move_logs(*work_, output_, name_, true);
+        } catch (const RoadError&) {
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string shown_command(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& word : argv) {
+        bool plain = !word.empty();
+        for (char c : word)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && std::strchr("_./=:+-", c) == nullptr) plain = false;
+        std::string shown = word;
+        if (!plain) {
+            shown = "'";
+            for (char c : word) shown += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            shown += "'";
+        }
+        line += (line.empty() ? "" : " ") + shown;
+    }
+    return line;
+}
+
+std::string last_lines(const std::string& text, std::size_t lines) {
+    std::string clean;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            clean += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            clean += text[i];
+        }
+    }
+    while (!clean.empty() && clean.back() == '\n') clean.pop_back();
+    std::vector<std::string> rows;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = clean.find('\n', start);
+        rows.push_back(clean.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    std::string result;
+    std::size_t first = 0;
+    if (rows.size() > lines) {
+        result = "    ...\n";
+        first = rows.size() - lines;
+    }
+    for (std::size_t i = first; i < rows.size(); ++i) result += "    " + rows[i] + (i + 1 < rows.size() ? "\n" : "");
+    return result;
+}
+
+std::string glyph_report(const GlyphCount& count) {
+    std::string text = "kurvofont: " + std::to_string(count.converted) + " of " + std::to_string(count.configured) +
+                       " configured glyph" + (count.configured == 1 ? "" : "s") + " converted";
+    if (count.lacking.empty()) return text + ".\n";
+    text += "; the font lacks " + std::to_string(count.lacking.size()) + ":\n";
+    std::string line = "   ";
+    for (std::size_t i = 0; i < count.lacking.size(); ++i) {
+        const std::string item = " " + count.lacking[i] + (i + 1 < count.lacking.size() ? "," : ".");
+        if (line.size() + item.size() > 78 && line.size() > 3) {
+            text += line + "\n";
+            line = "   ";
+        }
+        line += item;
+    }
+    return text + line + "\n";
+}
+
+int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err) {
+    try {
+        Road(options, settings, out).run();
+        return 0;
+    } catch (const RoadError& e) {
+        std::fprintf(err, "kurvofont: %s\n", e.what());
+        return 1;
+    } catch (const Interrupted& stop) {
+        std::fprintf(err, "kurvofont: stopped by %s; no file of this run was kept\n", signal_name(stop.signal).c_str());
+        return 128 + stop.signal;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "kurvofont: %s\n", e.what());
+        return 1;
+    }
+}
+
+}  // namespace kurvofont

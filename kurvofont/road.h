@@ -1,0 +1,35 @@
+// The whole road from a Type 1 font to METAFONT, TFM and PK files, as
+// kurvofont runs it: unclasp, glyfop, kurvo, mf, gftopk, and unless
+// --no-metrics tfmprepA or tfmprepG and afm2tfm, each a child process in the
+// run's work folder; then the results move into the output folder as a set.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "font_glyphs.h"
+#include "kit_locations.h"
+
+namespace kurvofont {
+
+// Runs the road and returns the exit status: 0 when every step succeeded, 1
+// after a failure (with a message on `err`), 128 + the signal after a stop
+// signal. Step lines and the summary go to `out`.
+int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err);
+
+// The command line of a step as the step lines show it: words that a shell
+// would take apart are put in single quotes.
+std::string shown_command(const std::vector<std::string>& argv);
+
+// The last `lines` lines of a tool's console text, each indented by four
+// blanks, with "..." in front when lines were left out.
+std::string last_lines(const std::string& text, std::size_t lines = 15);
+
+// The summary's report on the glyphs: how many of the configured ones were
+// converted, and the names of those the font lacks, in lines of at most 78
+// characters.
+std::string glyph_report(const GlyphCount& count);
+
+}  // namespace kurvofont

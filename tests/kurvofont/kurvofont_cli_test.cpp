@@ -1,0 +1,434 @@
+// kurvofont as a user runs it, on a small font of the test font builder:
+// the whole road, and what it does with the cases that once went wrong (the
+// font's own folder as output, a file in the way, a full disk, a missing
+// tool, Ctrl-C, a second run into the same folder, a failed step, values
+// for METAFONT's command line, a file name that begins with "-"). Fake mf
+// and gftopk programs, put first on the PATH, stand in where a test needs a
+// step that hangs or fails.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "cli_runner.h"
+#include "font_builder.h"
+
+using kit_test::read_file;
+using kit_test::Scratch;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSteps[] = {"[1/7] unclasp: ", "[2/7] glyfop: ", "[3/7] kurvo: ", "[4/7] mf: ",
+                              "[5/7] gftopk: ", "[6/7] tfmprep: ", "[7/7] afm2tfm: "};
+
+// How a test starts kurvofont.
+struct Launch {
+    std::vector<std::string> args;
+    fs::path folder;
+    std::string path;            // $PATH; empty: this process's
+    long file_size_limit = -1;   // bytes (RLIMIT_FSIZE, with SIGXFSZ ignored); -1: none
+};
+
+// A kurvofont process; its standard output and error go to files.
+class RunningKurvofont {
+public:
+    explicit RunningKurvofont(const Launch& launch) : io_(fs::temp_directory_path() / ("kurvofont-io-" + std::to_string(getpid()))) {
+        fs::create_directories(io_);
+        const std::string program = kit_test::program_path("kurvofont");
+        pid_ = fork();
+        if (pid_ == 0) {
+            setpgid(0, 0);  // a process group of its own, as a shell gives a job
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open((io_ / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open((io_ / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || chdir(launch.folder.c_str()) != 0) _exit(127);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            if (!launch.path.empty()) setenv("PATH", launch.path.c_str(), 1);
+            if (launch.file_size_limit >= 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit = {static_cast<rlim_t>(launch.file_size_limit),
+                                      static_cast<rlim_t>(launch.file_size_limit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+            for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~RunningKurvofont() {
+        if (status_ == kRunning) {
+            kill(-pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(io_, ignored);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // The exit status; -1 after a signal or after `seconds`.
+    int wait(int seconds = 120) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (status_ == kRunning) {
+            int wstatus = 0;
+            if (waitpid(pid_, &wstatus, WNOHANG) == pid_) {
+                status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            } else if (std::chrono::steady_clock::now() > deadline) {
+                kill(-pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                status_ = -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return status_;
+    }
+
+    std::string out() const { return read_file(io_ / "out"); }
+    std::string err() const { return read_file(io_ / "err"); }
+
+private:
+    static constexpr int kRunning = -2;
+    fs::path io_;
+    pid_t pid_ = -1;
+    int status_ = kRunning;
+};
+
+struct Finished {
+    int status;
+    std::string out, err;
+};
+
+Finished run_kurvofont(const Launch& launch) {
+    RunningKurvofont run(launch);
+    const int status = run.wait();
+    return {status, run.out(), run.err()};
+}
+
+bool wait_until(const std::function<bool()>& condition, int seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// The files below `folder` by relative path (contents), leaving out logs/.
+std::map<std::string, std::string> results(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        if (relative.compare(0, 4, "logs") == 0) continue;
+        files[relative] = entry.is_regular_file() ? read_file(entry.path()) : "(folder)";
+    }
+    return files;
+}
+
+std::vector<std::string> names(const std::map<std::string, std::string>& files) {
+    std::vector<std::string> result;
+    for (const auto& [name, content] : files) result.push_back(name);
+    return result;
+}
+
+const std::vector<std::string> kAllResults = {"kit-afm.tfm", "kit.600gf", "kit.600pk", "kit.afm", "kit.aft",
+                                              "kit.cfg",     "kit.chr",   "kit.log",   "kit.mf",  "kit.ps",
+                                              "kit.tfm"};
+
+class KurvofontCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fontbuilder::SyntheticOptions options;
+        options.glyphs = 30;
+        options.kerns = 20;
+        options.segments = 6;
+        const fontbuilder::FontDescription font = fontbuilder::synthetic_font(options);
+        scratch_.write("kit.pfb", fontbuilder::pfb_file(font));
+        scratch_.write("kit.afm", fontbuilder::afm_file(font));
+        // Five glyphs, two of which the font does not have.
+        scratch_.write("five.cfg", "Encoding TEST ;\nC 65 ; N A ; L B C ;\nC 66 ; N B ;\nC 67 ; N C ;\n"
+                                   "C 200 ; N eth ;\nC 201 ; N thorn ;\n");
+    }
+
+    Launch launch(std::vector<std::string> args) const { return Launch{std::move(args), scratch_.dir(), "", -1}; }
+
+    // A folder of fake programs, first on the PATH.
+    std::string path_with_fake(const std::string& name, const std::string& script) const {
+        const fs::path bin = scratch_.path("fakebin");
+        fs::create_directories(bin);
+        kit_test::write_file(bin / name, "#!/bin/sh\n" + script);
+        fs::permissions(bin / name, fs::perms::owner_all);
+        return bin.string() + ":" + std::getenv("PATH");
+    }
+
+    // No work folder is left anywhere below the scratch folder.
+    void expect_no_work_folder() const {
+        for (const auto& entry : fs::recursive_directory_iterator(scratch_.dir()))
+            EXPECT_EQ(entry.path().filename().string().find(".kurvofont"), std::string::npos) << entry.path();
+    }
+
+    Scratch scratch_;
+};
+
+TEST_F(KurvofontCommandLine, WholeRoadShowsTheStepsAndCountsTheGlyphs) {
+    const Finished r = run_kurvofont(launch({"-o", "out", "-c", "five.cfg", "kit.pfb"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::size_t at = 0;
+    for (const std::string& step : kSteps) {
+        at = r.out.find("\n" + step, at);
+        EXPECT_NE(at, std::string::npos) << step;
+    }
+    EXPECT_NE(r.out.find("\n    kurvo converted 3 of 5 configured glyphs\n"), std::string::npos) << r.out;
+    const std::string summary = r.out.substr(r.out.find("kurvofont: done."));
+    EXPECT_EQ(summary,
+              "kurvofont: done. In " + scratch_.path("out").string() + ":\n"
+              "    kit.mf                       METAFONT source (inputs kurvobas)\n"
+              "    kit.tfm                      TeX font metrics from METAFONT\n"
+              "    kit.600gf                    METAFONT's raster (ljfour, mag 1)\n"
+              "    kit.600pk                    packed raster for dvi drivers\n"
+              "    kit.aft                      AFM re-encoded by tfmprepG\n"
+              "    kit-afm.tfm                  TeX font metrics of the PostScript font (afm2tfm)\n"
+              "kurvofont: 3 of 5 configured glyphs converted; the font lacks 2:\n"
+              "    eth, thorn.\n");
+    EXPECT_EQ(names(results(scratch_.path("out"))), kAllResults);
+    for (const char* step : {"unclasp", "glyfop", "kurvo", "mf", "gftopk", "tfmprep", "afm2tfm"})
+        EXPECT_TRUE(scratch_.exists("out/logs/" + std::string(step) + ".log")) << step;
+    expect_no_work_folder();
+
+    // Quiet: the summary only.
+    const Finished quiet = run_kurvofont(launch({"-q", "-o", "out", "-c", "five.cfg", "kit.pfb"}));
+    ASSERT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out, summary);
+}
+
+TEST_F(KurvofontCommandLine, AFontFileWhoseNameBeginsWithADash) {
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("-kit.pfb"));
+    fs::copy_file(scratch_.path("kit.afm"), scratch_.path("-kit.afm"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-q", "-o", "dash", "--", "-kit.pfb"},
+                                                 std::vector<std::string>{"-q", "-o", "dot", "./-kit.pfb"}}) {
+        const Finished r = run_kurvofont(launch(args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const fs::path out = scratch_.path(args[2]);
+        for (const char* file : {"-kit.mf", "-kit.tfm", "-kit.600gf", "-kit.600pk", "-kit.aft", "-kit-afm.tfm"})
+            EXPECT_GT(fs::file_size(out / file), 0u) << file;
+    }
+    const Finished without_dashes = run_kurvofont(launch({"-kit.pfb"}));
+    EXPECT_EQ(without_dashes.status, 2);
+    EXPECT_NE(without_dashes.err.find("goes after \"--\""), std::string::npos) << without_dashes.err;
+}
+
+TEST_F(KurvofontCommandLine, TheFontsOwnFolderAsOutputLeavesTheInputsAlone) {
+    scratch_.write("kit.cfg", read_file(scratch_.path("five.cfg")));
+    const std::string font = scratch_.read("kit.pfb"), afm = scratch_.read("kit.afm"), cfg = scratch_.read("kit.cfg");
+    for (const std::string& out : {std::string("."), scratch_.dir().string()}) {
+        const Finished r = run_kurvofont(launch({"-q", "-o", out, "-c", "kit.cfg", "kit.pfb"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(scratch_.read("kit.pfb"), font);
+        EXPECT_EQ(scratch_.read("kit.afm"), afm);
+        EXPECT_EQ(scratch_.read("kit.cfg"), cfg);
+        EXPECT_GT(fs::file_size(scratch_.path("kit.600pk")), 0u);
+    }
+    expect_no_work_folder();
+}
+
+TEST_F(KurvofontCommandLine, AnOutputThatIsAFileOrAnInputStopsBeforeAnyStep) {
+    scratch_.write("afile", "mine");
+    const Finished file = run_kurvofont(launch({"-o", "afile", "kit.pfb"}));
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.out, "");
+    EXPECT_EQ(file.err, "kurvofont: output folder " + scratch_.path("afile").string() +
+                            ": a file of that name is in the way (option -o names a folder)\n");
+    EXPECT_EQ(scratch_.read("afile"), "mine");
+
+    // A font program named like glyfop's output.
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("kit.ps"));
+    const Finished input = run_kurvofont(launch({"-o", ".", "kit.ps"}));
+    EXPECT_EQ(input.status, 1);
+    EXPECT_EQ(input.out, "");
+    EXPECT_EQ(input.err, "kurvofont: the output " + scratch_.path("kit.ps").string() + " would overwrite the input " +
+                             scratch_.path("kit.ps").string() +
+                             " (choose another base name with -n or another folder with -o)\n");
+    EXPECT_EQ(scratch_.read("kit.ps"), scratch_.read("kit.pfb"));
+
+    // Another AFM for the font, in the font's folder: its copy would replace the font's own AFM.
+    scratch_.write("other.afm", scratch_.read("kit.afm") + "Comment another version\n");
+    const std::string own_afm = scratch_.read("kit.afm");
+    const Finished other = run_kurvofont(launch({"-o", ".", "kit.pfb", "other.afm"}));
+    EXPECT_EQ(other.status, 1);
+    EXPECT_EQ(other.err, "kurvofont: the output " + scratch_.path("kit.afm").string() +
+                             " would overwrite the AFM file beside the font, " + scratch_.path("kit.afm").string() +
+                             " (choose another base name with -n or another folder with -o)\n");
+    EXPECT_EQ(scratch_.read("kit.afm"), own_afm);
+    expect_no_work_folder();
+}
+
+TEST_F(KurvofontCommandLine, AFullDiskIsReportedAndLeavesNoResult) {
+    // Files may not grow beyond 1 KB: copying the AFM fails.
+    Launch full = launch({"-o", "out", "kit.pfb"});
+    full.file_size_limit = 1024;
+    const Finished r = run_kurvofont(full);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kurvofont: cannot write the copy of " + scratch_.path("kit.afm").string() + " in " +
+                         scratch_.path("out").string() + ": File too large\n");
+    EXPECT_TRUE(results(scratch_.path("out")).empty());
+    expect_no_work_folder();
+}
+
+TEST_F(KurvofontCommandLine, AMissingToolIsNamedBeforeAnyStep) {
+    for (const char* missing : {"mf", "gftopk", "afm2tfm"}) {
+        const fs::path bin = scratch_.path(std::string("only-but-") + missing);
+        fs::create_directories(bin);
+        for (const char* tool : {"mf", "gftopk", "afm2tfm", "kpsewhich"})
+            if (std::string(tool) != missing) fs::create_symlink(std::string("/usr/bin/") + tool, bin / tool);
+        Launch without = launch({"-o", "out", "kit.pfb"});
+        without.path = bin.string();
+        const Finished r = run_kurvofont(without);
+        EXPECT_EQ(r.status, 1) << missing;
+        EXPECT_EQ(r.out, "");
+        const std::string message = "kurvofont: cannot find the program " + std::string(missing) + " on the PATH (";
+        EXPECT_EQ(r.err.compare(0, message.size(), message), 0) << r.err;
+        EXPECT_FALSE(scratch_.exists("out"));
+    }
+}
+
+// Ctrl-C in a terminal signals the whole job; kill signals kurvofont alone.
+// Either way the step ends, nothing of the run stays, and the earlier
+// results are as they were.
+TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
+    ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+    const std::map<std::string, std::string> earlier = results(scratch_.path("out"));
+    const std::string pid_file = scratch_.path("mf.pid").string();
+    // An mf that writes half a TFM and GF, then hangs.
+    const std::string path = path_with_fake("mf", "name=${1##* }\necho partial > \"$name.tfm\"\n"
+                                                  "echo partial > \"$name.1200gf\"\necho $$ > " + pid_file +
+                                                  "\nexec sleep 100\n");
+    struct Case {
+        bool whole_group;
+        int signal;
+        const char* folder;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {{true, SIGINT, "out", 130, "kurvofont: stopped by SIGINT; no file of this run was kept\n"},
+                          {false, SIGINT, "out", 130, "kurvofont: stopped by SIGINT; no file of this run was kept\n"},
+                          {false, SIGTERM, "fresh", 143, "kurvofont: stopped by SIGTERM; no file of this run was kept\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.signal) + (c.whole_group ? " group" : ""));
+        fs::remove(pid_file);
+        Launch hanging = launch({"-o", c.folder, "--mag", "2", "kit.pfb"});
+        hanging.path = path;
+        RunningKurvofont run(hanging);
+        ASSERT_TRUE(wait_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; })) << run.err();
+        const pid_t mf = std::stoi(read_file(pid_file));
+        kill(c.whole_group ? -run.pid() : run.pid(), c.signal);
+        EXPECT_EQ(run.wait(30), c.status);
+        EXPECT_EQ(run.err(), c.message);
+        EXPECT_NE(run.out().find("[4/7] mf: "), std::string::npos);
+        EXPECT_TRUE(wait_until([&] { return kill(mf, 0) != 0; }, 5)) << "mf still runs";
+        if (std::string(c.folder) == "out") {
+            EXPECT_EQ(results(scratch_.path("out")), earlier);
+        } else {
+            EXPECT_FALSE(scratch_.exists(c.folder));
+        }
+        expect_no_work_folder();
+    }
+}
+
+TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
+    struct Case {
+        std::vector<std::string> second;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {{"--no-metrics"},
+         {"kit.600gf", "kit.600pk", "kit.afm", "kit.cfg", "kit.chr", "kit.log", "kit.mf", "kit.ps", "kit.tfm"}},
+        {{"--mag", "2"},
+         {"kit-afm.tfm", "kit.1200gf", "kit.1200pk", "kit.afm", "kit.aft", "kit.cfg", "kit.chr", "kit.log", "kit.mf",
+          "kit.ps", "kit.tfm"}},
+        {{"--mag", "magstep(1)", "--no-metrics"},
+         {"kit.720gf", "kit.720pk", "kit.afm", "kit.cfg", "kit.chr", "kit.log", "kit.mf", "kit.ps", "kit.tfm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second[0]);
+        fs::remove_all(scratch_.path("out"));
+        ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+        // Files of other names stay.
+        scratch_.write("out/kitten.600pk", "other");
+        scratch_.write("out/kit.txt", "notes");
+        std::vector<std::string> args = {"-q", "-o", "out"};
+        args.insert(args.end(), c.second.begin(), c.second.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> expected = c.files;
+        expected.push_back("kit.txt");
+        expected.push_back("kitten.600pk");
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(names(results(scratch_.path("out"))), expected);
+        const bool metrics = std::find(c.second.begin(), c.second.end(), "--no-metrics") == c.second.end();
+        EXPECT_EQ(scratch_.exists("out/logs/tfmprep.log"), metrics);
+        EXPECT_EQ(scratch_.exists("out/logs/afm2tfm.log"), metrics);
+    }
+}
+
+TEST_F(KurvofontCommandLine, AFailedStepLeavesNoResultThatLooksComplete) {
+    const std::string path =
+        path_with_fake("gftopk", "echo \"gftopk: the disk is full\"\necho partial > \"$2\"\nexit 1\n");
+    // Into a fresh folder: no TFM, GF or PK at all; into one with an earlier
+    // run: its files as they were, none of the new magnification.
+    for (const bool earlier_run : {false, true}) {
+        SCOPED_TRACE(earlier_run ? "earlier run" : "fresh folder");
+        fs::remove_all(scratch_.path("out"));
+        if (earlier_run) {
+            ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+        }
+        const std::map<std::string, std::string> before = results(scratch_.path("out"));
+        Launch failing = launch({"-q", "-o", "out", "--mag", "2", "kit.pfb"});
+        failing.path = path;
+        const Finished r = run_kurvofont(failing);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kurvofont: step gftopk failed (exit status 1) on kit.1200gf.\n"
+                         "gftopk said (full text in out/logs/gftopk.log):\n"
+                         "    gftopk: the disk is full\n");
+        EXPECT_EQ(results(scratch_.path("out")), before);
+        EXPECT_EQ(scratch_.read("out/logs/gftopk.log"), "gftopk: the disk is full\n");
+        EXPECT_TRUE(scratch_.exists("out/logs/kit.log"));  // mf's transcript of the failed run
+        EXPECT_FALSE(scratch_.exists("out/logs/tfmprep.log"));
+        expect_no_work_folder();
+    }
+}
+
+TEST_F(KurvofontCommandLine, OnlyAModeNameAndANumberReachMetafont) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--mag", "1;input/etc/passwd"},
+                                               std::vector<std::string>{"--mag", "0"},
+                                               std::vector<std::string>{"--mode", "ljfour;input/etc/passwd"},
+                                               std::vector<std::string>{"--mode=lj four"}}) {
+        std::vector<std::string> args = {"-o", "out"};
+        args.insert(args.end(), bad.begin(), bad.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        EXPECT_EQ(r.status, 2) << bad[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("\nkurvofont: error: argument --m"), std::string::npos) << r.err;
+        EXPECT_FALSE(scratch_.exists("out"));
+        EXPECT_FALSE(scratch_.exists("passwd.log"));
+    }
+}
+
+}  // namespace

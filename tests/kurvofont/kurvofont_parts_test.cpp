@@ -1,0 +1,335 @@
+// kurvofont's parts called directly: the command line and its checks, what
+// it reads of AFM, configuration and METAFONT files, the console texts it
+// puts together, and which files of the output folder belong to a run.
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "command_line.h"
+#include "font_glyphs.h"
+#include "result_files.h"
+#include "road.h"
+#include "road_error.h"
+
+using namespace kurvofont;
+using kit_test::Scratch;
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------- command line
+
+struct GoodLine {
+    std::vector<std::string> args;
+    std::string font, afm, output, name, config, mode, mag, bindir;
+    bool curl, no_metrics, quiet;
+    TfmprepBuild tfmprep;
+};
+
+TEST(KurvofontCommandLine, OptionsInEveryForm) {
+    const std::vector<GoodLine> cases = {
+        {{"f.pfb"}, "f.pfb", "", "", "", "textext", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
+        {{"-o", "out", "-n", "x", "-c", "cork", "-C", "-q", "f.pfb", "f.afm"},
+         "f.pfb", "f.afm", "out", "x", "cork", "ljfour", "1", "", true, false, true, TfmprepBuild::Auto},
+        // Options after the files, glued values, clusters of flags, = forms, long prefixes.
+        {{"f.pfb", "-oout", "-qC", "--mode=cx", "--mag", "2", "--tfm", "A", "--no-m", "--bindir=b"},
+         "f.pfb", "", "out", "", "textext", "cx", "2", "b", true, true, true, TfmprepBuild::A},
+        {{"-qo", "out", "--output=o2", "f.pfb"},
+         "f.pfb", "", "o2", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+        // After "--" a name that begins with "-" is a file.
+        {{"-q", "--", "-font.pfb", "-font.afm"},
+         "-font.pfb", "-font.afm", "", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+        {{"--mag", "magstep(-0.5)", "--tfmprep", "G", "f.pfb"},
+         "f.pfb", "", "", "", "textext", "ljfour", "magstep(-0.5)", "", false, false, false, TfmprepBuild::G},
+    };
+    for (const GoodLine& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        SCOPED_TRACE(c.args.size() > 1 ? c.args[0] + " " + c.args[1] : c.args[0]);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        const RoadOptions& o = line.options;
+        EXPECT_EQ(o.font, c.font);
+        EXPECT_EQ(o.afm, c.afm);
+        EXPECT_EQ(o.output, c.output);
+        EXPECT_EQ(o.name, c.name);
+        EXPECT_EQ(o.config, c.config);
+        EXPECT_EQ(o.mode, c.mode);
+        EXPECT_EQ(o.mag, c.mag);
+        EXPECT_EQ(o.bindir, c.bindir);
+        EXPECT_EQ(o.curl, c.curl);
+        EXPECT_EQ(o.no_metrics, c.no_metrics);
+        EXPECT_EQ(o.quiet, c.quiet);
+        EXPECT_EQ(o.tfmprep, c.tfmprep);
+    }
+}
+
+TEST(KurvofontCommandLine, ErrorsNameTheArgument) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "the following arguments are required: font"},
+        {{"-q"}, "the following arguments are required: font"},
+        {{"a", "b", "c"}, "unrecognized arguments: c"},
+        {{"-font.pfb"},
+         "unrecognized arguments: -font.pfb (a file whose name begins with \"-\" goes after \"--\", or write it "
+         "as ./-name)"},
+        {{"-o"}, "argument -o/--output: expected one argument"},
+        {{"f", "-o", "-q"}, "argument -o/--output: expected one argument"},
+        {{"f", "--m", "2"}, "ambiguous option: --m could match --mode, --mag, --mfdir"},
+        {{"f", "--quiet=yes"}, "argument -q/--quiet: ignored explicit argument 'yes'"},
+        {{"f", "--tfmprep", "X"}, "argument --tfmprep: invalid choice: 'X' (choose from 'auto', 'A', 'G')"},
+        {{"f", "--mag", "1;input/etc/passwd"},
+         "argument --mag: '1;input/etc/passwd' is no magnification (a positive number below 4096, such as 2 or "
+         "1.2, or magstep(n) with n from -40 to 40)"},
+        {{"f", "--mag", "-1"},
+         "argument --mag: '-1' is no magnification (a positive number below 4096, such as 2 or 1.2, or "
+         "magstep(n) with n from -40 to 40)"},
+        {{"f", "--mode", "ljfour; input x"},
+         "argument --mode: 'ljfour; input x' is no METAFONT mode name (a letter, then letters and digits)"},
+    };
+    for (const auto& [args, error] : cases) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_EQ(line.outcome, CommandLine::Outcome::Error) << error;
+        EXPECT_EQ(line.error, error);
+    }
+}
+
+TEST(KurvofontCommandLine, HelpWinsOverLaterErrors) {
+    EXPECT_EQ(parse_command_line({"-h", "--mag", "x"}).outcome, CommandLine::Outcome::Help);
+    EXPECT_EQ(parse_command_line({"--help"}).outcome, CommandLine::Outcome::Help);
+    EXPECT_EQ(help_text().compare(0, usage_text().size(), usage_text()), 0);
+}
+
+TEST(KurvofontCommandLine, MagnificationsAndModesThatMetafontReads) {
+    for (const char* good : {"1", "2", "0.5", ".5", "1.2", "4095.9", "0.0001", "magstep(1)", "magstep(0.5)",
+                             "magstep(-2)", "magstep(40)"})
+        EXPECT_TRUE(is_magnification(good)) << good;
+    for (const char* bad : {"", "0", "0.0", "-1", "1.", "1e3", "4096", "1,5", " 1", "1 ", "0.000001", "magstep()",
+                            "magstep(x)", "magstep(41)", "magstep(1", "magstep(1);input x", "1;input/etc/passwd",
+                            "mag"})
+        EXPECT_FALSE(is_magnification(bad)) << bad;
+    for (const char* good : {"ljfour", "cx", "proof", "localfont", "lj4"}) EXPECT_TRUE(is_mode_name(good)) << good;
+    for (const char* bad : {"", "4lj", "lj four", "lj;", "lj_four", "ljfour;input/etc/passwd", "lé"})
+        EXPECT_FALSE(is_mode_name(bad)) << bad;
+}
+
+// ---------------------------------------------------------------- AFM, configuration, METAFONT file
+
+TEST(KurvofontFontGlyphs, AfmCharacterLinesInAnyLineEnd) {
+    const std::string afm =
+        "StartFontMetrics 2.0\r\n"
+        "EncodingScheme  AdobeStandardEncoding  \r\n"
+        "C 65 ; WX 600 ; N A ; B 0 0 1 1 ;\r"
+        "C -1 ; WX 500 ; N Aacute ;\n"
+        "C 66;WX 600;N B;\n"
+        "C x ; N bad ;\n"
+        "C 67 ; WX 600 ;\n"
+        "CC Aacute 2 ; PCC A 0 0 ;\n"
+        "C 193 ; N grave ; L x y ;";
+    const AfmCharacters read = read_afm_characters(afm);
+    ASSERT_EQ(read.characters.size(), 4u);
+    EXPECT_EQ(read.characters[0].code, 65);
+    EXPECT_EQ(read.characters[0].name, "A");
+    EXPECT_EQ(read.characters[1].code, -1);
+    EXPECT_EQ(read.characters[1].name, "Aacute");
+    EXPECT_EQ(read.characters[2].name, "B");
+    EXPECT_EQ(read.characters[3].code, 193);
+    EXPECT_EQ(read.encoding_scheme.value_or("none"), "AdobeStandardEncoding");
+}
+
+TEST(KurvofontFontGlyphs, AfmConfigurationHoldsTheEncodedGlyphs) {
+    AfmCharacters afm;
+    afm.characters = {{32, "space"}, {-1, "Aacute"}, {300, "big"}, {255, "ydieresis"}};
+    afm.encoding_scheme = "Font;Specific \"x\" with a name longer than thirty-nine characters";
+    EXPECT_EQ(afm_configuration_text(afm, "sym.afm"),
+              "% Every encoded glyph of sym.afm at its AFM code.\n"
+              "Encoding FontSpecific x with a name longer than ;\n"
+              "C 32 ; N space ;\n"
+              "C 255 ; N ydieresis ;\n");
+    afm.encoding_scheme.reset();
+    EXPECT_EQ(afm_configuration_text(afm, "a.afm"),
+              "% Every encoded glyph of a.afm at its AFM code.\nEncoding FontSpecific ;\nC 32 ; N space ;\n"
+              "C 255 ; N ydieresis ;\n");
+    afm.encoding_scheme = "%%%";
+    EXPECT_NE(afm_configuration_text(afm, "a.afm").find("Encoding FontSpecific ;\n"), std::string::npos);
+}
+
+TEST(KurvofontFontGlyphs, TfmprepBuildFollowsTheGraveAccent) {
+    const std::vector<std::pair<std::optional<int>, char>> cases = {
+        {96, 'A'}, {128, 'A'}, {193, 'G'}, {18, 'G'}, {std::nullopt, 'G'}};
+    for (const auto& [grave, build] : cases) {
+        AfmCharacters afm;
+        afm.characters = {{65, "A"}};
+        if (grave) afm.characters.push_back({*grave, "grave"});
+        afm.characters.push_back({96, "quoteleft"});
+        const TfmprepChoice choice = choose_tfmprep(afm);
+        EXPECT_EQ(choice.build, build) << grave.value_or(-1);
+        EXPECT_EQ(choice.grave_code, grave);
+    }
+}
+
+TEST(KurvofontFontGlyphs, ConfiguredGlyphsAreThoseWithACode) {
+    const std::string cfg =
+        "% C 1 ; N commented ;\n"
+        "Encoding TeX text ;\n"
+        "C 65 ; N A ;\n"
+        "  D 66 ; N B ; L C D ;\n"
+        "H 43 ; N C ;\n"
+        "O 104 ; N D ;\n"
+        "C 70 ; N E ;\n"
+        "C -1 ; N E ;\n"     // the later entry takes E's code away
+        "C -1 ; N F ;\n"
+        "C 71 ; N F ;\n"     // and gives F one
+        "C 72 ; N dotlessi ;\n"
+        "I dotlessi ;\n"
+        "c 73 ; N lower ;\n"
+        "Comment C 74 ; N other ;\n"
+        "C 65 ; N A ;\n";
+    EXPECT_EQ(configured_glyphs(cfg), (std::vector<std::string>{"A", "B", "C", "D", "F"}));
+    EXPECT_TRUE(configured_glyphs("").empty());
+}
+
+TEST(KurvofontFontGlyphs, ConvertedGlyphsFromTheBlocks) {
+    const std::string mf =
+        "% KitTest\nmode_setup;\n"
+        "\nbeginchar(65,500FX#,700FY#,0FY#);\n\"A\";\nz1=(0FX,0FY);\nendchar;\n"
+        "\nbeginchar(201,500FX#,700FY#,0FY#);\n\"Eacute\";\nseac(194,69,100,0)\nendchar;\n"
+        "\nligtable \"A\": \"V\" kern -80FX#;\n";
+    EXPECT_EQ(converted_glyphs(mf), (std::vector<std::string>{"A", "Eacute"}));
+}
+
+TEST(KurvofontFontGlyphs, CountAndReportOfTheGlyphs) {
+    const GlyphCount all = count_glyphs({"A", "B"}, {"B", "A"});
+    EXPECT_EQ(all.converted, 2u);
+    EXPECT_EQ(glyph_report(all), "kurvofont: 2 of 2 configured glyphs converted.\n");
+
+    const GlyphCount one = count_glyphs({"A"}, {"A"});
+    EXPECT_EQ(glyph_report(one), "kurvofont: 1 of 1 configured glyph converted.\n");
+
+    std::vector<std::string> configured = {"A"};
+    for (const char* name : {"Gamma", "Delta", "Theta", "Lambda", "Xi", "Pi", "Sigma", "Upsilon", "Phi", "Psi",
+                             "Omega", "ff", "fi", "fl", "ffi", "ffl", "dotlessi", "dotlessj"})
+        configured.push_back(name);
+    const GlyphCount lacking = count_glyphs(configured, {"A", "notconfigured"});
+    EXPECT_EQ(lacking.converted, 1u);
+    EXPECT_EQ(lacking.lacking.size(), 18u);
+    EXPECT_EQ(glyph_report(lacking),
+              "kurvofont: 1 of 19 configured glyphs converted; the font lacks 18:\n"
+              "    Gamma, Delta, Theta, Lambda, Xi, Pi, Sigma, Upsilon, Phi, Psi, Omega, ff,\n"
+              "    fi, fl, ffi, ffl, dotlessi, dotlessj.\n");
+}
+
+// ---------------------------------------------------------------- console texts
+
+TEST(KurvofontConsole, CommandsShownAsAShellWouldReadThem) {
+    EXPECT_EQ(shown_command({"/bin/kurvo", "-p", "a.ps", "./-x.mf", "a+b_c=d:e"}), "/bin/kurvo -p a.ps ./-x.mf a+b_c=d:e");
+    EXPECT_EQ(shown_command({"mf", "\\mode=ljfour; mag=1; batchmode; input x"}),
+              "mf '\\mode=ljfour; mag=1; batchmode; input x'");
+    EXPECT_EQ(shown_command({"a b", "it's", ""}), "'a b' 'it'\\''s' ''");
+}
+
+TEST(KurvofontConsole, LastLinesOfAToolsText) {
+    EXPECT_EQ(last_lines("one\r\ntwo\rthree\n\n"), "    one\n    two\n    three");
+    std::string many;
+    for (int i = 1; i <= 17; ++i) many += "line " + std::to_string(i) + "\n";
+    const std::string shown = last_lines(many);
+    EXPECT_EQ(shown.substr(0, 19), "    ...\n    line 3\n");
+    EXPECT_EQ(shown.substr(shown.size() - 12), "\n    line 17");
+    EXPECT_EQ(last_lines(""), "    ");
+}
+
+// ---------------------------------------------------------------- the files of a run
+
+TEST(KurvofontResultFiles, FilesThatBelongToARun) {
+    for (const char* name : {"kit.afm", "kit.cfg", "kit.chr", "kit.ps", "kit.mf", "kit.log", "kit.tfm", "kit.aft",
+                             "kit-afm.tfm", "kit.600gf", "kit.600pk", "kit.1200gf", "kit.329pk"})
+        EXPECT_TRUE(is_run_file(name, "kit")) << name;
+    for (const char* name : {"kit", "kit.", "kit.pfb", "kit.t1", "kit.gf", "kit.pk", "kit.x600pk", "kit.600pkx",
+                             "kitten.tfm", "kit-x.tfm", "kit-afm.tfm.bak", "other.mf", "Kit.mf", "logs"})
+        EXPECT_FALSE(is_run_file(name, "kit")) << name;
+}
+
+class KurvofontMove : public ::testing::Test {
+protected:
+    std::string out() const { return scratch_.dir().string() + "/out"; }
+
+    // A work folder with the files of a run (each holding "new").
+    std::unique_ptr<WorkFolder> work_with(const std::vector<std::string>& files) {
+        auto work = std::make_unique<WorkFolder>(out(), "kit");
+        for (const std::string& f : files) kit_test::write_file(work->file(f), "new");
+        return work;
+    }
+
+    Scratch scratch_;
+};
+
+TEST_F(KurvofontMove, ARunReplacesTheEarlierFilesOfItsNameAsASet) {
+    for (const char* f : {"out/kit.mf", "out/kit.600gf", "out/kit.600pk", "out/kit.aft", "out/kit-afm.tfm",
+                          "out/kitten.mf", "out/other.600pk", "out/notes.txt", "out/logs/tfmprep.log",
+                          "out/logs/kit.log", "out/logs/mine.txt"})
+        scratch_.write(f, "old");
+    auto work = work_with({"kit.mf", "kit.1200gf", "kit.1200pk", "kit.log"});
+    kit_test::write_file(work->log("kurvo"), "kurvo's text");
+    move_logs(*work, out(), "kit", false);
+    move_results(*work, out(), "kit", RunInputs{"/nonexistent/kit.pfb", "/nonexistent/kit.afm", "", ""});
+    const std::map<std::string, std::string> expected = {
+        {"out/kit.mf", "new"},         {"out/kit.1200gf", "new"},   {"out/kit.1200pk", "new"},
+        {"out/kit.log", "new"},        {"out/kitten.mf", "old"},    {"out/other.600pk", "old"},
+        {"out/notes.txt", "old"},      {"out/logs/kurvo.log", "kurvo's text"},
+        {"out/logs/mine.txt", "old"}};
+    EXPECT_EQ(scratch_.files(), expected);
+}
+
+TEST_F(KurvofontMove, CopiesOfTheInputsLeaveTheInputsAlone) {
+    scratch_.write("out/kit.afm", "the user's AFM");
+    scratch_.write("out/kit.cfg", "the user's configuration");
+    scratch_.write("out/kit.pfb", "the font");
+    const RunInputs inputs{out() + "/kit.pfb", out() + "/kit.afm", out() + "/kit.cfg", out() + "/kit.afm"};
+    check_output_folder(out(), "kit", inputs);
+    auto work = work_with({"kit.afm", "kit.cfg", "kit.mf"});
+    move_results(*work, out(), "kit", inputs);
+    EXPECT_EQ(scratch_.read("out/kit.afm"), "the user's AFM");
+    EXPECT_EQ(scratch_.read("out/kit.cfg"), "the user's configuration");
+    EXPECT_EQ(scratch_.read("out/kit.mf"), "new");
+}
+
+TEST_F(KurvofontMove, AnInputOrAFolderInTheWayStopsTheRunBeforeItBegins) {
+    scratch_.write("out/kit.ps", "a font program in PFB form");
+    const RunInputs font_as_output{out() + "/kit.ps", "/nonexistent/kit.afm", "", ""};
+    try {
+        check_output_folder(out(), "kit", font_as_output);
+        ADD_FAILURE() << "no error";
+    } catch (const RoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "the output " + out() + "/kit.ps would overwrite the input " + out() +
+                                             "/kit.ps (choose another base name with -n or another folder with -o)");
+    }
+    // The AFM under the name of the configuration's copy.
+    scratch_.write("out/kit.cfg", "StartFontMetrics");
+    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", out() + "/kit.cfg", "", ""}),
+                 RoadError);
+    // The font's own AFM, when the run reads another one.
+    scratch_.write("out/kit.afm", "the font's AFM");
+    try {
+        check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", "/elsewhere/kit.afm", "", out() + "/kit.afm"});
+        ADD_FAILURE() << "no error";
+    } catch (const RoadError& e) {
+        EXPECT_EQ(std::string(e.what()), "the output " + out() + "/kit.afm would overwrite the AFM file beside the "
+                                             "font, " + out() + "/kit.afm (choose another base name with -n or "
+                                             "another folder with -o)");
+    }
+    fs::remove(out() + "/kit.cfg");
+    fs::remove(out() + "/kit.afm");
+    fs::create_directories(out() + "/kit.600pk");
+    EXPECT_THROW(check_output_folder(out(), "kit", RunInputs{"/nonexistent/f", "/nonexistent/a", "", ""}),
+                 RoadError);
+}
+
+TEST_F(KurvofontMove, TheWorkFolderGoesWithEverythingInIt) {
+    fs::create_directories(out());
+    std::string path;
+    {
+        auto work = work_with({"kit.mf", "kit.600gf"});
+        path = work->path();
+        EXPECT_EQ(path.compare(0, out().size() + 11, out() + "/.kurvofont"), 0) << path;
+        EXPECT_TRUE(fs::exists(path + "/logs"));
+    }
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
