@@ -103,7 +103,7 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
 }
 
 void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
-    glyph_text_.append("\nbeginpart; % ", 15);
+    glyph_text_.append("\nbeginpart; % ", 14);
     glyph_text_.append(name.data(), name.size());
     glyph_text_.append("\n", 1);
     picture_index_ = code;

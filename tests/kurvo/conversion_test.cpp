@@ -112,4 +112,29 @@ TEST(Conversion, AFontInItsOwnUnitsIsWrittenInThousandthsOfTheEm) {
     }
 }
 
+TEST(Conversion, OnlyThePartsOfCompositesKeepTheirPictures) {
+    // The composite Aacute uses A, a character, and acute, which is none:
+    // acute is drawn as a part, kept but not shipped and not announced; B
+    // keeps no picture.
+    const std::string afm = std::string(kAfm) + "C -1 ; WX 300 ; N acute ; B 0 500 100 700 ;\n"
+                            "C -1 ; WX 500 ; N Aacute ; B 0 0 400 900 ;\n";
+    const Conversion c = convert(std::string(kCfg) + "C 1 ; N Aacute ;\n", afm,
+                                 font_program("/A { 0 500 hsbw 0 0 rmoveto 10 0 rlineto endchar } ND\n"
+                                              "/acute { 0 300 hsbw 5 500 rmoveto 0 7 rlineto closepath endchar } ND\n"
+                                              "/Aacute { 0 500 hsbw 0 100 150 65 194 seac } ND\n"
+                                              "/B { 0 600 hsbw endchar } ND\nend\n"));
+    ASSERT_FALSE(c.stopped) << c.console;
+    EXPECT_NE(c.console.find("Generating MF code for A, B, Aacute.\n"), std::string::npos) << c.console;
+    EXPECT_NE(c.mf.find("\"A\";\nz1=(0FX,0FY);\nz2=(10FX,0FY);\nFuF (z1\n-- z2\n);\nchp[65]:=currentpicture;\n"
+                        "lbl (range 1 thru 2);\nendchar;\n"),
+              std::string::npos)
+        << c.mf;
+    EXPECT_NE(c.mf.find("\nbeginpart; % acute\nz1=(5FX,500FY);\nz2=(5FX,507FY);\nFuF (z1\n-- z2\n);\n"
+                        "chp[194]:=currentpicture;\nendpart;\n"),
+              std::string::npos)
+        << c.mf;
+    EXPECT_NE(c.mf.find("\"B\";\nlbl (range 1 thru 0);\nendchar;\n"), std::string::npos) << c.mf;
+    EXPECT_NE(c.mf.find("\"Aacute\";\nseac(194,65,100,150)\nendchar;\n"), std::string::npos) << c.mf;
+}
+
 }  // namespace

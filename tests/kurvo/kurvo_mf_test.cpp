@@ -86,11 +86,29 @@ TEST_P(KurvoThroughMetafont, WidthsKeepTheirSize) {
     EXPECT_DOUBLE_EQ(std::stod(pl.out.substr(ds + 14)), 10.0);
 }
 
-TEST_P(KurvoThroughMetafont, CompositeWithoutItsBaseIsAnErrorNamingTheCode) {
+TEST_P(KurvoThroughMetafont, ACompositeDrawsAPartThatIsNoCharacter) {
+    // Without a code for A, A is drawn as a part of the composite only.
     std::string cfg = read_file(test_data("kurvo/shapes.cfg"));
     cfg.replace(cfg.find("C 65 ; N A ;"), 12, "");
     scratch.write("nobase.cfg", cfg);
     RunResult mf = convert("nobase");
+    const std::string log = scratch.read("shapes.log");
+    EXPECT_EQ(mf.status, 0) << log;
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+    std::map<int, Character> gf = read_gf("shapes.1200gf", scratch.dir());
+    EXPECT_EQ(gf.count(65), 0u) << "a part is not shipped";
+    EXPECT_TRUE(black(gf[1], 180, 300));
+    EXPECT_TRUE(black(gf[1], 275, 725));
+}
+
+TEST_P(KurvoThroughMetafont, CompositeWithoutItsBaseIsAnErrorNamingTheCode) {
+    // The font program has no A at all.
+    std::string ps = scratch.read("shapes.ps");
+    const std::size_t a = ps.find("\n/A ");
+    ASSERT_NE(a, std::string::npos);
+    ps.replace(a + 1, 3, "/Q ");
+    scratch.write("shapes.ps", ps);
+    RunResult mf = convert();
     EXPECT_NE(mf.status, 0);
     const std::string log = scratch.read("shapes.log");
     EXPECT_NE(log.find("! seac: no picture for the base character, code 65."), std::string::npos) << log;
