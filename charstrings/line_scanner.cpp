@@ -217,19 +217,30 @@ bool LineScanner::read_line_holding(const char* first, const char* second) {
     });
 }
 
-bool LineScanner::read_line_holding(std::string_view word) {
+bool LineScanner::read_line_holding(std::string_view word, std::size_t anchor) {
+    // One search through the rest of the input, for the anchor character
+    // first; the line of an occurrence counts when it is no comment and no
+    // NUL ends its tokens before the word.
     const char* const text = input_->data();
-    return next_line([&](std::size_t start, std::size_t length) {
-        // Up to the line's first NUL, where its tokens end.
-        const void* nul = std::memchr(text + start, '\0', length);
-        const char* const end = nul != nullptr ? static_cast<const char*>(nul) : text + start + length;
-        for (const char* p = text + start; end - p >= static_cast<std::ptrdiff_t>(word.size()); ++p) {
-            p = static_cast<const char*>(std::memchr(p, word[0], static_cast<std::size_t>(end - p)));
-            if (p == nullptr || end - p < static_cast<std::ptrdiff_t>(word.size())) return false;
-            if (std::memcmp(p, word.data(), word.size()) == 0) return true;
+    const std::size_t size = input_->size();
+    std::size_t from = next_ + anchor;
+    for (;;) {
+        const void* hit = from < size ? std::memchr(text + from, word[anchor], size - from) : nullptr;
+        if (hit == nullptr) {
+            next_ = size;
+            return read_line();  // the end: the line and its copy become empty
         }
-        return false;
-    });
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text) - anchor;
+        from = at + anchor + 1;
+        if (at + word.size() > size || std::memcmp(text + at, word.data(), word.size()) != 0) continue;
+        std::size_t start = at;
+        while (start > next_ && text[start - 1] != '\n' && text[start - 1] != '\r') --start;
+        std::size_t first = start;
+        while (first < at && text[first] == ' ') ++first;
+        if (text[first] == '%' || std::memchr(text + start, '\0', at - start) != nullptr) continue;
+        next_ = start;
+        return read_line();
+    }
 }
 
 bool LineScanner::line_holds(const char* first, const char* second) const {

@@ -120,9 +120,10 @@ public:
     // `first` or `second` (up to a NUL in them) are passed over uncopied.
     bool read_line_holding(const char* first, const char* second);
 
-    // As read_line, but lines that do not hold the non-empty `text` (up to a
-    // NUL in them) are passed over uncopied.
-    bool read_line_holding(std::string_view text);
+    // As read_line, but lines that do not hold `word` (up to a NUL in them)
+    // are passed over unread: the search looks through the rest of the input
+    // for word[anchor] first, a character that should be rare in it.
+    bool read_line_holding(std::string_view word, std::size_t anchor);
 
     // True when the rest of the current line, from the scan position on,
     // holds `first` or `second` (up to a NUL in it).
@@ -193,7 +194,7 @@ public:
 
 private:
     // The next line that is neither blank nor a comment and that `holds`
-    // (given the line's text and length) accepts.
+    // (given the line's start and length) accepts.
     template <class Holds>
     bool next_line(Holds holds);
     int16_t read_integer(int base, const char* failure);

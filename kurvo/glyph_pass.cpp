@@ -48,7 +48,8 @@ PartCodes GlyphPass::survey_parts(const charstrings::Subroutines& subroutines) {
         // Composites are the glyphs whose name line holds "seac": only such
         // lines that begin with a glyph name are read, and the glyphs that
         // follow them are taken as long as they are composites too.
-        while (ps_.read_line_holding("seac")) {
+        // In glyph programs "a" is the rarest letter of "seac".
+        while (ps_.read_line_holding("seac", 2)) {
             if (ps_.scan_char() != '/') continue;
             CharstringInterpreter::Stop stop = surveyor.run(ps_);
             while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps_)) {

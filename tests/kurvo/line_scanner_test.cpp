@@ -106,6 +106,24 @@ TEST(ReadLine, HoldingPassesOverOtherLines) {
     EXPECT_EQ(copy_of(scanner), "");
 }
 
+TEST(ReadLine, HoldingAWordFindsItsLinesOnly) {
+    // Not in a comment, not behind a NUL; the line is read whole, its
+    // leading blanks dropped as always.
+    const std::string input = std::string("a seac\n% seac in a comment\nx") + '\0' +
+                              " seac\nsea c\n   /B { 1 2 seac } ND\r\nseac\n";
+    LineScanner scanner = scanner_over(input);
+    ASSERT_TRUE(scanner.read_line_holding("seac", 2));
+    EXPECT_EQ(copy_of(scanner), "a seac");
+    ASSERT_TRUE(scanner.read_line_holding("seac", 2));
+    EXPECT_EQ(copy_of(scanner), "/B { 1 2 seac } ND");
+    EXPECT_STREQ(scanner.next_token(), "/B");
+    ASSERT_TRUE(scanner.read_line_holding("seac", 0));
+    EXPECT_EQ(copy_of(scanner), "seac");
+    EXPECT_FALSE(scanner.read_line_holding("seac", 2));
+    EXPECT_EQ(copy_of(scanner), "");
+    EXPECT_FALSE(scanner.read_line());
+}
+
 TEST(ReadLine, PositionsLeadBackToALine) {
     LineScanner scanner = scanner_over("one\r\ntwo\nthree\n");
     ASSERT_TRUE(scanner.read_line());
