@@ -145,9 +145,7 @@ int kurvo_main(int argc, char** argv) {
     const std::string afm_file = file_name(afm_name, base, ".afm");
     const std::string mf_file = file_name(mf_name, base, ".mf");
     const std::string cfg_file = file_name(cfg_name, base, ".cfg");
-    for (const std::string* input : {&ps_file, &afm_file, &cfg_file})
-        if (same_file(mf_file, *input))
-            fatal("! The METAFONT output " + mf_file + " would overwrite the input file " + *input);
+    for (const std::string* input : {&ps_file, &afm_file, &cfg_file}) refuse_to_overwrite(*input, mf_file);
 
     // Every input is opened and read before the output is created, so that
     // a missing input leaves an existing output as it was.

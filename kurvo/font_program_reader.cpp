@@ -68,7 +68,7 @@ public:
         }
         while (ps_.read_line())
             if (act_on_line(find_key(ps_.line_copy().c_str()))) return std::move(program_);
-        if (mismatch_pending_) report_angle_mismatch();
+        if (mismatch_pending_) report_mismatch();
         return std::move(program_);
     }
 
@@ -87,18 +87,26 @@ private:
         program_.y_scale = ps_.read_real();
     }
 
-    // An italic angle that disagrees with the AFM's is forgiven when the font
-    // program turns out to carry the AFM's font name: the AFM then belongs to
-    // this font and merely has its angle wrong (logod10's AFM says -12 for an
-    // upright font). The name usually follows the /FontInfo dictionary, so
-    // the decision waits for the "/FontName" line, or the end of the
-    // dictionaries; the message shows the "/ItalicAngle" line.
-    [[noreturn]] void report_angle_mismatch() { fatal("! PS en AFM do not match", angle_line_context_); }
+    // An italic angle or a fixed-pitch flag that disagrees with the AFM's is
+    // forgiven when the font program turns out to carry the AFM's font name:
+    // the AFM then belongs to this font and merely has the value wrong
+    // (logod10's AFM says -12 for an upright font, DejaVuSansMono's AFM that
+    // it is not fixed-pitch). The name usually follows the /FontInfo
+    // dictionary, so the decision waits for the "/FontName" line, or the end
+    // of the dictionaries; the message shows the line of the first value
+    // that disagreed.
+    [[noreturn]] void report_mismatch() { fatal("! PS en AFM do not match", mismatch_context_); }
+
+    void note_mismatch() {
+        if (!mismatch_pending_) mismatch_context_ = ps_.context();
+        mismatch_pending_ = true;
+        if (!program_.font_name.empty()) settle_mismatch();
+    }
 
     // Settles a pending mismatch once the program's font name is known.
-    void settle_angle_check() {
+    void settle_mismatch() {
         if (!mismatch_pending_) return;
-        if (program_.font_name != afm_font_.font_name) report_angle_mismatch();
+        if (program_.font_name != afm_font_.font_name) report_mismatch();
         mismatch_pending_ = false;
     }
 
@@ -110,10 +118,7 @@ private:
     }
 
     void check_italic_angle(float angle) {
-        if (angles_agree(angle, afm_font_.italic_angle)) return;
-        mismatch_pending_ = true;
-        angle_line_context_ = ps_.context();
-        if (!program_.font_name.empty()) settle_angle_check();
+        if (!angles_agree(angle, afm_font_.italic_angle)) note_mismatch();
     }
 
     // True when the line's first token is `key` (a "[" may follow directly).
@@ -150,12 +155,12 @@ private:
             case kFontName:
                 if (!starts_with("/FontName")) break;
                 note_font_name();
-                settle_angle_check();
+                settle_mismatch();
                 break;
             case kIsFixedPitch: {
                 ps_.next_token();
                 const char c = ps_.scan_char();
-                if ((c == 't' || c == 'T') != afm_font_.fixed_pitch) ps_.fail("! PS en AFM do not match");
+                if ((c == 't' || c == 'T') != afm_font_.fixed_pitch) note_mismatch();
                 break;
             }
             case kBlueFuzz:
@@ -177,7 +182,7 @@ private:
                 }
                 break;
             case kCharStrings:
-                if (mismatch_pending_) report_angle_mismatch();
+                if (mismatch_pending_) report_mismatch();
                 program_.has_glyph_programs = true;
                 program_.glyph_start_position = ps_.position();
                 ps_.read_line();
@@ -195,7 +200,7 @@ private:
     const FontValues& afm_font_;
     FontProgram program_;
     bool mismatch_pending_ = false;
-    std::string angle_line_context_;  // the "/ItalicAngle" line under the message
+    std::string mismatch_context_;  // the line under the message
 };
 
 }  // namespace

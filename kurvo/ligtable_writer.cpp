@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decimal_text.h"
+#include "mf_number.h"
 
 namespace kurvo {
 
@@ -72,10 +73,10 @@ void write_ligtable(FILE* mf, GlyphList& glyphs) {
                 if (marks.test(successor->tex_code)) continue;
                 open_entry();
                 // "%d kern %dFX#", the most frequent line of the file.
-                char text[48];
+                char text[96];
                 char* end = put_decimal(text, successor->tex_code);
                 std::memcpy(end, " kern ", 6);
-                end = put_decimal(end + 6, entry.amount);
+                end = put_mf_number(end + 6, entry.amount);
                 std::memcpy(end, "FX#", 3);
                 entry_text.append(text, static_cast<std::size_t>(end + 3 - text));
             }

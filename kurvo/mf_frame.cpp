@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mf_number.h"
+
 
 namespace kurvo {
 
@@ -15,6 +17,13 @@ namespace {
 int third_truncated(int16_t width) {
     const __int128 product = static_cast<__int128>(width) * 6004799503160661LL;
     return static_cast<int>(product / (static_cast<__int128>(1) << 54));
+}
+
+// "%s := %d * %s;\n", the number as METAFONT reads it.
+void write_parameter(FILE* mf, const char* name, int value, const char* unit) {
+    char number[64];
+    format_mf_number(value, number, sizeof number);
+    std::fprintf(mf, "%s := %s * %s;\n", name, number, unit);
 }
 
 }  // namespace
@@ -44,12 +53,11 @@ void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& 
     if (std::strcmp(slant, "-0.0000") == 0) std::strcpy(slant, "0.0000");
     std::fprintf(mf, "\nfont_slant := %s;\n", slant);
     const int16_t space = font.space_width;
-    std::fprintf(mf, "font_normal_space := %d * FX#;\n", space);
-    std::fprintf(mf, "font_normal_stretch := %d * FX#;\n", space / 2);
-    std::fprintf(mf, "font_normal_shrink := %d * FX#;\n", third_truncated(space));
-    std::fprintf(mf, "font_x_height := %d * FY#;\n", font.x_height);
-    std::fprintf(mf, "font_quad := %d * FX#;\n",
-                 font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space);
+    write_parameter(mf, "font_normal_space", space, "FX#");
+    write_parameter(mf, "font_normal_stretch", space / 2, "FX#");
+    write_parameter(mf, "font_normal_shrink", third_truncated(space), "FX#");
+    write_parameter(mf, "font_x_height", font.x_height, "FY#");
+    write_parameter(mf, "font_quad", font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space, "FX#");
     std::fputs("designsize := FontSize;\n", mf);
     std::fprintf(mf, "font_coding_scheme := \"%s\";\n", coding_scheme.c_str());
     std::fprintf(mf, "font_identifier := \"%s\";\n", font.font_name.c_str());

@@ -1,10 +1,12 @@
 #include "mf_glyph_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "decimal_text.h"
+#include "mf_number.h"
 #include "standard_encoding.h"
 
 namespace kurvo {
@@ -14,44 +16,6 @@ namespace {
 char* put_text(char* p, const char* text) {
     while (*text != '\0') *p++ = *text++;
     return p;
-}
-
-// Whole numbers below a million, the usual coordinates, are what "%g" writes
-// for them: their digits. (-0 keeps printf's sign, and goes the long way.)
-bool is_whole_coordinate(double value) {
-    return value == std::trunc(value) && std::fabs(value) < 1e6 && !(value == 0 && std::signbit(value));
-}
-
-}  // namespace
-
-void format_mf_number(double value, char* buffer, std::size_t size) {
-    if (size >= 8 && is_whole_coordinate(value)) {
-        *put_decimal(buffer, static_cast<long>(value)) = '\0';
-        return;
-    }
-    std::snprintf(buffer, size, "%g", value);
-    if (std::strchr(buffer, 'e') == nullptr) return;
-    // "1.49012e-08FX" would read as 1.49012 times e minus 08FX.
-    if (std::fabs(value) >= 1) {
-        std::snprintf(buffer, size, "%.0f", value);
-        return;
-    }
-    std::snprintf(buffer, size, "%.6f", value);
-    char* end = buffer + std::strlen(buffer);
-    while (end[-1] == '0') *--end = '\0';
-    if (end[-1] == '.') *--end = '\0';
-    if (std::strcmp(buffer, "-0") == 0) std::snprintf(buffer, size, "0");
-}
-
-namespace {
-
-// A coordinate as format_mf_number writes it, put at `p` (room for 47
-// characters); returns the end.
-char* put_mf_number(char* p, double value) {
-    if (is_whole_coordinate(value)) return put_decimal(p, static_cast<long>(value));
-    char text[48];
-    format_mf_number(value, text, sizeof text);
-    return put_text(p, text);
 }
 
 }  // namespace
@@ -85,11 +49,11 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     char* p = put_text(numbers, "\nbeginchar(");
     p = put_decimal(p, record.tex_code);
     *p++ = ',';
-    p = put_decimal(p, record.width);
+    p = put_mf_number(p, record.width);
     p = put_text(p, "FX#,");
-    p = put_decimal(p, record.ury);
+    p = put_mf_number(p, record.ury);
     p = put_text(p, "FY#,");
-    p = put_decimal(p, -record.lly);
+    p = put_mf_number(p, -record.lly);
     p = put_text(p, "FY#);\n\"");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
     glyph_text_.append(record.name.data(), record.name.size());
@@ -114,8 +78,8 @@ void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
 
 void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
-    // without printf. Each number takes at most 47 characters.
-    char* p = glyph_text_.room(24 + 2 * 48 + 16);
+    // without printf. Each number takes at most 64 characters.
+    char* p = glyph_text_.room(24 + 2 * 64 + 16);
     *p++ = 'z';
     p = put_decimal(p, number);
     if (control) *p++ = 'b';
@@ -128,28 +92,31 @@ void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     glyph_text_.commit(p);
 }
 
-void MfGlyphWriter::append(const char* before, std::size_t before_length, int number, const char* after,
-                           std::size_t after_length) {
-    char* p = path_text_.room(before_length + 16 + after_length);
-    std::memcpy(p, before, before_length);
-    p = put_decimal(p + before_length, number);
-    std::memcpy(p, after, after_length);
-    path_text_.commit(p + after_length);
+void MfGlyphWriter::path_point(std::string_view before, bool control, charstrings::Point at,
+                               std::string_view after) {
+    const int n = ++points_;
+    char* p = path_text_.room(before.size() + 2 * 64 + 32 + after.size());
+    std::memcpy(p, before.data(), before.size());
+    p += before.size();
+    if (n <= kMaxPointName) {
+        *p++ = 'z';
+        p = put_decimal(p, n);
+        if (control) *p++ = 'b';
+        write_point(n, control, at.x, at.y);
+    } else {
+        *p++ = '(';
+        p = put_mf_number(p, at.x);
+        p = put_text(p, "FX,");
+        p = put_mf_number(p, at.y);
+        p = put_text(p, "FY)");
+    }
+    std::memcpy(p, after.data(), after.size());
+    path_text_.commit(p + after.size());
 }
 
-void MfGlyphWriter::move_to(charstrings::Point p) {
-    p = in_units(p);
-    const int n = ++points_;
-    append("FuF (z", n, "\n");
-    write_point(n, false, p.x, p.y);
-}
+void MfGlyphWriter::move_to(charstrings::Point p) { path_point("FuF (", false, in_units(p), "\n"); }
 
-void MfGlyphWriter::line_to(charstrings::Point p) {
-    p = in_units(p);
-    const int n = ++points_;
-    append("-- z", n, "\n");
-    write_point(n, false, p.x, p.y);
-}
+void MfGlyphWriter::line_to(charstrings::Point p) { path_point("-- ", false, in_units(p), "\n"); }
 
 void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, charstrings::Point c2,
                              charstrings::Point to) {
@@ -158,28 +125,20 @@ void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, cha
     c2 = in_units(c2);
     to = in_units(to);
     if (!curl_mode_) {
-        int n = ++points_;
-        append(" .. controls z", n, "b");
-        write_point(n, true, c1.x, c1.y);
-        n = ++points_;
-        append(" and z", n, "b");
-        write_point(n, true, c2.x, c2.y);
-        n = ++points_;
-        append(" .. z", n, "\n");
-        write_point(n, false, to.x, to.y);
+        path_point(" .. controls ", true, c1, "");
+        path_point(" and ", true, c2, "");
+        path_point(" .. ", false, to, "\n");
         return;
     }
     // The directions at the two ends instead of the control points.
-    char s1[48], s2[48], s3[48], s4[48];
+    char s1[64], s2[64], s3[64], s4[64];
     format_mf_number(c1.x - from.x, s1, sizeof s1);
     format_mf_number(c1.y - from.y, s2, sizeof s2);
     format_mf_number(to.x - c2.x, s3, sizeof s3);
     format_mf_number(to.y - c2.y, s4, sizeof s4);
-    const int n = ++points_;
-    char piece[256];
-    std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}z%d\n", s1, s2, s3, s4, n);
-    path_text_.append(piece, std::strlen(piece));
-    write_point(n, false, to.x, to.y);
+    char piece[320];
+    std::snprintf(piece, sizeof piece, "{%s,%s} .. {%s,%s}", s1, s2, s3, s4);
+    path_point(piece, false, to, "\n");
 }
 
 void MfGlyphWriter::close_path() { path_text_.append(");\n", 3); }
@@ -198,7 +157,7 @@ void MfGlyphWriter::end_glyph() {
         p = put_text(p, "endpart;\n");
     } else {
         p = put_text(p, "lbl (range 1 thru ");
-        p = put_decimal(p, points_);
+        p = put_decimal(p, std::min(points_, kMaxPointName));
         p = put_text(p, ");\nendchar;\n");
     }
     glyph_text_.append(path_text_);
@@ -211,7 +170,7 @@ void MfGlyphWriter::end_glyph() {
 // call alone: its path text is not written.
 void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) {
     accent_offset = in_units(accent_offset);
-    char xs[48], ys[48];
+    char xs[64], ys[64];
     format_mf_number(accent_offset.x, xs, sizeof xs);
     format_mf_number(accent_offset.y, ys, sizeof ys);
     write_pending_text();

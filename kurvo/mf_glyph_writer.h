@@ -22,11 +22,6 @@ namespace kurvo {
 // Standard-encoding codes, of the glyphs that composites use as their parts.
 using PartCodes = std::bitset<256>;
 
-// Formats a coordinate as METAFONT reads it: printf's "%g", except that
-// values "%g" would write in exponent form are written in fixed notation
-// (tiny ones as 0).
-void format_mf_number(double value, char* buffer, std::size_t size);
-
 class MfGlyphWriter : public charstrings::GlyphWriter {
 public:
     // The text of a glyph is put together in memory and goes to the file
@@ -61,13 +56,12 @@ private:
     void write_pending_text();
     // The definition of point `number` ("z12" or, for a control point, "z12b").
     void write_point(int number, bool control, double x, double y);
-    // Adds `before`, the decimal number and `after` to the path text.
-    template <std::size_t B, std::size_t A>
-    void append(const char (&before)[B], int number, const char (&after)[A]) {
-        append(before, B - 1, number, after, A - 1);
-    }
-    void append(const char* before, std::size_t before_length, int number, const char* after,
-                std::size_t after_length);
+    // Adds `before`, the next point and `after` to the path text: the
+    // point's name ("z12", "z12b" for a control point), defined among the
+    // glyph's points; beyond the names METAFONT reads (a subscript is a
+    // constant below 4096) the coordinates themselves.
+    void path_point(std::string_view before, bool control, charstrings::Point at, std::string_view after);
+    static constexpr int kMaxPointName = 4095;
 
     // A point of the glyph program in the file's unit.
     charstrings::Point in_units(charstrings::Point p) const {

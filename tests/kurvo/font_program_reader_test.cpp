@@ -149,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{"/lenIV -1 def", 0, false, ""}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return "case" + std::to_string(info.index); });
 
+TEST_F(FontProgramReader, AFixedPitchFlagThatDisagreesIsForgivenWhenTheFontNamesAgree) {
+    const std::string glyphs = "/CharStrings 1 dict dup begin\n/A { endchar } ND\n";
+    font.fixed_pitch = false;
+    font.font_name = "DejaVuSansMono";
+    Outcome o = read("/isFixedPitch true def\nend readonly def\n/FontName /DejaVuSansMono def\n" + glyphs);
+    EXPECT_FALSE(o.stopped) << o.console;
+    o = read("/isFixedPitch true def\nend readonly def\n/FontName /DejaVuSans def\n" + glyphs);
+    EXPECT_TRUE(o.stopped);
+    EXPECT_EQ(o.console, "\n! PS en AFM do not match\n/isFixedPitch true def\n              ^n\n");
+    // Both values wrong: the message shows the first line that disagreed.
+    font.italic_angle = -12.0f;
+    o = read("/ItalicAngle 0 def\n/isFixedPitch true def\n" + glyphs);
+    EXPECT_EQ(o.console, "\n! PS en AFM do not match\n/ItalicAngle 0 def\n               ^n\n");
+}
+
 TEST_F(FontProgramReader, AnglesThatDisagreeAreForgivenWhenTheFontNamesAgree) {
     struct Case {
         const char* afm_name;

@@ -152,7 +152,7 @@ TEST(KurvoCommandLine, NeverWritesOverAnInput) {
         ASSERT_EQ(symlink("times.afm", scratch.path("link.mf").c_str()), 0);
         auto r = run_program("kurvo", c.args, "", scratch.dir());
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("\n! The METAFONT output "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\n! The output "), std::string::npos) << r.err;
         EXPECT_EQ(scratch.read("times.ps"), "program");
         EXPECT_EQ(scratch.read("times.afm"), "metrics");
         EXPECT_EQ(scratch.read("conf.cfg"), "config");

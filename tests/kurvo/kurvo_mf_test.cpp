@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "cli_runner.h"
@@ -121,6 +122,60 @@ INSTANTIATE_TEST_SUITE_P(BothCurveForms, KurvoThroughMetafont, ::testing::Bool()
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Curls" : "ControlPoints");
                          });
+
+// Widths, points, kerns and parameters of 4096 units and more, and glyphs
+// of more than 4095 points, which METAFONT cannot name, still reach it whole.
+TEST(KurvoLargeNumbers, ReachMetafontWhole) {
+    Scratch scratch;
+    scratch.write("big.cfg", "C 65 ; N A ;\nC 32 ; N space ;\nC 66 ; N B ;\n");
+    scratch.write("big.afm",
+                  "FontName Big\nC 32 ; WX 5000 ; N space ; B 0 0 0 0 ;\n"
+                  "C 65 ; WX 6882 ; N A ; B -5000 0 6100 700 ;\nKPX A A -4500\n"
+                  "C 66 ; WX 500 ; N B ; B 0 0 400 400 ;\n");
+    // B: 1,025 squares of four points each.
+    std::string saw = "/B { 0 500 hsbw";
+    for (int i = 0; i < 1025; ++i)
+        saw += std::string(i == 0 ? " 0 0" : " 0 -2") + " rmoveto 0.1 0 rlineto 0 2 rlineto -0.1 0 rlineto closepath";
+    saw += " endchar } ND\n";
+    scratch.write("big.ps",
+                  "/FontInfo 1 dict dup begin\nend readonly def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+                  "2 index /CharStrings 3 dict dup begin\n"
+                  "/space { 0 5000 hsbw endchar } ND\n"
+                  "/A { 0 6882 hsbw -5000 0 rmoveto 11100 0 rlineto 0 700 rlineto closepath endchar } ND\n" +
+                      saw + "end\n");
+    RunResult k = run_program("kurvo", {"big"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch.read("big.mf");
+    EXPECT_NE(mf.find("beginchar(65,2*3441FX#,700FY#,0FY#);"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("z1=(2*-2500FX,0FY);\nz2=(2*3050FX,0FY);"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("65 kern 2*-2250FX#"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("\nz4095=("), std::string::npos);
+    EXPECT_EQ(mf.find("\nz4096="), std::string::npos);
+    EXPECT_NE(mf.find("\nFuF (z4093\n-- z4094\n-- z4095\n-- (0FX,2FY)\n);\nFuF ((0FX,0FY)\n"), std::string::npos);
+    EXPECT_NE(mf.find("lbl (range 1 thru 4095);"), std::string::npos);
+    RunResult run = run_program("/usr/bin/env",
+                                {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
+                                 "\\mode=ljfour; batchmode; input big"},
+                                "", scratch.dir());
+    const std::string log = scratch.read("big.log");
+    EXPECT_EQ(run.status, 0) << log;
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+    RunResult pl = run_program("/usr/bin/tftopl", {"big.tfm"}, "", scratch.dir());
+    ASSERT_EQ(pl.status, 0) << pl.err;
+    // In design sizes (10pt), within METAFONT's sharp units (0.1%).
+    struct Value {
+        const char* key;
+        double expected;
+    };
+    const std::string a = pl.out.substr(pl.out.find("(CHARACTER C A"));
+    for (Value v : {Value{"(CHARWD R ", 6.882}, Value{"(KRN C A R ", -4.5}, Value{"(SPACE R ", 5.0}}) {
+        const std::string& text = v.key[1] == 'S' ? pl.out : a;
+        const std::size_t at = text.find(v.key);
+        ASSERT_NE(at, std::string::npos) << v.key << "\n" << pl.out;
+        EXPECT_NEAR(std::stod(text.substr(at + std::strlen(v.key))), v.expected, std::fabs(v.expected) * 0.001)
+            << v.key;
+    }
+}
 
 TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
     Scratch scratch;

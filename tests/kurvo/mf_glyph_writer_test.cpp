@@ -1,5 +1,7 @@
 #include "mf_glyph_writer.h"
 
+#include "mf_number.h"
+
 #include "charstring_interpreter.h"
 #include "glyph_pass.h"
 #include "kurvo_fixture.h"
@@ -163,8 +165,13 @@ TEST_F(MfWriter, NumbersStayMetafontNumbers) {
     for (Case c : {Case{250, "250"}, Case{-12, "-12"}, Case{1000.0 / 3, "333.333"},
                    Case{static_cast<float>(0.0001), "0.0001"}, Case{1.49012e-08, "0"},
                    Case{-2e-9, "0"}, Case{5e-05, "0.00005"}, Case{-6.25e-05, "-0.000063"},
-                   Case{123456, "123456"}, Case{1234567, "1234567"}, Case{0, "0"}}) {
-        char buffer[48];
+                   Case{0, "0"}, Case{4095, "4095"}, Case{-4095.5, "-4095.5"},
+                   // METAFONT reads no constant of 4096 or more: a power of
+                   // two times the exact quotient.
+                   Case{4096, "2*2048"}, Case{6882, "2*3441"}, Case{-6882, "2*-3441"},
+                   Case{4096.33333, "2*2048.165"}, Case{10000.5, "4*2500.125"}, Case{32767, "8*4095.875"},
+                   Case{123456, "32*3858"}, Case{1234567, "512*2411.263671875"}}) {
+        char buffer[64];
         format_mf_number(c.value, buffer, sizeof buffer);
         EXPECT_STREQ(buffer, c.text) << c.value;
     }

@@ -250,7 +250,7 @@ std::vector<Form> kurvo_forms() {
     const std::map<std::string, std::string> named{{"a.cfg", k.cfg}, {"b.afm", k.afm}, {"c.ps", k.ps}};
     const std::map<std::string, std::string> dotted{
         {"times.new.cfg", k.cfg}, {"times.new.afm", k.afm}, {"times.new.ps", k.ps}};
-    const std::string refused = "would overwrite the input file";
+    const std::string refused = "would overwrite the input";
     return {
         F("kurvo_base_name", "kurvo", font, {}, {"font"}, "", "", 0, "font.mf"),
         F("kurvo_base_name_with_extension", "kurvo", font, {}, {"font.pfa"}, "", "", 0, "font.mf"),
