@@ -88,7 +88,7 @@ def first_error(text):
 
 
 def numbers_as_n(text):
-    return re.sub(r"\d+(\.\d+)?", "N", text)
+    return re.sub(r"0x[0-9a-fA-F]+|\d+(\.\d+)?", "N", text)
 
 
 def cause_of(result):
