@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Quality check of the kit on one real Type 1 font.
 
-    quality.py [--bindir DIR] [--mfdir DIR] [--work DIR] [--json] FONT AFM
+    quality.py [--bindir DIR] [--mfdir DIR] [--kurvofont PATH] [--work DIR]
+               [--road-only] [--json] FONT AFM
 
 1. Runs the whole road with kurvofont (a configuration made from the AFM's
    own codes, ljfour at mag 2 = 1200 dpi): unclasp, glyfop, kurvo, mf,
@@ -14,6 +15,10 @@
    below the reference's, or a glyph more than 0.10 below its reference.
 3. Metrics: every character that both TFM files (mf's, afm2tfm's) hold at the
    same code for the same glyph has the same width within 0.1 %.
+
+--road-only runs the roads of step 1 (and those of the unencoded glyphs,
+below) and nothing else. The driver is --kurvofont, else kurvofont in
+--bindir when it is there, else tools/kurvofont of this source tree.
 
 Prints one report line per check; the exit status is 0 when the font passes.
 """
@@ -101,9 +106,15 @@ def tftopl_widths(tfm):
 CURL = []  # ["-C"]: kurvo writes curves with directions (option --curl)
 
 
-def run_road(font, afm, config, name, outdir, bindir, mfdir, metrics):
+def find_driver(given, bindir):
+    """The kurvofont to run: the one given, else the one in bindir (default build/bin)."""
+    if given:
+        return os.path.abspath(given)
+    return os.path.abspath(os.path.join(bindir or os.path.join(ROOT, "build", "bin"), "kurvofont"))
+
+
+def run_road(driver, font, afm, config, name, outdir, bindir, mfdir, metrics):
     """kurvofont at ljfour, mag 2; returns the finished process."""
-    driver = os.path.join(bindir or os.path.join(ROOT, "build", "bin"), "kurvofont")
     cmd = [driver, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name] + CURL
     if not metrics:
         cmd.append("--no-metrics")
@@ -150,11 +161,11 @@ def unencoded_chunks(glyph_set, names):
     return chunks
 
 
-def check_font(font, afm, bindir, mfdir, work, out=print):
+def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=print):
     result = {"font": os.path.splitext(os.path.basename(font))[0], "ok": False}
     name = result["font"].replace(".", "-")
     kit = os.path.join(work, "kit")
-    proc = run_road(font, afm, "afm", name, kit, bindir, mfdir, True)
+    proc = run_road(driver, font, afm, "afm", name, kit, bindir, mfdir, True)
     if proc.returncode != 0:
         result["failure"] = (proc.stderr or proc.stdout).strip()
         if any(m in result["failure"] for m in MISMATCH_MESSAGES):
@@ -181,15 +192,21 @@ def check_font(font, afm, bindir, mfdir, work, out=print):
             f.write("Encoding FontSpecific ;\n")
             f.write("".join("C %d ; N %s ;\n" % (c, n) for c, n in enumerate(chunk)))
         sub = os.path.join(work, "kit-unencoded%d" % k)
-        proc = run_road(font, afm, cfg, "%s-u%d" % (name, k), sub, bindir, mfdir, False)
+        proc = run_road(driver, font, afm, cfg, "%s-u%d" % (name, k), sub, bindir, mfdir, False)
         if proc.returncode != 0:
             result["failure"] = (proc.stderr or proc.stdout).strip()
+            result["unencoded"] = True
             out("%s: the road failed for the unencoded glyphs (%s):\n%s" % (
                 result["font"], cfg, result["failure"]))
             return result
         for n, r in gf_rasters(sub, "%s-u%d" % (name, k), dict(enumerate(chunk))).items():
             kurvo.setdefault(n, r)
     names = encoded + others
+    if road_only:
+        result.update(ok=True, glyphs=len(encoded), all_glyphs=len(names))
+        out("%s: every road ran; %d encoded glyphs, %d glyphs of the AFM" % (
+            result["font"], len(encoded), len(names)))
+        return result
     refdir = os.path.join(work, "reference")
     os.makedirs(refdir, exist_ok=True)
     ref = rasters.reference_rasters(t1, names, refdir)
@@ -251,18 +268,26 @@ def main():
     p.add_argument("afm")
     p.add_argument("--bindir")
     p.add_argument("--mfdir")
+    p.add_argument("--kurvofont", help="the kurvofont driver to run (default: kurvofont in --bindir "
+                   "when it is there, else tools/kurvofont)")
+    p.add_argument("--road-only", action="store_true",
+                   help="only run the roads; no rasters, no widths")
     p.add_argument("--work", help="folder for the files (default: a temporary one, removed)")
     p.add_argument("--json", action="store_true", help="print the result as one JSON line at the end")
     p.add_argument("--curl", action="store_true", help="measure kurvo's curl form (-C)")
     a = p.parse_args()
     if a.curl:
         CURL.append("-C")
+    driver = find_driver(a.kurvofont, a.bindir)
+    if not (os.path.isfile(driver) and os.access(driver, os.X_OK)):
+        p.error("the kurvofont driver %s is not an executable file" % driver)
     work = a.work or tempfile.mkdtemp(prefix="kurvo-quality-")
     if a.work:
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
     try:
-        result = check_font(os.path.abspath(a.font), os.path.abspath(a.afm), a.bindir, a.mfdir, work)
+        result = check_font(os.path.abspath(a.font), os.path.abspath(a.afm), a.bindir, a.mfdir, work,
+                            driver, a.road_only)
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

@@ -28,7 +28,8 @@ def em_pixels(dpi):
 
 def load_type1(path):
     from fontTools import t1Lib
-    font = t1Lib.T1Font(path)
+    # Notices and names in the clear text may hold Latin-1 or UTF-8 bytes (a copyright sign).
+    font = t1Lib.T1Font(path, encoding="latin-1")
     font.parse()
     return font
 
