@@ -177,7 +177,7 @@ def main():
     p.add_argument("--bindir")
     p.add_argument("--mfdir")
     p.add_argument("--kurvofont", help="the kurvofont driver (default: kurvofont in --bindir when "
-                   "it is there, else tools/kurvofont)")
+                   "it is there, else build/bin)")
     p.add_argument("--work", help="keep each font's files in this folder")
     p.add_argument("--timeout", type=int, default=1200, help="seconds per font (default 1200)")
     p.add_argument("--causes", help="write the causes with all their fonts' names to this file")

@@ -18,7 +18,7 @@
 
 --road-only runs the roads of step 1 (and those of the unencoded glyphs,
 below) and nothing else. The driver is --kurvofont, else kurvofont in
---bindir when it is there, else tools/kurvofont of this source tree.
+--bindir, else build/bin of this source tree.
 
 Prints one report line per check; the exit status is 0 when the font passes.
 """
@@ -269,7 +269,7 @@ def main():
     p.add_argument("--bindir")
     p.add_argument("--mfdir")
     p.add_argument("--kurvofont", help="the kurvofont driver to run (default: kurvofont in --bindir "
-                   "when it is there, else tools/kurvofont)")
+                   "when it is there, else build/bin)")
     p.add_argument("--road-only", action="store_true",
                    help="only run the roads; no rasters, no widths")
     p.add_argument("--work", help="folder for the files (default: a temporary one, removed)")
