@@ -378,7 +378,7 @@ std::vector<Stop> stops() {
         Stop{"kurvo_undefined_subroutine", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", k.ps}},
          {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", broken_ps}}, {"f"}, "f.mf", "! Undefined subroutine"},
         Stop{"unclasp_broken_pfb", "unclasp", {{"f.pfb", pfb()}}, {{"f.pfb", broken_pfb}}, {"f.pfb"}, "f.chr",
-         "! Broken PFB file"},
+         "is a broken PFB file: no segment header"},
         Stop{"glyfop_cut_charstring", "glyfop", {{"f.chr", good_chr}}, {{"f.chr", cut_chr}}, {"f"}, "f.ps",
          "runs past the end of the input"},
     };
