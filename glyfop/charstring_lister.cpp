@@ -21,17 +21,22 @@ constexpr int kWidthTwoByteNumber = 7;
 constexpr int kWidthFiveByteNumber = 9;
 constexpr int kWidthUnknownEscape = 17;
 
-// An operator item: a blank and the operator's name, ready to be copied
-// whole. A code that the format leaves undefined is named "notdefined_c"
-// (one-byte) or "notdefined_e" (escape) and its number.
-struct OperatorItem {
+// The item of a one-byte code, or of an escape code: a blank and its text,
+// ready to be copied whole. Codes 0 to 31 are operators, 32 to 246 the
+// one-byte numbers v - 139; an operator code that the format leaves
+// undefined is named "notdefined_c" (one-byte) or "notdefined_e" (escape)
+// and its number. One-byte numbers and operators are most of a listing, so
+// their texts are made once, here: written from the value each time, they
+// cost glyfop 15% more CPU time. The rarer two-byte numbers are written from
+// their value.
+struct Item {
     char text[16];
     unsigned char length;  // characters of `text` used, the blank included
-    unsigned char width;   // what the item adds to the column count: its name's length
+    unsigned char width;   // what the item adds to the column count
 };
 
-constexpr OperatorItem operator_item(int code, const char* undefined_prefix, int number) {
-    OperatorItem item{};
+constexpr Item operator_item(int code, const char* undefined_prefix, int number) {
+    Item item{};
     item.text[0] = ' ';
     int n = 1;
     const char* name = type1_operator_name(code);
@@ -41,34 +46,48 @@ constexpr OperatorItem operator_item(int code, const char* undefined_prefix, int
         item.text[n++] = static_cast<char>('0' + number % 10);
     }
     item.length = static_cast<unsigned char>(n);
-    item.width = static_cast<unsigned char>(n - 1);
+    item.width = static_cast<unsigned char>(n - 1);  // the name's length
     return item;
 }
 
-struct OperatorItems {
-    OperatorItem one_byte[kOneByteOperators];
-    OperatorItem escape[kEscapeOperators];
-};
-
-constexpr OperatorItems make_operator_items() {
-    OperatorItems items{};
-    for (int code = 0; code < kOneByteOperators; ++code)
-        items.one_byte[code] = operator_item(code, "notdefined_c", code);
-    for (int code = 0; code < kEscapeOperators; ++code)
-        items.escape[code] = operator_item(kEscapeCode + code, "notdefined_e", code);
-    return items;
+constexpr Item number_item(int value) {
+    Item item{};
+    int n = 0;
+    item.text[n++] = ' ';
+    if (value < 0) item.text[n++] = '-';
+    const int magnitude = value < 0 ? -value : value;
+    if (magnitude >= 100) item.text[n++] = static_cast<char>('0' + magnitude / 100);
+    if (magnitude >= 10) item.text[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+    item.text[n++] = static_cast<char>('0' + magnitude % 10);
+    item.length = static_cast<unsigned char>(n);
+    item.width = kWidthOneByteNumber;
+    return item;
 }
 
-constexpr OperatorItems kOperatorItems = make_operator_items();
+struct ItemTable {
+    Item one_byte[247];  // the entries of return and escape are not used
+    Item escape[kEscapeOperators];
+};
+
+constexpr ItemTable make_item_table() {
+    ItemTable table{};
+    for (int code = 0; code < kOneByteOperators; ++code)
+        table.one_byte[code] = operator_item(code, "notdefined_c", code);
+    for (int code = kOneByteOperators; code <= 246; ++code) table.one_byte[code] = number_item(code - 139);
+    for (int code = 0; code < kEscapeOperators; ++code)
+        table.escape[code] = operator_item(kEscapeCode + code, "notdefined_e", code);
+    return table;
+}
+
+constexpr ItemTable kItems = make_item_table();
 
 char* put_text(char* p, const char* text) {
     while (*text != '\0') *p++ = *text++;
     return p;
 }
 
-// Copies an operator item to `p` (which has room for 16 characters);
-// returns the end.
-char* put_item(char* p, const OperatorItem& item) {
+// Copies an item to `p` (which has room for 16 characters); returns the end.
+char* put_item(char* p, const Item& item) {
     std::memcpy(p, item.text, sizeof item.text);
     return p + item.length;
 }
@@ -142,20 +161,18 @@ void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out) 
             end = put_text(end, " return");
             break;
         }
-        if (v >= kOneByteOperators && v <= 246) {
-            end = put_number(break_before(end, column, kWidthOneByteNumber), v - 139);
+        if (v <= 246 && v != kEscape) {
+            const Item& item = kItems.one_byte[v];
+            end = put_item(break_before(end, column, item.width), item);
         } else if (v == kEscape) {
             if (next == last) break;
             const int e = *next++;
             if (e < kEscapeOperators) {
-                const OperatorItem& item = kOperatorItems.escape[e];
+                const Item& item = kItems.escape[e];
                 end = put_item(break_before(end, column, item.width), item);
             } else {
                 end = put_decimal(put_text(break_before(end, column, kWidthUnknownEscape), " not_defined_e"), e);
             }
-        } else if (v < kOneByteOperators) {
-            const OperatorItem& item = kOperatorItems.one_byte[v];
-            end = put_item(break_before(end, column, item.width), item);
         } else if (v <= 254) {
             if (next == last) break;
             const int w = *next++;

@@ -24,9 +24,8 @@ const char kNoCharstrings[] = "! No /Subrs or /CharStrings line: the input holds
 const long kMaxText = 1L << 20;
 
 // Finds a word anywhere in a stream of characters, one character at a time.
-// The words searched for here ("/Subrs", "/CharStrings", "closefile") have
-// their first letter nowhere else in them, so a mismatch only has to look at
-// whether it starts the word anew.
+// The words searched for here begin with "/" and hold no other "/", so a
+// mismatch only has to look at whether it starts the word anew.
 class WordMatch {
 public:
     explicit WordMatch(const char* word) : word_(word), length_(std::strlen(word)) {}
@@ -159,17 +158,22 @@ private:
     }
 
     // Takes a character into the delay ring; the oldest one leaves for the
-    // output when the ring is full.
+    // output when the ring is full. The count runs from the last charstring
+    // on, so it also bounds the text between two charstrings.
     void take(int c) {
-        if (++count_ > kRingSize) putc_unlocked(ring_[index_], out_);
+        if (++count_ > kRingSize) {
+            putc_unlocked(ring_[index_], out_);
+            if (count_ > kMaxText) stop_at_endless_text();
+        }
         ring_[index_] = static_cast<char>(c);
         index_ = index_ == kRingSize - 1 ? 0 : index_ + 1;
-        if (close_file_.feed(c)) close_file_seen_ = true;
-        if (++text_since_charstring_ > kMaxText) {
-            output_.check();
-            fatal("! " + input_name_ + " is no font program: " + std::to_string(kMaxText) +
-                  " bytes of text without a charstring");
-        }
+    }
+
+    // Kept out of take(), which runs for every character of text.
+    [[noreturn]] __attribute__((noinline)) void stop_at_endless_text() {
+        output_.check();
+        fatal("! " + input_name_ + " is no font program: " + std::to_string(kMaxText) +
+              " bytes of text without a charstring");
     }
 
     // The held text (the last min(count, 20) characters) into `text`, with a
@@ -189,6 +193,24 @@ private:
     // after a length introduce a charstring.
     void scan() {
         std::fputs(" Decrypting charstring data now  (This may take a while...)\n", stderr);
+        // The font program ends with "mark currentfile closefile": a .chr
+        // without it has been cut short, between charstrings or after them.
+        // The match is kept in locals, which the loop holds in registers.
+        static const char kCloseFile[] = "closefile";
+        std::size_t close_file_matched = 0;
+        bool close_file_seen = false;
+        auto take_text = [&](int c) {
+            take(c);
+            if (c == kCloseFile[close_file_matched]) {
+                if (++close_file_matched == sizeof kCloseFile - 1) {
+                    close_file_seen = true;
+                    close_file_matched = 0;
+                }
+            } else {
+                // "c" occurs in the word only as its first letter.
+                close_file_matched = c == kCloseFile[0] ? 1 : 0;
+            }
+        };
         int previous;
         int current = ' ';
         for (unsigned long step = 0;; ++step) {
@@ -199,13 +221,13 @@ private:
             previous = current;
             current = next_char();
             if (current == EOF) break;
-            take(current);
+            take_text(current);
             if ((current == '-' || current == 'R') && previous == ' ') {
                 const int expected = current == '-' ? '|' : 'D';
                 int second = next_char();
                 if (second == EOF) continue;
                 if (second != expected) {
-                    take(second);
+                    take_text(second);
                     current = second;
                     continue;
                 }
@@ -215,10 +237,10 @@ private:
                     current = ' ';
                     continue;
                 }
-                take(second);
+                take_text(second);
                 current = second;
                 if (third != EOF) {
-                    take(third);
+                    take_text(third);
                     current = third;
                 }
             }
@@ -229,9 +251,7 @@ private:
         int length = held_text(text);
         std::fwrite(text, 1, static_cast<std::size_t>(length), out_);
         output_.check();
-        // The font program ends with "mark currentfile closefile": a .chr
-        // without it has been cut short, between charstrings or after them.
-        if (!close_file_seen_)
+        if (!close_file_seen)
             fatal("! " + input_name_ + " ends inside its font program: no \"closefile\" after its charstrings");
     }
 
@@ -277,7 +297,6 @@ private:
             fatal(message);
         }
         list_charstring(charstring_, length, len_iv_, out_);
-        text_since_charstring_ = 0;
     }
 
     FILE* in_;
@@ -290,9 +309,6 @@ private:
     char ring_[kRingSize];
     int index_ = 0;
     long count_ = 0;
-    WordMatch close_file_{"closefile"};
-    bool close_file_seen_ = false;
-    long text_since_charstring_ = 0;
     unsigned char charstring_[kMaxCharstring];
 };
 
