@@ -24,14 +24,17 @@ int stream_error(FILE* stream) {
 }
 
 int close_stream(FILE* stream) {
-    int error = stream_error(stream);
-    if (error == 0) {
-        errno = 0;
-        if (std::fflush(stream) != 0) error = errno != 0 ? errno : EIO;
-    }
-    if (stream == stdout || stream == stderr) return error;
+    // A write that failed earlier left its cause in errno, as far as nothing
+    // has changed errno since; a flush that fails now gives a fresh one.
+    const int earlier = errno;
     errno = 0;
-    if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    int error = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) error = errno != 0 ? errno : earlier != 0 ? earlier : EIO;
+    if (stream != stdout && stream != stderr) {
+        errno = 0;
+        if (std::fclose(stream) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    }
+    if (error == 0) errno = earlier;
     return error;
 }
 
