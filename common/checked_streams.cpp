@@ -8,19 +8,21 @@
 const char* const kStandardInputName = "standard input";
 const char* const kStandardOutputName = "standard output";
 
-std::string cannot_write_text(const std::string& name, int error) {
-    return "Cannot write " + name + ": " + std::strerror(error);
-}
+namespace {
 
-std::string cannot_read_text(const std::string& name, int error) {
-    return "Cannot read " + name + ": " + std::strerror(error);
-}
-
+// The cause of a failure that the stream's error flag shows: errno as the
+// failing call left it, EIO when it is 0; 0 when the flag is not set.
 int stream_error(FILE* stream) {
     if (!std::ferror(stream)) return 0;
     // glibc drops the buffered bytes when a write fails, and nothing keeps
     // the cause but errno: it is taken as the failing call left it.
     return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+std::string cannot_write_text(const std::string& name, int error) {
+    return "Cannot write " + name + ": " + std::strerror(error);
 }
 
 int close_stream(FILE* stream) {
@@ -39,7 +41,7 @@ int close_stream(FILE* stream) {
 }
 
 void check_input(FILE* stream, const std::string& name) {
-    if (int error = stream_error(stream)) fatal("! " + cannot_read_text(name, error));
+    if (int error = stream_error(stream)) fatal("! Cannot read " + name + ": " + std::strerror(error));
 }
 
 void OutputFile::check() const {

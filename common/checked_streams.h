@@ -12,14 +12,9 @@
 extern const char* const kStandardInputName;
 extern const char* const kStandardOutputName;
 
-// The kit's words for a stream that failed: "Cannot write <name>: <cause>"
-// and "Cannot read <name>: <cause>", the cause as the system words `error`.
+// The kit's words for an output that failed: "Cannot write <name>:
+// <cause>", the cause as the system words `error`.
 std::string cannot_write_text(const std::string& name, int error);
-std::string cannot_read_text(const std::string& name, int error);
-
-// The cause of a failure that the stream's error flag shows: errno as the
-// failing call left it, EIO when it is 0; 0 when the flag is not set.
-int stream_error(FILE* stream);
 
 // Flushes `stream` and closes it (standard output and standard error are
 // only flushed); returns 0, or the cause of the first failure, including

@@ -28,12 +28,6 @@ inline unsigned char hex_pair_value(int first, int second) {
     return static_cast<unsigned char>((hex_digit_value(first) * 16 + hex_digit_value(second)) & 0xff);
 }
 
-// The plain byte of the cipher byte written as the two digits `first` and
-// `second`; advances the key r.
-inline unsigned char decrypt_hex_pair(int first, int second, std::uint16_t& r) {
-    return decrypt_byte(hex_pair_value(first, second), r);
-}
-
 // Reads the whole font from `input` and writes the .chr form to `output`.
 // An input that begins with byte 128 is read as PFB; any other input is a
 // text head, and the part after its "currentfile eexec" line is read as

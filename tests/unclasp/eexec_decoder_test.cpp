@@ -68,17 +68,13 @@ std::string hex(const Bytes& bytes, std::size_t from, std::size_t to, bool upper
     return line;
 }
 
-TEST(DecryptHexPair, FollowsTheEexecCipher) {
-    // The first byte under key 55665 (0xd971): plain = cipher ^ 0xd9.
-    std::uint16_t r = unclasp::kEexecKey;
-    EXPECT_EQ(unclasp::decrypt_hex_pair('d', '9', r), 0);
-    EXPECT_EQ(r, ((0xd9u + 55665u) * 52845u + 22719u) & 0xffffu);
-    std::uint16_t upper = unclasp::kEexecKey, lower = unclasp::kEexecKey;
-    EXPECT_EQ(unclasp::decrypt_hex_pair('A', 'F', upper), unclasp::decrypt_hex_pair('a', 'f', lower));
-    EXPECT_EQ(upper, lower);
+TEST(HexPairValue, TakesBothCasesAndAnyCharacter) {
+    EXPECT_EQ(unclasp::hex_pair_value('d', '9'), 0xd9);
+    EXPECT_EQ(unclasp::hex_pair_value('A', 'F'), 0xaf);
+    EXPECT_EQ(unclasp::hex_pair_value('a', 'f'), 0xaf);
     // Characters that are no hexadecimal digit count as their code minus 48.
-    std::uint16_t odd = unclasp::kEexecKey, same = unclasp::kEexecKey;
-    EXPECT_EQ(unclasp::decrypt_hex_pair('G', '0', odd), unclasp::decrypt_hex_pair('7', '0', same));
+    EXPECT_EQ(unclasp::hex_pair_value('G', '0'), unclasp::hex_pair_value('7', '0'));
+    EXPECT_EQ(unclasp::hex_pair_value('0', ' '), (' ' - '0') & 0xff);
 }
 
 TEST(Head, IsCopiedWithLineFeedsUpToTheSeparator) {
