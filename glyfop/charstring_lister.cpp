@@ -1,138 +1,112 @@
 #include "charstring_lister.h"
 
 #include <cstring>
-#include <vector>
 
 #include "decimal_text.h"
+#include "type1_operators.h"
 
 namespace glyfop {
 
 namespace {
 
-constexpr const char* kOneByteNames[32] = {
-    "notdefined_c0",  "hstem",          "notdefined_c2",  "vstem",          "vmoveto",        "rlineto",
-    "hlineto",        "vlineto",        "rrcurveto",      "closepath",      "callsubr",       "return",
-    "escape",         "hsbw",           "endchar",        "notdefined_c15", "notdefined_c16", "notdefined_c17",
-    "notdefined_c18", "notdefined_c19", "notdefined_c20", "rmoveto",        "hmoveto",        "notdefined_c23",
-    "notdefined_c24", "notdefined_c25", "notdefined_c26", "notdefined_c27", "notdefined_c28", "notdefined_c29",
-    "vhcurveto",      "hvcurveto",
-};
-
-constexpr const char* kEscapeNames[34] = {
-    "dotsection",     "vstem3",         "hstem3",         "notdefined_e3",  "notdefined_e4",  "notdefined_e5",
-    "seac",           "sbw",            "notdefined_e8",  "notdefined_e9",  "notdefined_e10", "notdefined_e11",
-    "div",            "notdefined_e13", "notdefined_e14", "notdefined_e15", "callothersubr",  "pop",
-    "notdefined_e18", "notdefined_e19", "notdefined_e20", "notdefined_e21", "notdefined_e22", "notdefined_e23",
-    "notdefined_e24", "notdefined_e25", "notdefined_e26", "notdefined_e27", "notdefined_e28", "notdefined_e29",
-    "notdefined_e30", "notdefined_e31", "notdefined_e32", "setcurrentpoint",
-};
-
 constexpr int kReturn = 11;
 constexpr int kEscape = 12;
+constexpr int kOneByteOperators = 32;  // codes 0 to 31
+constexpr int kEscapeOperators = 34;   // escape codes 0 to 33; above them no name
 constexpr int kMaxColumn = 120;
 
-// Widths that the column count adds for the items that are not names.
+// What the column count adds for the items that are not names.
 constexpr int kWidthOneByteNumber = 4;
 constexpr int kWidthTwoByteNumber = 7;
 constexpr int kWidthFiveByteNumber = 9;
 constexpr int kWidthUnknownEscape = 17;
 
-char* put_name(char* p, const char* name) {
-    while (*name != '\0') *p++ = *name++;
-    return p;
-}
-
-// The text of an item that a single code gives: a blank and the operator
-// name or the number, ready to be copied whole.
+// The item of a one-byte code, or of an escape code: a blank and its text,
+// ready to be copied whole. Codes 0 to 31 are operators, 32 to 246 the
+// one-byte numbers v - 139; an operator code that the format leaves
+// undefined is named "notdefined_c" (one-byte) or "notdefined_e" (escape)
+// and its number. One-byte numbers and operators are most of a listing, so
+// their texts are made once, here: written from the value each time, they
+// cost glyfop 15% more CPU time. The rarer two-byte numbers are written from
+// their value.
 struct Item {
     char text[16];
     unsigned char length;  // characters of `text` used, the blank included
     unsigned char width;   // what the item adds to the column count
 };
 
-constexpr Item name_item(const char* name) {
+constexpr Item operator_item(int code, const char* undefined_prefix, int number) {
     Item item{};
     item.text[0] = ' ';
-    int n = 0;
-    while (name[n] != '\0') {
-        item.text[1 + n] = name[n];
-        ++n;
+    int n = 1;
+    const char* name = type1_operator_name(code);
+    for (const char* c = name != nullptr ? name : undefined_prefix; *c != '\0'; ++c) item.text[n++] = *c;
+    if (name == nullptr) {
+        if (number >= 10) item.text[n++] = static_cast<char>('0' + number / 10);
+        item.text[n++] = static_cast<char>('0' + number % 10);
     }
-    item.length = static_cast<unsigned char>(1 + n);
-    item.width = static_cast<unsigned char>(n);
+    item.length = static_cast<unsigned char>(n);
+    item.width = static_cast<unsigned char>(n - 1);  // the name's length
     return item;
-}
-
-// Writes a blank and the decimal `value` (below 10000 in magnitude) at
-// `text`; returns the number of characters.
-constexpr int number_text(char* text, int value) {
-    int n = 0;
-    text[n++] = ' ';
-    if (value < 0) {
-        text[n++] = '-';
-        value = -value;
-    }
-    if (value >= 1000) text[n++] = static_cast<char>('0' + value / 1000);
-    if (value >= 100) text[n++] = static_cast<char>('0' + value / 100 % 10);
-    if (value >= 10) text[n++] = static_cast<char>('0' + value / 10 % 10);
-    text[n++] = static_cast<char>('0' + value % 10);
-    return n;
 }
 
 constexpr Item number_item(int value) {
     Item item{};
-    item.length = static_cast<unsigned char>(number_text(item.text, value));
+    int n = 0;
+    item.text[n++] = ' ';
+    if (value < 0) item.text[n++] = '-';
+    const int magnitude = value < 0 ? -value : value;
+    if (magnitude >= 100) item.text[n++] = static_cast<char>('0' + magnitude / 100);
+    if (magnitude >= 10) item.text[n++] = static_cast<char>('0' + magnitude / 10 % 10);
+    item.text[n++] = static_cast<char>('0' + magnitude % 10);
+    item.length = static_cast<unsigned char>(n);
     item.width = kWidthOneByteNumber;
     return item;
 }
 
-// Items by code: the one-byte operators and numbers (codes 0 to 246; the
-// entries of return and escape are not used) and the escape operators.
 struct ItemTable {
-    Item one_byte[247];
-    Item escape[34];
+    Item one_byte[247];  // the entries of return and escape are not used
+    Item escape[kEscapeOperators];
 };
 
 constexpr ItemTable make_item_table() {
     ItemTable table{};
-    for (int code = 0; code < 32; ++code) table.one_byte[code] = name_item(kOneByteNames[code]);
-    for (int code = 32; code <= 246; ++code) table.one_byte[code] = number_item(code - 139);
-    for (int code = 0; code < 34; ++code) table.escape[code] = name_item(kEscapeNames[code]);
+    for (int code = 0; code < kOneByteOperators; ++code)
+        table.one_byte[code] = operator_item(code, "notdefined_c", code);
+    for (int code = kOneByteOperators; code <= 246; ++code) table.one_byte[code] = number_item(code - 139);
+    for (int code = 0; code < kEscapeOperators; ++code)
+        table.escape[code] = operator_item(kEscapeCode + code, "notdefined_e", code);
     return table;
 }
 
 constexpr ItemTable kItems = make_item_table();
 
-// The two-byte numbers: codes 247 to 250 with the next byte give 108 to 1131,
-// codes 251 to 254 give -108 to -1131. Their items (a blank and the number,
-// at most seven characters) by (code - 247) * 256 + next byte.
-struct ShortItem {
-    char text[7];
-    unsigned char length;
-};
-
-struct TwoByteTable {
-    ShortItem items[8 * 256];
-};
-
-constexpr TwoByteTable make_two_byte_table() {
-    TwoByteTable table{};
-    for (int index = 0; index < 8 * 256; ++index) {
-        const int high = index / 256;
-        const int low = index % 256;
-        const int value = high < 4 ? high * 256 + low + 108 : -(high - 4) * 256 - low - 108;
-        ShortItem& item = table.items[index];
-        item.length = static_cast<unsigned char>(number_text(item.text, value));
-    }
-    return table;
+char* put_text(char* p, const char* text) {
+    while (*text != '\0') *p++ = *text++;
+    return p;
 }
-
-constexpr TwoByteTable kTwoByteItems = make_two_byte_table();
 
 // Copies an item to `p` (which has room for 16 characters); returns the end.
 char* put_item(char* p, const Item& item) {
     std::memcpy(p, item.text, sizeof item.text);
     return p + item.length;
+}
+
+// A blank and the decimal number.
+char* put_number(char* p, long value) {
+    *p = ' ';
+    return put_decimal(p + 1, value);
+}
+
+// Counts the width of the item about to be written; when that takes the
+// column count over the limit, the item starts a new line ("\n  ") and the
+// count starts again from 0.
+char* break_before(char* p, int& column, int width) {
+    column += width;
+    if (column <= kMaxColumn) return p;
+    column = 0;
+    std::memcpy(p, "\n  ", 3);
+    return p + 3;
 }
 
 // The listing is put together in a buffer and goes to the file in large
@@ -154,7 +128,8 @@ public:
     }
     void flush(char* end) { std::fwrite(buffer_, 1, static_cast<std::size_t>(end - buffer_), out_); }
 
-    static constexpr std::size_t kItemRoom = 64;
+    // The longest item with its line break: "\n  " and " not_defined_e255".
+    static constexpr std::size_t kItemRoom = 32;
 
 private:
     FILE* out_;
@@ -163,84 +138,56 @@ private:
 
 }  // namespace
 
-const char* one_byte_operator_name(int code) { return code >= 0 && code < 32 ? kOneByteNames[code] : nullptr; }
-
-const char* escape_operator_name(int code) { return code >= 0 && code < 34 ? kEscapeNames[code] : nullptr; }
-
-void list_charstring(const unsigned char* bytes, long length, long len_iv, FILE* out) {
+void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out) {
     ListingBuffer listing(out);
-    char* end = put_name(listing.start(), "{ ");
+    char* end = put_text(listing.start(), "{ ");
 
-    // The bytes, decrypted all at once when they are encrypted (the buffer
-    // is kept from call to call).
-    static std::vector<unsigned char> plain;
-    const unsigned char* next = bytes;
     if (len_iv >= 0 && length > 0) {
-        plain.assign(bytes, bytes + length);
         std::uint16_t key = kCharstringKey;
-        decrypt_bytes(plain.data(), plain.size(), key);
-        next = plain.data();
+        decrypt_bytes(bytes, static_cast<std::size_t>(length), key);
     }
     // `next` and `last` are plain locals whose address is never taken: the
     // compiler keeps them in registers, although the listing is written
     // through char pointers.
+    const unsigned char* next = bytes;
     const unsigned char* const last = next + (length > 0 ? length : 0);
     for (long i = 0; i < len_iv && next < last; ++i) ++next;
 
     int column = 0;
     while (next < last) {
-        int v = *next++;
+        const int v = *next++;
         end = listing.room(end);
         if (v == kReturn) {
-            end = put_name(end, " return");
+            end = put_text(end, " return");
             break;
         }
-        // Each item is a blank and its text (the tables' items hold their
-        // blank); the line break, when the item takes the column count over
-        // the limit, goes in front of it.
-        char* const start = end;
-        char* const text = start + 1;
-        int width;
         if (v <= 246 && v != kEscape) {
             const Item& item = kItems.one_byte[v];
-            end = put_item(start, item);
-            width = item.width;
+            end = put_item(break_before(end, column, item.width), item);
         } else if (v == kEscape) {
-            if (last - next < 1) break;
-            int e = *next++;
-            if (e < 34) {
+            if (next == last) break;
+            const int e = *next++;
+            if (e < kEscapeOperators) {
                 const Item& item = kItems.escape[e];
-                end = put_item(start, item);
-                width = item.width;
+                end = put_item(break_before(end, column, item.width), item);
             } else {
-                *start = ' ';
-                width = kWidthUnknownEscape;
-                end = put_decimal(put_name(text, "not_defined_e"), e);
+                end = put_decimal(put_text(break_before(end, column, kWidthUnknownEscape), " not_defined_e"), e);
             }
         } else if (v <= 254) {
-            if (last - next < 1) break;
-            const ShortItem& item = kTwoByteItems.items[(v - 247) * 256 + *next++];
-            std::memcpy(start, item.text, sizeof item.text);
-            end = start + item.length;
-            width = kWidthTwoByteNumber;
+            if (next == last) break;
+            const int w = *next++;
+            const int value = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
+            end = put_number(break_before(end, column, kWidthTwoByteNumber), value);
         } else {
             if (last - next < 4) break;
             std::uint32_t value = 0;
             for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(*next++);
-            width = kWidthFiveByteNumber;
-            long signed_value = value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
-            *start = ' ';
-            end = put_decimal(text, signed_value);
-        }
-        column += width;
-        if (column > kMaxColumn) {
-            column = 0;
-            std::memmove(start + 3, start, static_cast<std::size_t>(end - start));
-            std::memcpy(start, "\n  ", 3);
-            end += 3;
+            const long signed_value =
+                value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
+            end = put_number(break_before(end, column, kWidthFiveByteNumber), signed_value);
         }
     }
-    end = put_name(listing.room(end), " } ");
+    end = put_text(listing.room(end), " } ");
     listing.flush(end);
 }
 

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "charstring_lister.h"
+#include "checked_streams.h"
 #include "program_stop.h"
 
 namespace glyfop {
@@ -14,6 +16,12 @@ const int kRingSize = 20;
 const int kDotEvery = 20;
 const long kNumberLimit = 1000000000L;
 const char kNoCharstrings[] = "! No /Subrs or /CharStrings line: the input holds no charstrings to list";
+// The most text that the head (up to the /Subrs or /CharStrings line) and
+// the text between two charstrings may hold. No font comes near it (the
+// largest head of the TeX Live and URW fonts has 12,936 bytes, their longest
+// text between charstrings 103); it ends the run on endless input such as
+// /dev/zero.
+const long kMaxText = 1L << 20;
 
 // Finds a word anywhere in a stream of characters, one character at a time.
 // The words searched for here begin with "/" and hold no other "/", so a
@@ -80,7 +88,8 @@ private:
 
 class Lister {
 public:
-    Lister(FILE* input, FILE* output) : in_(input), out_(output) {}
+    Lister(FILE* input, const std::string& input_name, OutputFile& output)
+        : in_(input), input_name_(input_name), output_(output), out_(output.stream()) {}
 
     void run() {
         copy_head();
@@ -117,6 +126,7 @@ private:
         const long kLenIVValue = 7;  // the value is read from the eighth character on
         WordMatch subrs("/Subrs");
         WordMatch charstrings("/CharStrings");
+        long head_length = 0;
         for (;;) {
             long column = 0;
             bool len_iv_line = true;
@@ -131,21 +141,39 @@ private:
                 else if (column >= kLenIVValue && len_iv_line) value.feed(c);
                 if (subrs.feed(c) || charstrings.feed(c)) last_line = true;
                 ++column;
+                if (++head_length > kMaxText) {
+                    output_.check();
+                    fatal("! " + input_name_ + " is no font program: no /Subrs or /CharStrings line in its first " +
+                          std::to_string(kMaxText) + " bytes");
+                }
             }
+            if (c == EOF) check_input(in_, input_name_);
             if (len_iv_line && column >= kLenIVPrefix) len_iv_ = value.value();
             if (c == EOF && column == 0) fatal(kNoCharstrings);
             putc_unlocked('\n', out_);
+            output_.check();
             if (last_line) return;
             if (c == EOF) fatal(kNoCharstrings);
         }
     }
 
     // Takes a character into the delay ring; the oldest one leaves for the
-    // output when the ring is full.
+    // output when the ring is full. The count runs from the last charstring
+    // on, so it also bounds the text between two charstrings.
     void take(int c) {
-        if (++count_ > kRingSize) putc_unlocked(ring_[index_], out_);
+        if (++count_ > kRingSize) {
+            putc_unlocked(ring_[index_], out_);
+            if (count_ > kMaxText) stop_at_endless_text();
+        }
         ring_[index_] = static_cast<char>(c);
         index_ = index_ == kRingSize - 1 ? 0 : index_ + 1;
+    }
+
+    // Kept out of take(), which runs for every character of text.
+    [[noreturn]] __attribute__((noinline)) void stop_at_endless_text() {
+        output_.check();
+        fatal("! " + input_name_ + " is no font program: " + std::to_string(kMaxText) +
+              " bytes of text without a charstring");
     }
 
     // The held text (the last min(count, 20) characters) into `text`, with a
@@ -165,20 +193,41 @@ private:
     // after a length introduce a charstring.
     void scan() {
         std::fputs(" Decrypting charstring data now  (This may take a while...)\n", stderr);
+        // The font program ends with "mark currentfile closefile": a .chr
+        // without it has been cut short, between charstrings or after them.
+        // The match is kept in locals, which the loop holds in registers.
+        static const char kCloseFile[] = "closefile";
+        std::size_t close_file_matched = 0;
+        bool close_file_seen = false;
+        auto take_text = [&](int c) {
+            take(c);
+            if (c == kCloseFile[close_file_matched]) {
+                if (++close_file_matched == sizeof kCloseFile - 1) {
+                    close_file_seen = true;
+                    close_file_matched = 0;
+                }
+            } else {
+                // "c" occurs in the word only as its first letter.
+                close_file_matched = c == kCloseFile[0] ? 1 : 0;
+            }
+        };
         int previous;
         int current = ' ';
         for (unsigned long step = 0;; ++step) {
-            if (step % kDotEvery == 0) putc_unlocked('.', stderr);
+            if (step % kDotEvery == 0) {
+                putc_unlocked('.', stderr);
+                output_.check();
+            }
             previous = current;
             current = next_char();
             if (current == EOF) break;
-            take(current);
+            take_text(current);
             if ((current == '-' || current == 'R') && previous == ' ') {
                 const int expected = current == '-' ? '|' : 'D';
                 int second = next_char();
                 if (second == EOF) continue;
                 if (second != expected) {
-                    take(second);
+                    take_text(second);
                     current = second;
                     continue;
                 }
@@ -188,18 +237,22 @@ private:
                     current = ' ';
                     continue;
                 }
-                take(second);
+                take_text(second);
                 current = second;
                 if (third != EOF) {
-                    take(third);
+                    take_text(third);
                     current = third;
                 }
             }
         }
         putc_unlocked('\n', stderr);
+        check_input(in_, input_name_);
         char text[kRingSize + 1];
         int length = held_text(text);
         std::fwrite(text, 1, static_cast<std::size_t>(length), out_);
+        output_.check();
+        if (!close_file_seen)
+            fatal("! " + input_name_ + " ends inside its font program: no \"closefile\" after its charstrings");
     }
 
     // A marker has been found: the held text ends with the length, a space
@@ -238,15 +291,17 @@ private:
         }
         got += static_cast<long>(std::fread(charstring_ + got, 1, static_cast<std::size_t>(length - got), in_));
         if (got < length) {
+            check_input(in_, input_name_);
             std::snprintf(message, sizeof message, "! Charstring of %ld bytes runs past the end of the input (%ld left)",
                           length, got);
             fatal(message);
         }
-        charstring_[length] = 0;
         list_charstring(charstring_, length, len_iv_, out_);
     }
 
     FILE* in_;
+    const std::string& input_name_;
+    OutputFile& output_;
     FILE* out_;
     int pushback_ = 0;
     bool has_pushback_ = false;
@@ -254,15 +309,15 @@ private:
     char ring_[kRingSize];
     int index_ = 0;
     long count_ = 0;
-    unsigned char charstring_[kMaxCharstring + 1];
+    unsigned char charstring_[kMaxCharstring];
 };
 
 }  // namespace
 
-void convert_chr(FILE* input, FILE* output) {
+void convert_chr(FILE* input, const std::string& input_name, OutputFile& output) {
     std::fputs("  Copying inputfile until /Subrs entry \n", stderr);
     // The lister holds a 64 KiB charstring buffer; it lives on the heap.
-    std::unique_ptr<Lister> lister(new Lister(input, output));
+    std::unique_ptr<Lister> lister(new Lister(input, input_name, output));
     lister->run();
 }
 

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+
+#include "checked_streams.h"
 
 namespace glyfop {
 
@@ -14,6 +17,12 @@ constexpr long kMaxCharstring = 65535;
 // "  Copying inputfile until /Subrs entry \n", the scan phase's line and dots,
 // and the line end after the dots. The caller writes the banner before and
 // "Conversion done\n" after.
-void convert_chr(FILE* input, FILE* output);
+//
+// Stops with a fatal message when the input has no charstrings, a
+// charstring runs past its end, the input ends before the font program's
+// "closefile", the head or the text between two charstrings runs over 1 MiB
+// (no font program is like that), the input cannot be read (messages name
+// it `input_name`), or a write to `output` fails.
+void convert_chr(FILE* input, const std::string& input_name, OutputFile& output);
 
 }  // namespace glyfop

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "checked_streams.h"
 #include "font_program_lister.h"
 #include "program_stop.h"
 #include "tool_support.h"
@@ -23,26 +24,32 @@ int glyfop_main(int argc, char** argv) {
     }
 
     FILE* input;
-    FILE* output;
+    FILE* stream;
+    std::string input_name;
+    std::string output_name;
     if (argc == 3) {
         const bool from_stdin = std::strcmp(argv[1], "-") == 0;
-        const std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
+        input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
         input = from_stdin ? stdin : open_file(argv[1], ".chr", "rb");
-        refuse_to_overwrite(input_name, with_default_extension(argv[2], ".ps"));
-        output = open_file(argv[2], ".ps", "w");
+        output_name = with_default_extension(argv[2], ".ps");
+        refuse_to_overwrite(input_name, output_name);
+        stream = open_file(argv[2], ".ps", "w");
+        if (from_stdin) input_name = kStandardInputName;
     } else {
         // One name gives both files: its extension, if any, becomes ".ps".
+        input_name = with_default_extension(argv[1], ".chr");
         input = open_file(argv[1], ".chr", "rb");
-        const std::string output_name = replace_extension(argv[1], ".ps");
-        refuse_to_overwrite(with_default_extension(argv[1], ".chr"), output_name);
-        output = open_file(output_name.c_str(), ".ps", "w");
+        output_name = replace_extension(argv[1], ".ps");
+        refuse_to_overwrite(input_name, output_name);
+        stream = open_file(output_name.c_str(), ".ps", "w");
     }
+    OutputFile output(stream, output_name);
     std::fputs("  Conversion of charstring to postscript \n", stderr);
 
-    convert_chr(input, output);
+    convert_chr(input, input_name, output);
 
     std::fclose(input);
-    std::fclose(output);
+    output.close();
     std::fputs("Conversion done\n", stderr);
     return 0;
 }

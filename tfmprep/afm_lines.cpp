@@ -1,29 +1,30 @@
 #include "afm_lines.h"
 
+#include <cerrno>
+
 namespace tfmprep {
 
-bool AfmInput::next(std::string& line) {
-    line.clear();
-    if (ended_) return false;
-    // Keep one character beyond the limit, so that a "\r" ending a line of
-    // exactly kMaxLineLength characters can still be seen and dropped.
-    std::size_t length = 0;
-    char last = '\0';
-    int c;
-    while ((c = std::fgetc(file_)) != EOF && c != '\n') {
-        if (line.size() <= kMaxLineLength) line.push_back(static_cast<char>(c));
-        last = static_cast<char>(c);
-        ++length;
+int read_afm_lines(FILE* file, std::vector<std::string>& lines) {
+    std::string content;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (content.size() + got > kMaxAfmSize) return EFBIG;
+        content.append(buffer, got);
     }
-    if (c == EOF) {
-        ended_ = true;
-        if (std::ferror(file_)) failed_ = true;
-        if (length == 0) return false;
+    if (std::ferror(file)) return errno != 0 ? errno : EIO;
+
+    lines.clear();
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        const std::size_t next = end == std::string::npos ? content.size() : end + 1;
+        if (end == std::string::npos) end = content.size();
+        if (end > start && content[end - 1] == '\r') --end;
+        lines.emplace_back(content, start, end - start);
+        start = next;
     }
-    std::size_t content = (last == '\r') ? length - 1 : length;
-    if (content > kMaxLineLength) content = kMaxLineLength;
-    line.resize(content);
-    return true;
+    return 0;
 }
 
 bool is_character_line(const std::string& line) {

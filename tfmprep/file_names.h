@@ -7,16 +7,14 @@
 namespace tfmprep {
 
 // The font name without the extension of its file name: the last part of
-// the path is cut before its first "."; the directory stays. Empty when the
-// file name has nothing before its first "." (or there is no file name).
-//   times.afm -> times, ./fonts.d/times.afm -> ./fonts.d/times, .afm -> ""
+// the path loses its last "." and what follows, as kurvo takes its base
+// name; the directory stays. Empty when the file name is nothing but an
+// extension (or there is no file name).
+//   times.afm -> times, my.font.afm -> my.font, ./fonts.d/times -> ./fonts.d/times, .afm -> ""
 std::string base_name_of(const std::string& font_name);
 
 // The directory part of a path ("" for a bare file name) exists.
 bool directory_of_exists(const std::string& path);
-
-// Both paths exist and are the same file (links included).
-bool same_existing_file(const std::string& a, const std::string& b);
 
 // The console line (without its newline) for `path`, which did not open for
 // reading (`for_writing` false) or creating, with the `error` (errno) that

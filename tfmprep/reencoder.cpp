@@ -3,8 +3,10 @@
 #include <cerrno>
 
 #include "afm_lines.h"
+#include "checked_streams.h"
 #include "code_lines.h"
 #include "file_names.h"
+#include "tool_support.h"
 
 namespace tfmprep {
 
@@ -134,6 +136,12 @@ void write_closing_text(FILE* console, const std::string& name) {
     for (const std::string& text : lines) write_line(console, text);
 }
 
+// Writes a problem message; the run has failed.
+int problem(FILE* console, const std::string& message) {
+    write_line(console, message);
+    return 1;
+}
+
 // Opens the AFM for reading and reads its first byte, so that a name that
 // opens but cannot be read (a directory, say) is refused before the .aft is
 // created. On failure returns nullptr with the cause in `error`.
@@ -167,26 +175,13 @@ std::vector<std::string> fill_slots(const BuildTables& build, const std::vector<
     return slots;
 }
 
-bool reencode(const BuildTables& build, FILE* afm, const std::function<FILE*()>& open_again, FILE* aft,
-              FILE* console, const ClockReading& now) {
+void reencode(const BuildTables& build, const std::vector<std::string>& afm, FILE* aft, FILE* console,
+              const ClockReading& now) {
     AfmInput first(afm);
     std::vector<std::string> collected = first_pass(build, first, aft, console, now);
-    std::fclose(afm);
     std::vector<std::string> slots = fill_slots(build, collected);
-
-    bool failed = first.failed();
-    if (!failed) {
-        afm = open_again();
-        if (afm == nullptr) {
-            failed = true;
-        } else {
-            AfmInput second(afm);
-            second_pass(build, second, slots, aft, console);
-            failed = second.failed();
-            std::fclose(afm);
-        }
-    }
-    return !failed;
+    AfmInput second(afm);
+    second_pass(build, second, slots, aft, console);
 }
 
 int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, FILE* answers,
@@ -208,35 +203,26 @@ int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, 
 
     int error = 0;
     FILE* afm = open_afm(afm_name, error);
-    if (afm == nullptr) {
-        write_line(console, open_problem(afm_name, error, false));
-        return 0;
-    }
+    if (afm == nullptr) return problem(console, open_problem(afm_name, error, false));
     std::fputs("\n\n\n", console);
+    std::vector<std::string> lines;
+    error = read_afm_lines(afm, lines);
+    std::fclose(afm);
+    if (error == EFBIG)
+        return problem(console, " Problem! " + afm_name + " is larger than any AFM file (over 64 MiB)...");
+    if (error != 0) return problem(console, open_problem(afm_name, EIO, false));
 
     // The .aft is never the AFM itself (one a link to the other): it is then
     // not created, as when creating it fails.
-    if (same_existing_file(afm_name, aft_name)) {
-        write_line(console, open_problem(aft_name, EEXIST, true));
-        std::fclose(afm);
-        return 0;
-    }
+    if (same_file(afm_name, aft_name)) return problem(console, open_problem(aft_name, EEXIST, true));
     FILE* aft = std::fopen(aft_name.c_str(), "w");
-    if (aft == nullptr) {
-        write_line(console, open_problem(aft_name, errno, true));
-        std::fclose(afm);
-        return 0;
-    }
+    if (aft == nullptr) return problem(console, open_problem(aft_name, errno, true));
     std::fputs("Conversion in process ", console);
 
-    const bool failed =
-        !reencode(build, afm, [&] { return std::fopen(afm_name.c_str(), "r"); }, aft, console, clock());
-    std::fclose(aft);
-
-    if (failed) {
+    reencode(build, lines, aft, console, clock());
+    if (int failure = close_stream(aft)) {
         std::fputs("\n", console);
-        write_line(console, open_problem(afm_name, EIO, false));
-        return 0;
+        return problem(console, " Problem! " + cannot_write_text(aft_name, failure));
     }
     write_closing_text(console, name);
     return 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,21 @@ namespace tfmprep {
 // Collected lines beyond the order table are not used.
 std::vector<std::string> fill_slots(const BuildTables& build, const std::vector<std::string>& collected);
 
-// The conversion proper, once both files are open: the first pass reads
-// `afm` (and closes it), writes the header and the comment line with the
-// date and time of `now` to `aft` and collects the lines to move; the second
-// pass reads the stream that `open_again` returns (the same AFM from its
-// start; it is closed again) and writes the rest. The dots of the progress
-// line go to `console`. False when reading the AFM failed (or it could not
-// be opened again); `aft` is left open.
-bool reencode(const BuildTables& build, FILE* afm, const std::function<FILE*()>& open_again, FILE* aft,
-              FILE* console, const ClockReading& now);
+// The conversion proper, once the AFM has been read (`afm`, its lines) and
+// the .aft created: the first pass writes the header and the comment line
+// with the date and time of `now` to `aft` and collects the lines to move;
+// the second pass, over the same lines, writes the rest. The dots of the
+// progress line go to `console`.
+void reencode(const BuildTables& build, const std::vector<std::string>& afm, FILE* aft, FILE* console,
+              const ClockReading& now);
 
 // Runs the program: `args` are the command-line arguments after the program
 // name (the first is the font name, the rest are ignored); without one the
 // font name is read as a line from `answers`. Every message goes to
 // `console`; `clock` gives the comment line's date and time. Returns the
-// exit status, which is always 0.
+// exit status: 1 after a problem message (an .afm that cannot be opened or
+// read, or is too large; an .aft that cannot be created or written), 0
+// otherwise.
 int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, FILE* answers,
                 FILE* console, ClockReading (*clock)() = read_clock);
 

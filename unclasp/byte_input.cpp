@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "checked_streams.h"
+
 namespace unclasp {
 
 bool ByteInput::fill(std::size_t wanted) {
@@ -13,7 +15,10 @@ bool ByteInput::fill(std::size_t wanted) {
     }
     while (end_ < wanted && !at_end_) {
         std::size_t got = std::fread(buffer_ + end_, 1, kWindow - end_, stream_);
-        if (got == 0) at_end_ = true;
+        if (got == 0) {
+            check_input(stream_, name_);
+            at_end_ = true;
+        }
         end_ += got;
     }
     return end_ - pos_ >= wanted;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace unclasp {
 
@@ -14,9 +15,13 @@ public:
     // Size of the look-ahead window: peek(i) sees up to this many bytes.
     static constexpr std::size_t kWindow = 1 << 16;
 
-    explicit ByteInput(FILE* stream) : stream_(stream) {}
+    // `name` is how messages call the input: a read that fails stops the
+    // program with "! Cannot read <name>: <cause>".
+    ByteInput(FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
     ByteInput(const ByteInput&) = delete;
     ByteInput& operator=(const ByteInput&) = delete;
+
+    const std::string& name() const { return name_; }
 
     // The next byte (0..255), or EOF at the end of the input.
     int get() {
@@ -41,6 +46,7 @@ private:
     bool fill(std::size_t wanted);
 
     FILE* stream_;
+    std::string name_;
     unsigned char buffer_[kWindow];
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

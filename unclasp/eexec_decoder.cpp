@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "byte_input.h"
 #include "program_stop.h"
@@ -14,6 +15,9 @@ const char kSeparator[] = "currentfile eexec";
 const std::size_t kSeparatorLength = sizeof kSeparator - 1;
 const char kCloseFile[] = "closefile\n";
 const std::size_t kCloseFileLength = sizeof kCloseFile - 1;
+// The word alone: a font program whose lines end with CR ends in
+// "closefile\r", and one in binary form may end right after the word.
+const std::size_t kCloseFileWordLength = kCloseFileLength - 1;
 
 // A head piece holds at most 511 characters, a piece of hexadecimal digits
 // at most 512: a long line is taken in pieces of these sizes.
@@ -28,13 +32,63 @@ bool is_hex_digit(int c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// Finds "closefile" in the decrypted bytes of the encrypted part, across
+// pieces and segments: the font program ends with the line
+// "mark currentfile closefile", and a font whose decrypted bytes never reach
+// that word has been cut short.
+class CloseFileMatch {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Takes the next `count` bytes; returns the number of them up to and
+    // including the LF of a "closefile\n" that they complete, or kNone.
+    std::size_t feed(const unsigned char* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (matched_ == 0) {
+                // Outside a partial match only the word's first letter matters.
+                const void* start = std::memchr(bytes + i, kCloseFile[0], count - i);
+                if (start == nullptr) break;
+                i = static_cast<std::size_t>(static_cast<const unsigned char*>(start) - bytes);
+            }
+            const unsigned char plain = bytes[i];
+            if (plain == static_cast<unsigned char>(kCloseFile[matched_])) {
+                ++matched_;
+                if (matched_ == kCloseFileWordLength) word_seen_ = true;
+                if (matched_ == kCloseFileLength) {
+                    matched_ = 0;
+                    return i + 1;
+                }
+            } else {
+                matched_ = plain == static_cast<unsigned char>(kCloseFile[0]) ? 1 : 0;
+            }
+        }
+        return kNone;
+    }
+
+    bool word_seen() const { return word_seen_; }
+
+private:
+    std::size_t matched_ = 0;
+    bool word_seen_ = false;
+};
+
 class Decoder {
 public:
-    Decoder(FILE* input, FILE* output) : in_(input), out_(output) {}
+    Decoder(FILE* input, const std::string& input_name, OutputFile& output)
+        : in_(input, input_name), output_(output), out_(output.stream()) {}
 
+    // A Type 1 font begins with "%!" (a PFB in its first text segment), has
+    // an encrypted part, and that part reaches its "closefile"; anything
+    // else stops with a message that says which of these it lacks.
     void run() {
-        if (in_.peek(0) == 128) decode_pfb();
-        else decode_text();
+        const int first = in_.peek(0);
+        if (first == EOF) not_a_font("it is empty");
+        if (first == 128) {
+            decode_pfb();
+            return;
+        }
+        if (first != '%' || in_.peek(1) != '!') not_a_font("it does not begin with \"%!\"");
+        decode_text();
     }
 
 private:
@@ -72,17 +126,31 @@ private:
         std::size_t length;
         for (;;) {
             Piece kind = read_head_piece(piece, length);
-            if (kind == Piece::kEnd) return;
             if (kind == Piece::kSeparator) break;
+            // An unfinished last line stays out: it may be the start of the
+            // separator line of a font cut short.
+            if (kind == Piece::kEnd || (piece[length - 1] != '\n' && in_.peek(0) == EOF))
+                not_a_font("it has no line \"currentfile eexec\"");
             std::fwrite(piece, 1, length, out_);
+            output_.check();
         }
         std::size_t blanks = 0;
         if (encrypted_part_is_binary(blanks)) {
             for (std::size_t i = 0; i < blanks; ++i) in_.get();
-            decode_binary(static_cast<unsigned long>(-1));
+            if (decode_binary(static_cast<unsigned long>(-1)) == Binary::kCloseFileLine) return;
         } else {
             decode_hex();
         }
+        require_close_file();
+    }
+
+    [[noreturn]] void not_a_font(const char* why) { fatal("! " + in_.name() + " is not a Type 1 font: " + why); }
+
+    // The end of the input: the font program must have reached its end.
+    void require_close_file() {
+        if (close_file_.word_seen()) return;
+        fatal("! " + in_.name() + " ends inside its encrypted part: no \"closefile\" in its " +
+              std::to_string(decrypted_) + " bytes");
     }
 
     // The rule of the Type 1 format: after the blanks and line ends that
@@ -124,6 +192,8 @@ private:
             std::size_t count = digits / 2;
             for (std::size_t i = 0; i < count; ++i) bytes[i] = hex_pair_value(piece[2 * i], piece[2 * i + 1]);
             decrypt_bytes(bytes, count, key_);
+            decrypted_ += count;
+            close_file_.feed(bytes, count);
             bytes[count] = 0;
             const char* found = std::strstr(reinterpret_cast<const char*>(bytes), kCloseFile);
             if (found != nullptr) count = static_cast<std::size_t>(found - reinterpret_cast<const char*>(bytes)) + kCloseFileLength;
@@ -139,101 +209,120 @@ private:
             ++dropped_;
         }
         if (count > 0) std::fwrite(bytes, 1, count, out_);
+        output_.check();
     }
+
+    enum class Binary { kCloseFileLine, kComplete, kCut };
 
     // Raw encrypted bytes, at most `limit` of them: decrypted and written up
     // to and including the "closefile" line, after which the font program is
-    // complete. Returns true when that line has been written.
-    bool decode_binary(unsigned long limit) {
+    // complete (kCloseFileLine). Otherwise all `limit` bytes (kComplete), or
+    // as many as the input has (kCut), are decrypted and written.
+    Binary decode_binary(unsigned long limit) {
         unsigned char bytes[4096];
         while (limit > 0) {
             std::size_t want = limit < sizeof bytes ? static_cast<std::size_t>(limit) : sizeof bytes;
             std::size_t got = in_.read(bytes, want);
-            if (got == 0) return false;
+            if (got == 0) return Binary::kCut;
             limit -= got;
             decrypt_bytes(bytes, got, key_);
-            for (std::size_t i = 0; i < got; ++i) {
-                if (matched_ == 0) {
-                    // Outside a partial match only the word's first letter matters.
-                    const void* start = std::memchr(bytes + i, kCloseFile[0], got - i);
-                    if (start == nullptr) break;
-                    i = static_cast<std::size_t>(static_cast<const unsigned char*>(start) - bytes);
-                }
-                const unsigned char plain = bytes[i];
-                if (plain == static_cast<unsigned char>(kCloseFile[matched_])) {
-                    if (++matched_ == kCloseFileLength) {
-                        write_plain(bytes, i + 1);
-                        return true;
-                    }
-                } else {
-                    matched_ = plain == static_cast<unsigned char>(kCloseFile[0]) ? 1 : 0;
-                }
+            const std::size_t end = close_file_.feed(bytes, got);
+            decrypted_ += end == CloseFileMatch::kNone ? got : end;
+            if (end != CloseFileMatch::kNone) {
+                write_plain(bytes, end);
+                return Binary::kCloseFileLine;
             }
             write_plain(bytes, got);
         }
-        return false;
+        return Binary::kComplete;
     }
 
     // PFB: segments of a 6-byte header (128, type, length as four bytes,
     // least significant first) and their data; type 1 is text, 2 binary, 3
     // the end. The text before the first binary segment is the head; the
     // binary segments together are the encrypted part; text after them is
-    // the trailer, which the .chr file does not keep.
+    // the trailer, which the .chr file does not keep. The file may end after
+    // any segment once the font program is complete; a segment cut short
+    // before that is an error.
     void decode_pfb() {
         bool binary_seen = false;
-        bool complete = false;
-        long offset = 0;
+        bool end_segment = false;
+        unsigned long offset = 0;  // of the segment header
         for (;;) {
             int marker = in_.get();
             if (marker == EOF) break;
-            if (marker != 128) {
-                char message[100];
-                std::snprintf(message, sizeof message, "! Broken PFB file: no segment header at byte %ld", offset);
-                if (!binary_seen) head_.finish(out_);
-                fatal(message);
-            }
+            if (marker != 128) broken_pfb("no segment header at byte " + std::to_string(offset));
             int type = in_.get();
-            if (type == 3 || type == EOF) break;
+            if (type == 3) {
+                end_segment = true;
+                break;
+            }
             unsigned long length = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 int b = in_.get();
-                if (b == EOF) b = 0;
+                if (b == EOF) {
+                    if (close_file_.word_seen()) return;
+                    fatal("! " + in_.name() + " ends inside the segment header at byte " + std::to_string(offset));
+                }
                 length |= static_cast<unsigned long>(b) << shift;
             }
-            offset += 6;
+            if (type != 1 && type != 2)
+                broken_pfb("unknown segment type " + std::to_string(type) + " at byte " + std::to_string(offset));
+            // (A first segment with no data at all is one cut short.)
+            if (offset == 0 && (type != 1 || (in_.peek(0) != EOF && (in_.peek(0) != '%' || in_.peek(1) != '!'))))
+                not_a_font("its first segment does not begin with \"%!\"");
+            unsigned long taken;
             if (type == 1 && !binary_seen) {
-                for (unsigned long i = 0; i < length; ++i) {
+                for (taken = 0; taken < length; ++taken) {
                     int c = in_.get();
                     if (c == EOF) break;
                     head_.put(c, out_);
                 }
+                output_.check();
             } else if (type == 2) {
                 if (!binary_seen) head_.finish(out_);
                 binary_seen = true;
-                complete = decode_binary(length);
-                if (complete) return;
-            } else if (type == 1) {
-                skip(length);
+                const unsigned long before = decrypted_;
+                const Binary result = decode_binary(length);
+                if (result == Binary::kCloseFileLine) return;
+                taken = result == Binary::kComplete ? length : decrypted_ - before;
             } else {
-                char message[100];
-                std::snprintf(message, sizeof message, "! Broken PFB file: unknown segment type %d at byte %ld",
-                              type, offset - 6);
-                if (!binary_seen) head_.finish(out_);
-                fatal(message);
+                taken = skip(length);
             }
-            offset += static_cast<long>(length);
+            if (taken < length) {
+                // A head cut short keeps back the start of a line that may
+                // have been "currentfile eexec".
+                if (close_file_.word_seen()) return;
+                fatal("! " + in_.name() + " ends inside a segment of " + std::to_string(length) + " bytes (" +
+                      std::to_string(taken) + " there)");
+            }
+            offset += 6 + length;
         }
-        if (!binary_seen) head_.finish(out_);
+        if (!binary_seen && !end_segment) fatal("! " + in_.name() + " ends before its encrypted part");
+        if (!binary_seen) {
+            head_.finish(out_);
+            not_a_font("it has no binary segment");
+        }
+        require_close_file();
     }
 
-    void skip(unsigned long length) {
+    [[noreturn]] void broken_pfb(const std::string& what) {
+        head_.finish(out_);
+        fatal("! " + in_.name() + " is a broken PFB file: " + what);
+    }
+
+    // Skips `length` bytes; returns how many the input had.
+    unsigned long skip(unsigned long length) {
         unsigned char bytes[4096];
-        while (length > 0) {
-            std::size_t want = length < sizeof bytes ? static_cast<std::size_t>(length) : sizeof bytes;
+        unsigned long skipped = 0;
+        while (skipped < length) {
+            const unsigned long left = length - skipped;
+            std::size_t want = left < sizeof bytes ? static_cast<std::size_t>(left) : sizeof bytes;
             std::size_t got = in_.read(bytes, want);
-            if (got == 0) return;
-            length -= got;
+            if (got == 0) break;
+            skipped += got;
         }
+        return skipped;
     }
 
     // The head of a PFB, written with LF line ends (CR LF and a lone CR both
@@ -291,18 +380,20 @@ private:
     };
 
     ByteInput in_;
+    OutputFile& output_;
     FILE* out_;
     std::uint16_t key_ = kEexecKey;
     int dropped_ = 0;
-    std::size_t matched_ = 0;
+    unsigned long decrypted_ = 0;  // bytes of the encrypted part
+    CloseFileMatch close_file_;
     PfbHead head_;
 };
 
 }  // namespace
 
-void decode_font(FILE* input, FILE* output) {
+void decode_font(FILE* input, const std::string& input_name, OutputFile& output) {
     // The decoder holds a 64 KiB window; it lives on the heap, not the stack.
-    std::unique_ptr<Decoder> decoder(new Decoder(input, output));
+    std::unique_ptr<Decoder> decoder(new Decoder(input, input_name, output));
     decoder->run();
 }
 

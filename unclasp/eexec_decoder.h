@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
+#include "checked_streams.h"
 #include "type1_crypt.h"
 
 namespace unclasp {
@@ -26,17 +28,17 @@ inline unsigned char hex_pair_value(int first, int second) {
     return static_cast<unsigned char>((hex_digit_value(first) * 16 + hex_digit_value(second)) & 0xff);
 }
 
-// The plain byte of the cipher byte written as the two digits `first` and
-// `second`; advances the key r.
-inline unsigned char decrypt_hex_pair(int first, int second, std::uint16_t& r) {
-    return decrypt_byte(hex_pair_value(first, second), r);
-}
-
 // Reads the whole font from `input` and writes the .chr form to `output`.
 // An input that begins with byte 128 is read as PFB; any other input is a
 // text head, and the part after its "currentfile eexec" line is read as
 // hexadecimal digits, or as raw bytes when its first four characters (after
 // blanks and line ends) are not all hexadecimal digits.
-void decode_font(FILE* input, FILE* output);
+//
+// Stops with a fatal message that names `input_name` when the input is no
+// Type 1 font (empty, not beginning with "%!", without an encrypted part or
+// a broken PFB) or ends before its font program does (no "closefile" in the
+// decrypted bytes, a PFB segment cut short), when it cannot be read, and
+// when a write to `output` fails; what was written stays.
+void decode_font(FILE* input, const std::string& input_name, OutputFile& output);
 
 }  // namespace unclasp

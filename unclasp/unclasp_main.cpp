@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "checked_streams.h"
 #include "eexec_decoder.h"
 #include "program_stop.h"
 #include "tool_support.h"
@@ -25,25 +26,29 @@ int unclasp_main(int argc, char** argv) {
     const std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".pfa");
     FILE* input = from_stdin ? stdin : open_file(argv[1], ".pfa", "r");
 
-    FILE* output;
+    FILE* stream;
+    std::string output_name;
     if (argc == 3) {
         if (std::strcmp(argv[2], "-") == 0) {
-            output = stdout;
+            stream = stdout;
+            output_name = kStandardOutputName;
         } else {
-            refuse_to_overwrite(input_name, with_default_extension(argv[2], ".chr"));
-            output = open_file(argv[2], ".chr", "wb");
+            output_name = with_default_extension(argv[2], ".chr");
+            refuse_to_overwrite(input_name, output_name);
+            stream = open_file(argv[2], ".chr", "wb");
         }
     } else {
         // One name gives both files: its extension, if any, becomes ".chr".
-        const std::string output_name = replace_extension(argv[1], ".chr");
+        output_name = replace_extension(argv[1], ".chr");
         refuse_to_overwrite(input_name, output_name);
-        output = open_file(output_name.c_str(), ".chr", "wb");
+        stream = open_file(output_name.c_str(), ".chr", "wb");
     }
+    OutputFile output(stream, output_name);
 
-    decode_font(input, output);
+    decode_font(input, from_stdin ? kStandardInputName : input_name, output);
 
     std::fclose(input);
-    std::fclose(output);
+    output.close();
     return 0;
 }
 

@@ -5,27 +5,38 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "type1_operators.h"
+
 namespace fontbuilder {
 
 namespace {
 
-const char* const kOneByte[32] = {
-    "notdefined_c0",  "hstem",          "notdefined_c2",  "vstem",          "vmoveto",        "rlineto",
-    "hlineto",        "vlineto",        "rrcurveto",      "closepath",      "callsubr",       "return",
-    "escape",         "hsbw",           "endchar",        "notdefined_c15", "notdefined_c16", "notdefined_c17",
-    "notdefined_c18", "notdefined_c19", "notdefined_c20", "rmoveto",        "hmoveto",        "notdefined_c23",
-    "notdefined_c24", "notdefined_c25", "notdefined_c26", "notdefined_c27", "notdefined_c28", "notdefined_c29",
-    "vhcurveto",      "hvcurveto",
-};
-
-const char* const kEscape[34] = {
-    "dotsection",     "vstem3",         "hstem3",         "notdefined_e3",  "notdefined_e4",  "notdefined_e5",
-    "seac",           "sbw",            "notdefined_e8",  "notdefined_e9",  "notdefined_e10", "notdefined_e11",
-    "div",            "notdefined_e13", "notdefined_e14", "notdefined_e15", "callothersubr",  "pop",
-    "notdefined_e18", "notdefined_e19", "notdefined_e20", "notdefined_e21", "notdefined_e22", "notdefined_e23",
-    "notdefined_e24", "notdefined_e25", "notdefined_e26", "notdefined_e27", "notdefined_e28", "notdefined_e29",
-    "notdefined_e30", "notdefined_e31", "notdefined_e32", "setcurrentpoint",
-};
+// The code of an operator token, as the kit's operator table has it
+// (escape operators as kEscapeCode + their second byte), or of a
+// "notdefined_c<n>" (n 0 to 31) or "notdefined_e<n>" (n 0 to 33) name of a
+// code the format leaves undefined; -1 for any other token. "escape" is no
+// operator of its own: the byte 12 only introduces the escape operators.
+int operator_code(const std::string& token) {
+    if (token == "escape") return -1;
+    const int code = type1_operator_code(token);
+    if (code >= 0) return code;
+    struct Undefined {
+        const char* prefix;
+        int base;
+        int count;
+    };
+    for (const Undefined u : {Undefined{"notdefined_c", 0, 32}, Undefined{"notdefined_e", kEscapeCode, 34}}) {
+        const std::string prefix = u.prefix;
+        if (token.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = token.substr(prefix.size());
+        if (digits.empty() || digits.size() > 2 || digits.find_first_not_of("0123456789") != std::string::npos ||
+            (digits.size() == 2 && digits[0] == '0'))
+            return -1;
+        const int n = std::stoi(digits);
+        if (n < u.count && type1_operator_name(u.base + n) == nullptr) return u.base + n;
+    }
+    return -1;
+}
 
 bool parse_integer(const std::string& token, long& value) {
     if (token.empty()) return false;
@@ -83,21 +94,10 @@ Bytes assemble_charstring(const std::string& tokens) {
             }
             continue;
         }
-        bool found = false;
-        for (int code = 0; code < 32 && !found; ++code) {
-            if (code != 12 && token == kOneByte[code]) {
-                out.push_back(static_cast<unsigned char>(code));
-                found = true;
-            }
-        }
-        for (int code = 0; code < 34 && !found; ++code) {
-            if (token == kEscape[code]) {
-                out.push_back(12);
-                out.push_back(static_cast<unsigned char>(code));
-                found = true;
-            }
-        }
-        if (!found) throw std::invalid_argument("unknown charstring token " + token);
+        const int code = operator_code(token);
+        if (code < 0) throw std::invalid_argument("unknown charstring token " + token);
+        if (code >= kEscapeCode) out.push_back(12);
+        out.push_back(static_cast<unsigned char>(code >= kEscapeCode ? code - kEscapeCode : code));
     }
     return out;
 }

@@ -36,6 +36,18 @@ TEST(AssembleCharstring, OperatorsEscapesAndRawBytes) {
     EXPECT_EQ(assemble_charstring("<0c28> <FF>\n return"), (Bytes{12, 40, 255, 11}));
     EXPECT_THROW(assemble_charstring("moveto"), std::invalid_argument);
     EXPECT_THROW(assemble_charstring("<0c2>"), std::invalid_argument);
+    // Every name of the format, and the "notdefined" names of the codes it
+    // leaves undefined, and no others.
+    EXPECT_EQ(assemble_charstring("hstem vstem vmoveto rlineto hlineto vlineto rrcurveto closepath callsubr return hsbw "
+                                  "endchar rmoveto hmoveto vhcurveto hvcurveto notdefined_c0 notdefined_c2 "
+                                  "notdefined_c20 notdefined_c23 notdefined_c29"),
+              (Bytes{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 21, 22, 30, 31, 0, 2, 20, 23, 29}));
+    EXPECT_EQ(assemble_charstring("dotsection vstem3 hstem3 div callothersubr pop notdefined_e3 notdefined_e18 "
+                                  "notdefined_e32"),
+              (Bytes{12, 0, 12, 1, 12, 2, 12, 12, 12, 16, 12, 17, 12, 3, 12, 18, 12, 32}));
+    for (const char* token : {"escape", "notdefined_c13", "notdefined_c32", "notdefined_c05", "notdefined_e6",
+                              "notdefined_e34", "notdefined_e", "notdefined_c1x"})
+        EXPECT_THROW(assemble_charstring(token), std::invalid_argument) << token;
 }
 
 TEST(EexecEncrypt, CipherTextIsRecognisedAsBinary) {

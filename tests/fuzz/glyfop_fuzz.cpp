@@ -8,8 +8,9 @@
 int fuzz_glyfop(const uint8_t* data, std::size_t size) {
     FILE* input = kit_fuzz::input_stream(data, size);
     FILE* output = kit_fuzz::null_output();
+    OutputFile out(output, "font.ps");
     try {
-        glyfop::convert_chr(input, output);
+        glyfop::convert_chr(input, "font.chr", out);
     } catch (const ProgramStop& stop) {
         if (stop.status() != 1) std::abort();  // fatal stops end with status 1
     }

@@ -2,7 +2,10 @@
 // once with those of tfmprepG. The clock is fixed, so that a run depends on
 // its input only.
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "afm_lines.h"
 #include "build_tables.h"
 #include "fuzz_support.h"
 #include "reencoder.h"
@@ -11,12 +14,10 @@ namespace {
 
 const tfmprep::ClockReading kFixedClock = {1, 5, 12, 1994, 9, 5, 3, 7};
 
-void run_build(const tfmprep::BuildTables& build, const uint8_t* data, std::size_t size) {
+void run_build(const tfmprep::BuildTables& build, const std::vector<std::string>& lines) {
     FILE* aft = kit_fuzz::null_output();
     FILE* console = kit_fuzz::null_output();
-    tfmprep::reencode(
-        build, kit_fuzz::input_stream(data, size), [&] { return kit_fuzz::input_stream(data, size); }, aft,
-        console, kFixedClock);
+    tfmprep::reencode(build, lines, aft, console, kFixedClock);
     std::fclose(aft);
     std::fclose(console);
 }
@@ -24,7 +25,11 @@ void run_build(const tfmprep::BuildTables& build, const uint8_t* data, std::size
 }  // namespace
 
 int fuzz_tfmprep(const uint8_t* data, std::size_t size) {
-    run_build(tfmprep::build_a_tables, data, size);
-    run_build(tfmprep::build_g_tables, data, size);
+    FILE* input = kit_fuzz::input_stream(data, size);
+    std::vector<std::string> lines;
+    if (tfmprep::read_afm_lines(input, lines) != 0) std::abort();  // an input in memory always reads
+    std::fclose(input);
+    run_build(tfmprep::build_a_tables, lines);
+    run_build(tfmprep::build_g_tables, lines);
     return 0;
 }

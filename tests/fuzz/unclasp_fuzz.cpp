@@ -9,8 +9,9 @@
 int fuzz_unclasp(const uint8_t* data, std::size_t size) {
     FILE* input = kit_fuzz::input_stream(data, size);
     FILE* output = kit_fuzz::null_output();
+    OutputFile out(output, "font.chr");
     try {
-        unclasp::decode_font(input, output);
+        unclasp::decode_font(input, "font.pfa", out);
     } catch (const ProgramStop& stop) {
         if (stop.status() != 1) std::abort();  // fatal stops end with status 1
     }

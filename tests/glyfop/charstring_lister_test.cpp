@@ -172,14 +172,30 @@ TEST(LineBreaks, ReturnNeverBreaks) {
     EXPECT_EQ(listing(plain), expected + " return } ");
 }
 
-TEST(OperatorTables, NameEveryCode) {
-    EXPECT_STREQ(glyfop::one_byte_operator_name(17), "notdefined_c17");
-    EXPECT_STREQ(glyfop::one_byte_operator_name(12), "escape");
-    EXPECT_STREQ(glyfop::escape_operator_name(24), "notdefined_e24");
-    EXPECT_EQ(glyfop::escape_operator_name(34), nullptr);
-    EXPECT_EQ(glyfop::one_byte_operator_name(32), nullptr);
-    for (int code = 0; code < 32; ++code) EXPECT_NE(glyfop::one_byte_operator_name(code), nullptr);
-    for (int code = 0; code < 34; ++code) EXPECT_NE(glyfop::escape_operator_name(code), nullptr);
+// Every one-byte code but return and escape, then every escape code, each
+// with the name the format gives it or its "notdefined" name.
+TEST(OperatorNames, EveryCode) {
+    Bytes one_byte;
+    for (int code = 0; code < 32; ++code)
+        if (code != 11 && code != 12) one_byte.push_back(static_cast<unsigned char>(code));
+    // The names' lengths (blanks not counted) reach 129 at notdefined_c16
+    // and, counted anew after it, 126 at notdefined_c26: the breaks go there.
+    EXPECT_EQ(listing(one_byte),
+              "{  notdefined_c0 hstem notdefined_c2 vstem vmoveto rlineto hlineto vlineto rrcurveto closepath callsubr"
+              " hsbw endchar notdefined_c15\n"
+              "   notdefined_c16 notdefined_c17 notdefined_c18 notdefined_c19 notdefined_c20 rmoveto hmoveto"
+              " notdefined_c23 notdefined_c24 notdefined_c25\n"
+              "   notdefined_c26 notdefined_c27 notdefined_c28 notdefined_c29 vhcurveto hvcurveto } ");
+    Bytes escape;
+    for (int code = 0; code <= 34; ++code) escape.insert(escape.end(), {12, static_cast<unsigned char>(code)});
+    EXPECT_EQ(listing(escape),
+              "{  dotsection vstem3 hstem3 notdefined_e3 notdefined_e4 notdefined_e5 seac sbw notdefined_e8"
+              " notdefined_e9 notdefined_e10\n"
+              "   notdefined_e11 div notdefined_e13 notdefined_e14 notdefined_e15 callothersubr pop notdefined_e18"
+              " notdefined_e19 notdefined_e20 notdefined_e21\n"
+              "   notdefined_e22 notdefined_e23 notdefined_e24 notdefined_e25 notdefined_e26 notdefined_e27"
+              " notdefined_e28 notdefined_e29 notdefined_e30\n"
+              "   notdefined_e31 notdefined_e32 setcurrentpoint not_defined_e34 } ");
 }
 
 }  // namespace

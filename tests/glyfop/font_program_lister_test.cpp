@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "capture.h"
+#include "checked_streams.h"
 #include "program_stop.h"
 #include "font_builder.h"
 #include "font_program_lister.h"
@@ -27,8 +28,9 @@ Result convert(const std::string& chr) {
     Capture err;
     FILE* in = stream_with(chr);
     FILE* out = std::tmpfile();
+    OutputFile output(out, "font.ps");
     try {
-        glyfop::convert_chr(in, out);
+        glyfop::convert_chr(in, "font.chr", output);
     } catch (const ProgramStop& stop) {
         std::fputs(stop.console_text().c_str(), stderr);
         result.status = stop.status();
@@ -47,13 +49,15 @@ std::string encrypted(const std::string& tokens, int len_iv = 4) {
 }
 
 const std::string kSubrs = "/Subrs 6 array\n";
+// The last line of every font program.
+const std::string kEnd = "mark currentfile closefile\n";
 
 TEST(Listing, WorkedExample) {
     const Bytes cipher = encrypt_charstring({166, 10, 11}, 4);
     ASSERT_EQ(cipher.size(), 7u);
-    Result r = convert(kSubrs + "dup 5 7 RD " + to_string(cipher) + " NP\n");
+    Result r = convert(kSubrs + "dup 5 7 RD " + to_string(cipher) + " NP\n" + kEnd);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kSubrs + "dup 5 {  27 callsubr return }  NP\n");
+    EXPECT_EQ(r.out, kSubrs + "dup 5 {  27 callsubr return }  NP\n" + kEnd);
 }
 
 TEST(Listing, DashMarkersAndTheirClosings) {
@@ -66,7 +70,7 @@ TEST(Listing, DashMarkersAndTheirClosings) {
 TEST(Listing, TextThatIsNoMarkerIsCopied) {
     const std::string text =
         "/RD{string currentfile exch readstring pop}executeonly def\n"
-        "/-|{x} def x RDx -|y R D - | RD\tx -|\n\t-| 1 RD\nRD 5 RD";
+        "/-|{x} def x RDx -|y R D - | RD\tx -|\n\t-| 1 RD\nRD 5 RD\n" + kEnd;
     Result r = convert(kSubrs + text);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, kSubrs + text);
@@ -76,12 +80,12 @@ TEST(Listing, LongCharstringsAreListedWhole) {
     for (int count : {4000, 65531}) {
         Bytes plain(static_cast<std::size_t>(count), 139 + 7);
         Bytes cipher = encrypt_charstring(plain, 4);
-        Result r = convert(kSubrs + "/A " + std::to_string(cipher.size()) + " RD " + to_string(cipher) + " ND\n");
+        Result r = convert(kSubrs + "/A " + std::to_string(cipher.size()) + " RD " + to_string(cipher) + " ND\n" + kEnd);
         ASSERT_EQ(r.status, 0) << r.err;
         std::size_t items = 0;
         for (std::size_t p = r.out.find(" 7"); p != std::string::npos; p = r.out.find(" 7", p + 1)) ++items;
         EXPECT_EQ(items, static_cast<std::size_t>(count));
-        EXPECT_EQ(r.out.substr(r.out.size() - 9), " 7 }  ND\n");
+        EXPECT_EQ(r.out.substr(r.out.size() - 9 - kEnd.size()), " 7 }  ND\n" + kEnd);
     }
 }
 
@@ -150,9 +154,10 @@ TEST(Head, LongLinesAreCopiedWhole) {
 TEST(Head, WithoutSubrsTheCharStringsLineEndsTheHead) {
     const std::string cs = encrypted("0 500 hsbw endchar");
     Result r = convert("/Private 8 dict\n2 index /CharStrings 1 dict dup begin\n/A " + std::to_string(cs.size()) +
-                       " RD " + cs + " ND\nend\n");
+                       " RD " + cs + " ND\nend\n" + kEnd);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "/Private 8 dict\n2 index /CharStrings 1 dict dup begin\n/A {  0 500 hsbw endchar }  ND\nend\n");
+    EXPECT_EQ(r.out,
+              "/Private 8 dict\n2 index /CharStrings 1 dict dup begin\n/A {  0 500 hsbw endchar }  ND\nend\n" + kEnd);
 }
 
 struct StopCase {
@@ -178,19 +183,66 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{kSubrs + "dup 0 65536 RD abcde NP\n", "! Charstring length 65536 is outside 0 to 65535"},
         StopCase{kSubrs + "dup 0 99999999999999 RD abcde NP\n",
                  "! Charstring length 1000000000 is outside 0 to 65535"},
-        StopCase{kSubrs + "dup 0 9 RD abcde", "! Charstring of 9 bytes runs past the end of the input (5 left)"}));
+        StopCase{kSubrs + "dup 0 9 RD abcde", "! Charstring of 9 bytes runs past the end of the input (5 left)"},
+        // Cut between charstrings, or after them before the last line.
+        StopCase{kSubrs + "dup 0 4 RD abcd NP\n",
+                 "! font.chr ends inside its font program: no \"closefile\" after its charstrings"},
+        StopCase{kSubrs + "dup 0 4 RD abcd NP\nND\n2 index /CharStrings 0 dict dup begin\nend\nmark currentfile close",
+                 "! font.chr ends inside its font program: no \"closefile\" after its charstrings"},
+        // Endless input, as from /dev/zero, stops after 1 MiB.
+        StopCase{std::string((1 << 20) + 1, '\0'),
+                 "! font.chr is no font program: no /Subrs or /CharStrings line in its first 1048576 bytes"},
+        StopCase{kSubrs + "dup 0 4 RD abcd NP\n" + std::string((1 << 20) + 1, '\0'),
+                 "! font.chr is no font program: 1048576 bytes of text without a charstring"}));
+
+// The limits leave room: a head of 1 MiB and 1 MiB of text between two
+// charstrings are listed.
+TEST(Limits, OneMebibyteOfHeadOrTextIsListed) {
+    const std::string head = std::string((1 << 20) - kSubrs.size(), 'x') + kSubrs;
+    // After the charstring: " NP", the text, "\nND\n" and the end line.
+    const std::string text = std::string((1 << 20) - 3 - 4 - kEnd.size(), ' ');
+    const std::string chr = head + "dup 0 7 RD " + encrypted("0 1 2") + " NP" + text + "\nND\n" + kEnd;
+    Result r = convert(chr);
+    EXPECT_EQ(r.status, 0) << r.err.substr(r.err.size() - 200);
+    EXPECT_EQ(r.out, head + "dup 0 {  0 1 2 }  NP" + text + "\nND\n" + kEnd);
+}
+
+// A full disk stops the run soon after the first failed write, without
+// reading the rest of a large font.
+TEST(Output, FailedWritesStopTheRunEarly) {
+    SyntheticOptions big;
+    big.glyphs = 2000;
+    big.segments = 100;
+    const std::string chr = chr_file(synthetic_font(big));
+    ASSERT_GT(chr.size(), 1u << 20);
+    FILE* in = kit_test::stream_with(chr);
+    FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    OutputFile out(full, "out.ps");
+    Capture err;
+    try {
+        glyfop::convert_chr(in, "big.chr", out);
+        ADD_FAILURE() << "no stop";
+    } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.console_text(), "\n! Cannot write out.ps: No space left on device\n");
+    }
+    EXPECT_LT(std::ftell(in), 256L << 10);
+    std::fclose(in);
+    std::fclose(full);
+}
 
 TEST(Console, ProgressTexts) {
-    // The scan phase reads "ND\n": three steps, one dot.
-    Result r = convert(kSubrs + "ND\n");
+    // The scan phase reads "ND\n" and the end line: 30 steps, and the 31st
+    // meets the end of the input; dots at steps 0 and 20.
+    Result r = convert(kSubrs + "ND\n" + kEnd);
     EXPECT_EQ(r.err,
               "  Copying inputfile until /Subrs entry \n"
-              " Decrypting charstring data now  (This may take a while...)\n.\n");
-    // Twenty characters give the dot of step 20 as well.
-    r = convert(kSubrs + std::string(19, 'x') + "\n");
+              " Decrypting charstring data now  (This may take a while...)\n..\n");
+    // Forty characters give the dot of step 40 as well.
+    r = convert(kSubrs + std::string(13, 'x') + kEnd);
+    EXPECT_EQ(r.err.substr(r.err.size() - 5), "\n...\n");
+    r = convert(kSubrs + std::string(12, 'x') + kEnd);
     EXPECT_EQ(r.err.substr(r.err.size() - 4), "\n..\n");
-    r = convert(kSubrs + std::string(18, 'x') + "\n");
-    EXPECT_EQ(r.err.substr(r.err.size() - 3), "\n.\n");
 }
 
 }  // namespace

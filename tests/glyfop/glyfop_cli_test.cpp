@@ -2,6 +2,10 @@
 // command-line form, the files it refuses to overwrite, and fixed memory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "cli_runner.h"
 #include "font_builder.h"
 
@@ -16,8 +20,9 @@ const std::string kUsage = "Usage: glyfop [<somechr[.chr]|-] [<someps>[.ps]]\n";
 
 // A .chr file and the decoded font program glyfop makes of it, written by
 // hand.
-const std::string kChr = "/Subrs 1 array\ndup 0 7 RD " + to_string(encrypt_charstring({166, 10, 11}, 4)) + " NP\nND\n";
-const std::string kPs = "/Subrs 1 array\ndup 0 {  27 callsubr return }  NP\nND\n";
+const std::string kChr = "/Subrs 1 array\ndup 0 7 RD " + to_string(encrypt_charstring({166, 10, 11}, 4)) +
+                         " NP\nND\nmark currentfile closefile\n";
+const std::string kPs = "/Subrs 1 array\ndup 0 {  27 callsubr return }  NP\nND\nmark currentfile closefile\n";
 
 TEST(GlyfopCommandLine, NoArgumentGivesBannerAndUsage) {
     Scratch scratch;
@@ -32,12 +37,13 @@ TEST(GlyfopCommandLine, ConsoleOfACompleteRun) {
     scratch.write("font.chr", kChr);
     auto r = run_program("glyfop", {"font"}, "", scratch.dir());
     EXPECT_EQ(r.status, 0);
-    // The scan phase takes "dup 0 7 R" and " NP\nND\n": fewer than 20 steps, one dot.
+    // The scan phase takes "dup 0 7 R" (steps 0 to 8), " NP\nND\n" (9 to 15)
+    // and the last line (16 to 42): dots at steps 0, 20 and 40.
     EXPECT_EQ(r.err, kBanner +
                          "  Conversion of charstring to postscript \n"
                          "  Copying inputfile until /Subrs entry \n"
                          " Decrypting charstring data now  (This may take a while...)\n"
-                         ".\n"
+                         "...\n"
                          "Conversion done\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(scratch.read("font.ps"), kPs);
@@ -117,6 +123,51 @@ TEST(GlyfopCommandLine, StopsLeaveTheOutputAsFarAsWritten) {
     EXPECT_NE(r.err.find("\n! Charstring of 9 bytes runs past the end of the input (3 left)\n"), std::string::npos);
     EXPECT_EQ(r.err.find("Conversion done"), std::string::npos);
     EXPECT_EQ(scratch.read("font.ps"), "/Subrs 1 array\ndup 0 ");
+}
+
+// Inputs that are no complete font program, or cannot be read, and an
+// output on a full disk: a message that names the file, status 1, and
+// neither a hang nor endless output.
+TEST(GlyfopCommandLine, BrokenInputsAndFullDisk) {
+    Scratch scratch;
+    scratch.write("font.chr", kChr);
+    scratch.write("cut.chr", kChr.substr(0, kChr.find("ND\n")));
+    std::filesystem::create_directory(scratch.path("folder.chr"));
+    ASSERT_EQ(symlink("/dev/zero", scratch.path("zero.chr").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", scratch.path("full.ps").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c :
+         {Case{{"cut.chr", "out"}, "! cut.chr ends inside its font program: no \"closefile\" after its charstrings"},
+          Case{{"folder", "out"}, "! Cannot read folder.chr: Is a directory"},
+          Case{{"zero", "out"}, "! zero.chr is no font program: no /Subrs or /CharStrings line in its first 1048576 bytes"},
+          Case{{"font", "full"}, "! Cannot write full.ps: No space left on device"}}) {
+        auto r = run_program("glyfop", c.args, "", scratch.dir(), 20);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err.substr(r.err.find("\n!")), "\n" + c.message + "\n");
+    }
+    EXPECT_LE(std::filesystem::file_size(scratch.path("out.ps")), (1u << 20) + 1);
+}
+
+// A real font's .chr cut short at every tenth of its length: refused.
+TEST(GlyfopCommandLine, CutRealFontIsRefused) {
+    Scratch scratch;
+    ASSERT_EQ(run_program("unclasp", {"/usr/share/fonts/type1/urw-base35/NimbusSans-Bold.t1", "whole"}, "",
+                          scratch.dir())
+                  .status,
+              0);
+    const std::string chr = scratch.read("whole.chr");
+    for (int k = 1; k < 10; ++k) {
+        scratch.write("cut.chr", chr.substr(0, chr.size() * k / 10));
+        auto r = run_program("glyfop", {"cut.chr", "cut"}, "", scratch.dir());
+        EXPECT_EQ(r.status, 1) << k;
+        EXPECT_TRUE(r.err.find("\n! cut.chr ends inside its font program") != std::string::npos ||
+                    r.err.find("\n! Charstring of ") != std::string::npos)
+            << r.err;
+    }
 }
 
 long peak_kilobytes(const std::vector<std::string>& args, const Scratch& scratch) {

@@ -286,13 +286,13 @@ std::vector<Form> tfmprep_forms() {
             F(program + "_other_extension", program, font, {}, {"font.xyz"}, "", "", 0, "font.aft"),
             F(program + "_extra_arguments", program, font, {}, {"font", "more"}, "", "", 0, "font.aft"),
             F(program + "_name_at_the_prompt", program, font, {}, {}, "font\n", "", 0, "font.aft"),
-            F(program + "_missing_input", program, {{"other.afm", afm_for_tfmprep()}}, {}, {"font"}, "", "", 0, "",
+            F(program + "_missing_input", program, {{"other.afm", afm_for_tfmprep()}}, {}, {"font"}, "", "", 1, "",
              false, "font.afm not found"),
             // The .aft would be the AFM itself: it is not created.
             F(program + "_output_symlink_to_input", program, font, {{"font.aft", "font.afm", true}}, {"font"}, "",
-             "", 0, "", false, "font.aft cannot be created"),
+             "", 1, "", false, "font.aft cannot be created"),
             F(program + "_output_hard_link_to_input", program, font, {{"font.aft", "font.afm", false}}, {"font"}, "",
-             "", 0, "", false, "font.aft cannot be created"),
+             "", 1, "", false, "font.aft cannot be created"),
         };
         forms.insert(forms.end(), some.begin(), some.end());
     }
@@ -378,7 +378,7 @@ std::vector<Stop> stops() {
         Stop{"kurvo_undefined_subroutine", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", k.ps}},
          {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", broken_ps}}, {"f"}, "f.mf", "! Undefined subroutine"},
         Stop{"unclasp_broken_pfb", "unclasp", {{"f.pfb", pfb()}}, {{"f.pfb", broken_pfb}}, {"f.pfb"}, "f.chr",
-         "! Broken PFB file"},
+         "is a broken PFB file: no segment header"},
         Stop{"glyfop_cut_charstring", "glyfop", {{"f.chr", good_chr}}, {{"f.chr", cut_chr}}, {"f"}, "f.ps",
          "runs past the end of the input"},
     };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -128,6 +129,46 @@ TEST(TfmprepWithAfm2tfm, NimbusRomanMovedGlyphsKeepTheirWidths) {
     EXPECT_NE(afm.at(123).width, afm.at(177).width);
     EXPECT_EQ(expected.at(60).name, "exclamdown");
     EXPECT_NE(afm.at(60).width, afm.at(161).width);
+}
+
+// Lines are passed on whole: a character line of 897 characters (afm2tfm
+// reads lines of up to 1023) whose ligatures a cut at 255 characters would
+// break in the middle ("; expected: ! syntax error", as the semaphor fonts
+// of TeX Live met it) reaches afm2tfm as it stands.
+TEST(TfmprepWithAfm2tfm, LongLinesReachAfm2tfmWhole) {
+    const std::string font = "NimbusRoman-Regular";
+    std::string afm = read_file(std::string(kFontDir) + font + ".afm");
+    const std::string f_line = "C 102 ; WX 333 ; N f ; B 20 0 383 683 ;";
+    const std::size_t at = afm.find(f_line + "\n");
+    ASSERT_NE(at, std::string::npos);
+    std::string long_line = f_line + "   ";
+    for (int i = 0; i < 95; ++i) long_line += " L i fi ;";
+    ASSERT_EQ(long_line.size(), 897u);
+    afm.replace(at, f_line.size(), long_line);
+
+    Scratch scratch;
+    scratch.write("long.afm", afm);
+    ASSERT_EQ(run_program("tfmprepG", {"long"}, "", scratch.dir()).status, 0);
+    EXPECT_NE(scratch.read("long.aft").find("\n" + long_line + "\n"), std::string::npos);
+    auto conv = run_program("/usr/bin/afm2tfm", {"long.aft"}, "", scratch.dir());
+    ASSERT_EQ(conv.status, 0) << conv.err;
+    auto pl = run_program("/usr/bin/tftopl", {"long.tfm"}, "", scratch.dir());
+    ASSERT_EQ(pl.status, 0) << pl.err;
+    EXPECT_NE(pl.out.find("(CHARACTER C f\n   (CHARWD R 0.333)"), std::string::npos);
+}
+
+// The semaphor font whose ligature lines (up to 925 characters) afm2tfm can
+// read; the other fourteen have lines of 3,483 characters, which afm2tfm
+// refuses in the original AFM already.
+TEST(TfmprepWithAfm2tfm, SemaphorFont) {
+    auto found = run_program("/usr/bin/kpsewhich", {"smfr10-2.afm"}, "", std::filesystem::temp_directory_path());
+    const std::string path = found.out.substr(0, found.out.find('\n'));
+    if (path.empty()) GTEST_SKIP() << "texlive-fonts-extra is not installed";
+    Scratch scratch;
+    scratch.write("smfr10-2.afm", read_file(path));
+    ASSERT_EQ(run_program("tfmprepA", {"smfr10-2"}, "", scratch.dir()).status, 0);
+    auto conv = run_program("/usr/bin/afm2tfm", {"smfr10-2.aft"}, "", scratch.dir());
+    EXPECT_EQ(conv.status, 0) << conv.err;
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli_runner.h"
 
 using kit_test::read_file;
@@ -173,7 +176,7 @@ TEST_P(TfmprepCli, EmptyBaseNameOnTheCommandLineEndsAfterTheBanner) {
 }
 
 TEST_P(TfmprepCli, NamesWithAnyExtensionReadTheAfmAndWriteTheAft) {
-    for (const char* name : {"times.afm", "times.xyz", "times"}) {
+    for (const char* name : {"times.afm", "times.xyz", "times", "times."}) {
         for (bool asked : {false, true}) {
             Scratch scratch;
             scratch.write("times.afm", kTinyAfm);
@@ -200,6 +203,10 @@ TEST_P(TfmprepCli, WholeNamesAndPathsAreUsed) {
         const char* base;
     };
     for (Case c : {Case{"./times.afm", "times.afm", "./times"},
+                   // only the last extension is taken off: another font is
+                   // never read in place of the one named
+                   Case{"my.font.afm", "my.font.afm", "my.font"},
+                   Case{".hidden.afm", ".hidden.afm", ".hidden"},
                    Case{"fonts.d/times", "fonts.d/times.afm", "fonts.d/times"},
                    Case{"./fonts.d/times.afm", "fonts.d/times.afm", "./fonts.d/times"},
                    Case{"NimbusRoman-Regular", "NimbusRoman-Regular.afm", "NimbusRoman-Regular"},
@@ -207,12 +214,13 @@ TEST_P(TfmprepCli, WholeNamesAndPathsAreUsed) {
         Scratch scratch;
         scratch.write(c.afm, kTinyAfm);
         scratch.write("fonts/Nimbu.afm", "a different font\n");
+        scratch.write("my.afm", "a different font\n");
         auto r = run_program(b().program, {c.name}, "", scratch.dir());
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, b().banner + "\n\n\nConversion in process ......" + closing_text(c.base)) << c.name;
         std::string aft = std::string(c.base) + ".aft";
         EXPECT_TRUE(scratch.exists(aft)) << aft;
-        EXPECT_EQ(scratch.files().size(), 3u) << c.name;
+        EXPECT_EQ(scratch.files().size(), 4u) << c.name;
     }
 }
 
@@ -230,7 +238,7 @@ TEST_P(TfmprepCli, MissingAfmGivesAProblemAndNoAft) {
             scratch.write("plain", "a file, not a directory\n");
             auto r = asked ? run_program(b().program, {}, std::string(c.name) + "\n", scratch.dir())
                            : run_program(b().program, {c.name}, "", scratch.dir());
-            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, b().banner + (asked ? b().prompt : "") + c.message);
             EXPECT_EQ(scratch.files().size(), 1u) << "an .aft was created for " << c.name;
         }
@@ -241,7 +249,7 @@ TEST_P(TfmprepCli, AfmThatCannotBeReadGivesAProblemAndNoAft) {
     Scratch scratch;
     std::filesystem::create_directory(scratch.path("times.afm"));
     auto r = run_program(b().program, {"times"}, "", scratch.dir());
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, b().banner + " Problem! times.afm cannot be read...\n");
     EXPECT_FALSE(scratch.exists("times.aft"));
 }
@@ -251,7 +259,7 @@ TEST_P(TfmprepCli, AftThatCannotBeCreatedGivesAProblem) {
     scratch.write("times.afm", kTinyAfm);
     std::filesystem::create_directory(scratch.path("times.aft"));
     auto r = run_program(b().program, {"times"}, "", scratch.dir());
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, b().banner + "\n\n\n Problem! times.aft cannot be created...\n");
     EXPECT_TRUE(std::filesystem::is_directory(scratch.path("times.aft")));
     EXPECT_EQ(scratch.read("times.afm"), kTinyAfm);
@@ -266,7 +274,7 @@ TEST_P(TfmprepCli, AftThatIsALinkToTheAfmIsNotCreated) {
         else
             std::filesystem::create_hard_link(scratch.path("times.afm"), scratch.path("times.aft"));
         auto r = run_program(b().program, {"times"}, "", scratch.dir());
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, b().banner + "\n\n\n Problem! times.aft cannot be created...\n") << symbolic;
         EXPECT_EQ(scratch.read("times.afm"), kTinyAfm);
     }
@@ -418,9 +426,10 @@ TEST_P(TfmprepCli, ShortLinesCrLfAndLongLines) {
     // fewer than two characters in the tail.
     std::vector<std::string> lines = split_lines(golden_afm(b()));
     std::vector<std::string> expected = without_comment(golden_aft(b()), b(), 2);
-    const std::string long_line = "Notice " + std::string(300, 'x');
+    // Lines are kept whole: a cut line would be corrupted data.
+    const std::string long_line = "Notice " + std::string(3500, 'x');
     lines.insert(lines.begin() + 3, long_line);
-    expected.insert(expected.begin() + 3, long_line.substr(0, 255));
+    expected.insert(expected.begin() + 3, long_line);
     auto end = std::find(lines.begin(), lines.end(), "EndFontMetrics");
     lines.insert(end, {"", "C", "K", "X Y"});
     auto expected_end = std::find(expected.begin(), expected.end(), "EndFontMetrics");
@@ -433,6 +442,54 @@ TEST_P(TfmprepCli, ShortLinesCrLfAndLongLines) {
     auto r = run_program(b().program, {"font"}, "", scratch.dir());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(without_comment(scratch.read("font.aft"), b(), 2), expected);
+}
+
+// A write that fails, to the .aft or to the console: a problem message
+// that names the file and the cause, and status 1.
+TEST_P(TfmprepCli, WriteErrorsAreProblems) {
+    Scratch scratch;
+    scratch.write("font.afm", golden_afm(b()));
+    ASSERT_EQ(symlink("/dev/full", scratch.path("full.aft").c_str()), 0);
+    scratch.write("full.afm", golden_afm(b()));
+    auto r = run_program(b().program, {"full"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.substr(r.out.rfind("\n", r.out.size() - 2)), "\n Problem! Cannot write full.aft: No space left on device\n");
+    EXPECT_EQ(r.out.find("Ready"), std::string::npos);
+
+    r = run_program("/bin/sh", {"-c", "\"$0\" font > /dev/full", kit_test::program_path(b().program)}, "",
+                    scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, " Problem! Cannot write standard output: No space left on device\n");
+    EXPECT_EQ(without_comment(scratch.read("font.aft"), b(), 2), without_comment(golden_aft(b()), b(), 2));
+}
+
+// The AFM is read once: from a FIFO or a pipe the .aft is the same as from
+// the file. Endless input stops at 64 MiB with a problem and no .aft.
+TEST_P(TfmprepCli, FifoPipeAndEndlessInput) {
+    Scratch scratch;
+    scratch.write("file.afm", golden_afm(b()));
+    ASSERT_EQ(run_program(b().program, {"file"}, "", scratch.dir()).status, 0);
+    const std::vector<std::string> expected = without_comment(scratch.read("file.aft"), b(), 2);
+
+    ASSERT_EQ(mkfifo(scratch.path("fifo.afm").c_str(), 0600), 0);
+    auto r = run_program("/bin/sh", {"-c", "cat file.afm > fifo.afm & exec \"$0\" fifo", kit_test::program_path(b().program)},
+                         "", scratch.dir(), 20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(without_comment(scratch.read("fifo.aft"), b(), 2), expected);
+
+    ASSERT_EQ(symlink("/dev/stdin", scratch.path("pipe.afm").c_str()), 0);
+    r = run_program("/bin/sh", {"-c", "cat file.afm | \"$0\" pipe", kit_test::program_path(b().program)}, "",
+                    scratch.dir(), 20);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(without_comment(scratch.read("pipe.aft"), b(), 2), expected);
+
+    ASSERT_EQ(symlink("/dev/zero", scratch.path("zero.afm").c_str()), 0);
+    r = run_program(b().program, {"zero"}, "", scratch.dir(), 20);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, b().banner + "\n\n\n Problem! zero.afm is larger than any AFM file (over 64 MiB)...\n");
+    EXPECT_FALSE(scratch.exists("zero.aft"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, TfmprepCli, ::testing::Values(&kA, &kG),

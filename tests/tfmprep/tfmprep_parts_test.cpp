@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "afm_lines.h"
@@ -33,14 +34,17 @@ struct NameCase {
 
 class TfmprepBaseName : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(TfmprepBaseName, CutsTheFileNameBeforeItsFirstDot) {
+TEST_P(TfmprepBaseName, TakesOffTheLastExtensionOfTheFileName) {
     EXPECT_EQ(base_name_of(GetParam().font_name), GetParam().base);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TfmprepBaseName,
     ::testing::Values(NameCase{"times.afm", "times"}, NameCase{"times.xyz", "times"},
-                      NameCase{"times", "times"}, NameCase{"times.new.afm", "times"},
+                      NameCase{"times", "times"}, NameCase{"times.", "times"},
+                      // only the last extension
+                      NameCase{"times.new.afm", "times.new"}, NameCase{"my.font", "my"},
+                      NameCase{".hidden.afm", ".hidden"},
                       // not cut to 12 characters
                       NameCase{"NimbusRoman-Regular.afm", "NimbusRoman-Regular"},
                       NameCase{"fonts/NimbusRoman-Regular", "fonts/NimbusRoman-Regular"},
@@ -48,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"./times.afm", "./times"}, NameCase{"fonts.d/times", "fonts.d/times"},
                       NameCase{"./fonts.d/times.afm", "./fonts.d/times"},
                       NameCase{"/usr/fonts/times.afm", "/usr/fonts/times"},
-                      // nothing before the first dot of the file name
+                      // a file name that is nothing but an extension, or none
                       NameCase{"", ""}, NameCase{".afm", ""}, NameCase{"fonts/.afm", ""},
                       NameCase{"fonts/", ""}, NameCase{".", ""}, NameCase{"/", ""}));
 
@@ -100,34 +104,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 std::vector<std::string> all_lines(const std::string& content) {
     FILE* f = stream_with(content);
-    AfmInput input(f);
     std::vector<std::string> lines;
-    std::string line;
-    while (input.next(line)) lines.push_back(line);
-    EXPECT_TRUE(input.ended());
-    EXPECT_FALSE(input.failed());
-    EXPECT_FALSE(input.next(line)) << "a line after the end";
+    EXPECT_EQ(read_afm_lines(f, lines), 0);
     std::fclose(f);
     return lines;
 }
 
-TEST(TfmprepAfmInput, SplitsLinesAndDropsTheCarriageReturnOfCrLf) {
+TEST(TfmprepAfmLines, SplitsLinesAndDropsTheCarriageReturnOfCrLf) {
     EXPECT_EQ(all_lines(""), std::vector<std::string>{});
     EXPECT_EQ(all_lines("\n"), std::vector<std::string>{""});
     EXPECT_EQ(all_lines("a\n\nb"), (std::vector<std::string>{"a", "", "b"}));
     EXPECT_EQ(all_lines("a\r\nb\r\n\r\n"), (std::vector<std::string>{"a", "b", ""}));
     EXPECT_EQ(all_lines("a\rb\r"), (std::vector<std::string>{"a\rb"}));
+    EXPECT_EQ(all_lines("x\r\r\n\r"), (std::vector<std::string>{"x\r", ""}));
     EXPECT_EQ(all_lines(std::string("x\0y\n", 4)), (std::vector<std::string>{std::string("x\0y", 3)}));
 }
 
-TEST(TfmprepAfmInput, CutsLongLinesAndSkipsTheirRest) {
-    const std::string limit(kMaxLineLength, 'a');
-    EXPECT_EQ(all_lines(limit + "\nnext\n"), (std::vector<std::string>{limit, "next"}));
-    EXPECT_EQ(all_lines(limit + "\r\nnext\n"), (std::vector<std::string>{limit, "next"}));
-    EXPECT_EQ(all_lines(limit + "bcdef\r\nnext"), (std::vector<std::string>{limit, "next"}));
-    EXPECT_EQ(all_lines(limit + "b"), (std::vector<std::string>{limit}));
-    const std::string shorter(kMaxLineLength - 1, 'a');
-    EXPECT_EQ(all_lines(shorter + "\r\n"), (std::vector<std::string>{shorter}));
+TEST(TfmprepAfmLines, KeepsLongLinesWhole) {
+    const std::string semaphor_like = "C 65 ; WX 500 ; N A ;" + std::string(3500, 'L') ;
+    EXPECT_EQ(all_lines(semaphor_like + "\r\nnext\n"), (std::vector<std::string>{semaphor_like, "next"}));
+    EXPECT_EQ(all_lines(std::string(1 << 17, 'a')), (std::vector<std::string>{std::string(1 << 17, 'a')}));
+}
+
+TEST(TfmprepAfmLines, ReadErrorsAreReported) {
+    Scratch scratch;
+    std::filesystem::create_directory(scratch.path("folder"));
+    FILE* folder = std::fopen(scratch.path("folder").c_str(), "r");
+    ASSERT_NE(folder, nullptr);
+    std::vector<std::string> lines;
+    EXPECT_EQ(read_afm_lines(folder, lines), EISDIR);
+    std::fclose(folder);
 }
 
 // ---------------------------------------------------------------- codes

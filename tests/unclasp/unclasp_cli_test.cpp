@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "cli_runner.h"
 #include "font_builder.h"
 
@@ -117,6 +119,51 @@ TEST(UnclaspCommandLine, FilesThatCannotBeOpened) {
     r = run_program("unclasp", {"font", "nodir/out"}, "", scratch.dir());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, kBanner + "Cannot open nodir/out.chr for writing\n");
+}
+
+// A real font cut short, at the place of the first report and at every
+// twentieth of its length: status 1 and a message that names the file.
+TEST(UnclaspBrokenInput, CutRealFontIsRefused) {
+    const std::string font = kit_test::read_file("/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1");
+    std::vector<std::size_t> cuts = {13352};
+    for (int k = 0; k < 20; ++k) cuts.push_back(font.size() * k / 20);
+    Scratch scratch;
+    for (std::size_t cut : cuts) {
+        SCOPED_TRACE(cut);
+        scratch.write("cut.t1", font.substr(0, cut));
+        auto r = run_program("unclasp", {"cut.t1"}, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind(kBanner + "\n! cut.t1 ", 0), 0u) << r.err;
+    }
+    auto r = run_program("unclasp", {"-", "out"}, font.substr(0, 13352), scratch.dir());
+    EXPECT_EQ(r.err, kBanner + "\n! standard input ends inside its encrypted part: no \"closefile\" in its 12444 bytes\n");
+}
+
+// Files that are no font, and files that cannot be read or written.
+TEST(UnclaspBrokenInput, NoFontUnreadableInputAndFullDisk) {
+    Scratch scratch;
+    const std::string pfa = pfa_file(small_font());
+    scratch.write("font.pfa", pfa);
+    scratch.write("empty.pfa", "");
+    scratch.write("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    std::filesystem::create_directory(scratch.path("folder.pfa"));
+    ASSERT_EQ(symlink("/dev/full", scratch.path("full.chr").c_str()), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {Case{{"empty"}, "! empty.pfa is not a Type 1 font: it is empty"},
+                          Case{{"image.png", "out"}, "! image.png is not a Type 1 font: it does not begin with \"%!\""},
+                          Case{{"folder.pfa", "out"}, "! Cannot read folder.pfa: Is a directory"},
+                          Case{{"font", "full"}, "! Cannot write full.chr: No space left on device"}}) {
+        auto r = run_program("unclasp", c.args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.err, kBanner + "\n" + c.message + "\n");
+    }
+    auto r = run_program("/bin/sh", {"-c", "\"$0\" font - > /dev/full", kit_test::program_path("unclasp")}, "",
+                         scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, kBanner + "\n! Cannot write standard output: No space left on device\n");
 }
 
 // Peak memory (kB) of a run, from /usr/bin/time.
