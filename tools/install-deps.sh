@@ -7,6 +7,7 @@ packages=(
   texlive-binaries texlive-base                     # mf, gftopk, gftype, tftopl, afm2tfm, ps2pk, tex, plain.mf
   texlive-fonts-recommended fonts-urw-base35        # real fonts for the tests
   t1utils python3 python3-fonttools python3-freetype python3-numpy  # independent oracles
+  python3-munkres                                   # fontTools wants scipy or munkres; munkres spares 25 packages
   dvipng                                            # pictures of the results
   clang libclang-rt-14-dev                          # fuzzing
   time                                              # benchmark

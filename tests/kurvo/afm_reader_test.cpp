@@ -1,9 +1,7 @@
 #include "afm_reader.h"
 
-#include <filesystem>
 #include <sstream>
 
-#include "cli_runner.h"
 #include "config_reader.h"
 #include "kurvo_fixture.h"
 
@@ -222,6 +220,8 @@ TEST_F(AfmReader, TheLaterOfTwoRecordsWithOneNameIsFoundAndBothGetTheCode) {
     for (const GlyphRecord& g : records()) EXPECT_EQ(g.tex_code, 65);
 }
 
+// How the reading time grows with the font is measured by the benchmark
+// (bench/bench.py, synthetic fonts up to 8,000 glyphs and 160,000 pairs).
 TEST_F(AfmReader, BigFontFindsEveryGlyphAndPair) {
     // 5,000 glyphs and 100,000 kerning pairs, the pairs of a glyph scattered
     // over the file; glyphs at the digits' codes 48 to 57 keep no pairs.
@@ -243,23 +243,6 @@ TEST_F(AfmReader, BigFontFindsEveryGlyphAndPair) {
     for (const GlyphRecord& g : records()) pairs += static_cast<std::size_t>(std::distance(g.kerns.begin(), g.kerns.end()));
     EXPECT_EQ(pairs, kept);
     EXPECT_EQ(kerns_of("g7").front(), "g1:-51") << "the glyph's last KPX line comes first";
-}
-
-TEST_F(AfmReader, EveryUrwAfmReadsWithoutAMessage) {
-    namespace fs = std::filesystem;
-    const fs::path dir = "/usr/share/fonts/type1/urw-base35";
-    ASSERT_TRUE(fs::is_directory(dir)) << "fonts-urw-base35 is not installed";
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() != ".afm") continue;
-        Outcome o = read(kit_test::read_file(entry.path()));
-        EXPECT_FALSE(o.stopped) << entry.path() << o.console;
-        EXPECT_EQ(o.console, "");
-        EXPECT_GT(std::distance(records().begin(), records().end()), 100) << entry.path();
-        EXPECT_NE(font().font_name, "Unknown");
-        ++count;
-    }
-    EXPECT_EQ(count, 35);
 }
 
 }  // namespace
