@@ -25,7 +25,7 @@ struct GoodLine {
     TfmprepBuild tfmprep;
 };
 
-TEST(KurvofontCommandLine, OptionsInEveryForm) {
+TEST(KurvofontOptions, OptionsInEveryForm) {
     const std::vector<GoodLine> cases = {
         {{"f.pfb"}, "f.pfb", "", "", "", "textext", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
         {{"-o", "out", "-n", "x", "-c", "cork", "-C", "-q", "f.pfb", "f.afm"},
@@ -61,7 +61,7 @@ TEST(KurvofontCommandLine, OptionsInEveryForm) {
     }
 }
 
-TEST(KurvofontCommandLine, ErrorsNameTheArgument) {
+TEST(KurvofontOptions, ErrorsNameTheArgument) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "the following arguments are required: font"},
         {{"-q"}, "the following arguments are required: font"},
@@ -90,13 +90,13 @@ TEST(KurvofontCommandLine, ErrorsNameTheArgument) {
     }
 }
 
-TEST(KurvofontCommandLine, HelpWinsOverLaterErrors) {
+TEST(KurvofontOptions, HelpWinsOverLaterErrors) {
     EXPECT_EQ(parse_command_line({"-h", "--mag", "x"}).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(parse_command_line({"--help"}).outcome, CommandLine::Outcome::Help);
     EXPECT_EQ(help_text().compare(0, usage_text().size(), usage_text()), 0);
 }
 
-TEST(KurvofontCommandLine, MagnificationsAndModesThatMetafontReads) {
+TEST(KurvofontOptions, MagnificationsAndModesThatMetafontReads) {
     for (const char* good : {"1", "2", "0.5", ".5", "1.2", "4095.9", "0.0001", "magstep(1)", "magstep(0.5)",
                              "magstep(-2)", "magstep(40)"})
         EXPECT_TRUE(is_magnification(good)) << good;
