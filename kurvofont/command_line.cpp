@@ -85,6 +85,8 @@ public:
             }
             if (dashed)
                 text += " (a file whose name begins with \"-\" goes after \"--\", or write it as ./-name)";
+            else if (result_.action == CommandLine::Action::Install)
+                text += " (the tree of --install goes after '=': --install=TREE)";
             return fail(text);
         }
         if (result_.action == CommandLine::Action::Uninstall) return check_uninstall(positional);

@@ -611,6 +611,9 @@ std::string signal_name(int signal) {
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
                 FILE* err) {
     try {
+        if (is_folder(road.font))
+            throw RoadError("font file " + road.font + " is a folder (a tree for --install goes after '=': --install=" +
+                            road.font + ")");
         const std::string base_name = run_base_name(road);
         {
             TreeWork check(tree, settings, out, err);

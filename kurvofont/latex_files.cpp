@@ -47,10 +47,10 @@ std::string font_definition_text(const std::string& family, const std::string& e
     for (const auto& [slot, name] : fonts)
         text += declare + "{" + kSeries[slot.first] + "}{" + kShapes[slot.second] + "}{<-> " + name + "}{}\n";
 
-    // What LaTeX's defaults ask for and the family lacks, each to the font
-    // nearest to it: first the other slanted shape in the same series, then
-    // the nearest series in the same shape (the lighter one when two are as
-    // near).
+    // What LaTeX's defaults ask for and the family lacks: the other slanted
+    // shape in the same series; for medium the heaviest lighter series, the
+    // family's text weight (Bookman's light), else the lightest heavier one;
+    // for bold extended bold, else the heaviest series.
     std::map<std::pair<int, int>, std::pair<int, int>> substitutes;
     std::set<int> series_present;
     for (const auto& [slot, name] : fonts) series_present.insert(slot.first);
@@ -74,10 +74,10 @@ std::string font_definition_text(const std::string& family, const std::string& e
             if (available.count({series, shape}) || substitutes.count({series, shape})) series_of_shape.push_back(series);
         if (series_of_shape.empty()) continue;
         if (std::find(series_of_shape.begin(), series_of_shape.end(), medium) == series_of_shape.end()) {
-            int nearest = series_of_shape.front();
+            int text_weight = series_of_shape.front();
             for (int series : series_of_shape)
-                if (std::abs(series - medium) < std::abs(nearest - medium)) nearest = series;
-            substitutes[{medium, shape}] = {nearest, shape};
+                if (series < medium) text_weight = series;
+            substitutes[{medium, shape}] = {text_weight, shape};
         }
         const bool has_bold = std::find(series_of_shape.begin(), series_of_shape.end(), bold) != series_of_shape.end();
         bold_extended += declare + "{bx}{" + kShapes[shape] + "}{<-> ssub * " + family + "/" +
@@ -102,10 +102,10 @@ std::string package_text(const std::string& family, const std::string& title,
     }
     if (!text_encoding) return "";
     std::string text = "% " + package_file_name(family) + ": " + title +
-                       " as METAFONT fonts of the kurvo kit, written by kurvofont --install.\n"
-                       "% \\usepackage{" + family + "} makes it the roman family, the document's main\n"
-                       "% family; with the option sf or tt it becomes the sans serif or the typewriter\n"
-                       "% family instead.\n"
+                       " as METAFONT fonts of the kurvo kit,\n"
+                       "% written by kurvofont --install. \\usepackage{" + family + "} makes it the\n"
+                       "% roman family, the document's main family; with the option sf or tt it\n"
+                       "% becomes the sans serif or the typewriter family instead.\n"
                        "\\NeedsTeXFormat{LaTeX2e}\n"
                        "\\ProvidesPackage{" + family + "}[kurvo kit: " + title + ", METAFONT fonts]\n"
                        "\\def\\kurvo@role{rm}\n"
