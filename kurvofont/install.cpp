@@ -268,10 +268,13 @@ bool is_pk_of(const std::string& file, const std::string& tex_name) {
 // (MODE/kurvo/FOLDER/TEXNAME.DPIpk), and the folders this leaves empty up
 // to the mode's. Returns how many it removed.
 int remove_pk_files(const std::string& pk_root, const InstalledFont& font) {
-    int removed = 0;
+    std::vector<std::string> modes;
     std::error_code error;
-    for (fs::directory_iterator mode(pk_root, error), end; !error && mode != end; mode.increment(error)) {
-        const std::string supplier = mode->path().string() + "/kurvo";
+    for (fs::directory_iterator mode(pk_root, error), end; !error && mode != end; mode.increment(error))
+        modes.push_back(mode->path().string());
+    int removed = 0;
+    for (const std::string& mode : modes) {
+        const std::string supplier = mode + "/kurvo";
         const std::string folder = supplier + "/" + font.folder;
         std::error_code inner;
         std::vector<std::string> files;
@@ -279,7 +282,7 @@ int remove_pk_files(const std::string& pk_root, const InstalledFont& font) {
             if (is_pk_of(f->path().filename().string(), font.tex_name)) files.push_back(f->path().string());
         for (const std::string& file : files) removed += remove_file(file) ? 1 : 0;
         if (!files.empty())
-            for (const std::string& emptied : {folder, supplier, mode->path().string()})
+            for (const std::string& emptied : {folder, supplier, mode})
                 if (rmdir(emptied.c_str()) != 0) break;
     }
     return removed;
@@ -403,7 +406,9 @@ public:
                                                    : "; installed there: " + joined(installed, ", ")) +
                                 ". Nothing was removed.");
             }
-            leaving.push_back(*found);
+            const bool listed = std::any_of(leaving.begin(), leaving.end(),
+                                            [&](const InstalledFont& f) { return f.tex_name == found->tex_name; });
+            if (!listed) leaving.push_back(*found);
         }
         watch_.check();
         InstallRecord updated = record_;
@@ -415,10 +420,9 @@ public:
         for (const InstalledFont& gone : leaving) pk_files += remove_pk_files_of(gone);
         apply(updated, latex_files(updated));
         refresh_databases();
-        for (const InstalledFont& gone : leaving) {
-            std::string text = "kurvofont: removed " + gone.tex_name + " from " + tree_ + "\n";
-            std::fputs(text.c_str(), out_);
-        }
+        std::vector<std::string> gone_names;
+        for (const InstalledFont& gone : leaving) gone_names.push_back(gone.tex_name);
+        std::fputs(("kurvofont: removed " + joined(gone_names, ", ") + " from " + tree_ + "\n").c_str(), out_);
         for (const std::string& path : removed_) std::fputs(("    " + path + "\n").c_str(), out_);
         if (pk_files > 0)
             std::fputs(("    and " + std::to_string(pk_files) + " PK file" + (pk_files == 1 ? "" : "s") +
