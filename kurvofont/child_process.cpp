@@ -155,9 +155,14 @@ int run_child(const ChildCommand& command, const std::string& log_path, const Si
 }
 
 std::string output_of(const ChildCommand& command, const SignalWatch& watch) {
+    const ChildOutput result = capture_output(command, watch);
+    return result.status == 0 ? result.output : "";
+}
+
+ChildOutput capture_output(const ChildCommand& command, const SignalWatch& watch) {
     watch.check();
     int pipe_ends[2];
-    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return "";
+    if (pipe2(pipe_ends, O_CLOEXEC) != 0) return {-1, ""};
     Descriptor reading(pipe_ends[0]);
     pid_t pid = 0;
     {
@@ -167,7 +172,7 @@ std::string output_of(const ChildCommand& command, const SignalWatch& watch) {
         try {
             pid = start(command, in.get(), writing.get(), quiet.get());
         } catch (const StartFailure&) {
-            return "";
+            return {-1, ""};
         }
     }
     std::string output;
@@ -177,7 +182,7 @@ std::string output_of(const ChildCommand& command, const SignalWatch& watch) {
         if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0 || errno != EINTR) break;
     }
-    return watch.wait(pid) == 0 ? output : "";
+    return {watch.wait(pid), output};
 }
 
 std::vector<std::string> current_environment() {

@@ -56,6 +56,15 @@ int run_child(const ChildCommand& command, const std::string& log_path, const Si
 // dropped); empty when it cannot start or fails.
 std::string output_of(const ChildCommand& command, const SignalWatch& watch);
 
+// Runs `command` and returns its exit status (-1 when it cannot start) and
+// its standard output, also when it fails (kpsewhich fails when it finds
+// only some of the files it was asked for).
+struct ChildOutput {
+    int status;
+    std::string output;
+};
+ChildOutput capture_output(const ChildCommand& command, const SignalWatch& watch);
+
 // The current environment with `name` set to `value`.
 std::vector<std::string> environment_with(const std::string& name, const std::string& value);
 std::vector<std::string> current_environment();

@@ -6,8 +6,8 @@ namespace kurvofont {
 
 namespace {
 
-// How an option takes its value.
-enum class Takes { Nothing, Value };
+// How an option takes its value; Optional ones only after "=".
+enum class Takes { Nothing, Value, Optional };
 
 struct OptionForm {
     const char* short_name;  // "-o", or nullptr
@@ -22,6 +22,8 @@ const OptionForm kOptions[] = {
     {nullptr, "--mag", Takes::Value},        {nullptr, "--tfmprep", Takes::Value},
     {nullptr, "--no-metrics", Takes::Nothing}, {nullptr, "--bindir", Takes::Value},
     {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
+    {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
+    {nullptr, "--force", Takes::Nothing},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -72,7 +74,8 @@ public:
             }
         }
         if (result_.outcome != CommandLine::Outcome::Run) return result_;
-        for (std::size_t k = 2; k < positional.size(); ++k) unknown.push_back(positional[k]);
+        if (result_.action != CommandLine::Action::Uninstall)
+            for (std::size_t k = 2; k < positional.size(); ++k) unknown.push_back(positional[k]);
         if (!unknown.empty()) {
             std::string text = "unrecognized arguments:";
             bool dashed = false;
@@ -82,11 +85,16 @@ public:
             }
             if (dashed)
                 text += " (a file whose name begins with \"-\" goes after \"--\", or write it as ./-name)";
+            else if (result_.action == CommandLine::Action::Install)
+                text += " (the tree of --install goes after '=': --install=TREE)";
             return fail(text);
         }
+        if (result_.action == CommandLine::Action::Uninstall) return check_uninstall(positional);
         if (positional.empty()) return fail("the following arguments are required: font");
         result_.options.font = positional[0];
         if (positional.size() > 1) result_.options.afm = positional[1];
+        if (result_.tree.force && result_.action != CommandLine::Action::Install)
+            return fail("argument --force: only with --install");
         return check_values();
     }
 
@@ -159,10 +167,27 @@ private:
         }
     }
 
+    // --uninstall removes fonts by name and converts none.
+    CommandLine check_uninstall(const std::vector<std::string>& names) {
+        for (const std::string& option : given_)
+            if (option != "--uninstall" && option != "--quiet")
+                return fail("argument " + option + ": not with --uninstall");
+        if (names.empty()) return fail("--uninstall: the following arguments are required: name");
+        result_.names = names;
+        return result_;
+    }
+
     // Takes the option's value from `inline_value` or the next argument.
     void take(const OptionForm& spec, const std::string* inline_value) {
         std::string value;
-        if (spec.takes == Takes::Value) {
+        given_.push_back(spec.long_name);
+        if (spec.takes == Takes::Optional) {
+            if (inline_value != nullptr) value = *inline_value;
+            if (inline_value != nullptr && value.empty()) {
+                fail(std::string("argument ") + spec.long_name + ": the tree after '=' is empty");
+                return;
+            }
+        } else if (spec.takes == Takes::Value) {
             if (inline_value != nullptr) {
                 value = *inline_value;
             } else if (i_ + 1 < args_.size() &&
@@ -188,6 +213,18 @@ private:
         else if (name == "--bindir") o.bindir = value;
         else if (name == "--mfdir") o.mfdir = value;
         else if (name == "--quiet") o.quiet = true;
+        else if (name == "--force") result_.tree.force = true;
+        else if (name == "--install" || name == "--uninstall") {
+            const auto action =
+                name == "--install" ? CommandLine::Action::Install : CommandLine::Action::Uninstall;
+            if (result_.action != CommandLine::Action::Convert && result_.action != action) {
+                fail("argument " + name + ": not with " +
+                     (action == CommandLine::Action::Install ? "--uninstall" : "--install"));
+                return;
+            }
+            result_.action = action;
+            result_.tree.tree = value;
+        }
     }
 
     CommandLine check_values() {
@@ -215,6 +252,7 @@ private:
     CommandLine result_;
     std::string tfmprep_;
     bool tfmprep_given_ = false;
+    std::vector<std::string> given_;  // the long names of the options given
 };
 
 }  // namespace
@@ -247,7 +285,9 @@ const std::string& usage_text() {
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
-        "                 font [afm]\n";
+        "                 [--install[=TREE] [--force]]\n"
+        "                 font [afm]\n"
+        "       kurvofont --uninstall[=TREE] name...\n";
     return text;
 }
 
@@ -286,7 +326,16 @@ const std::string& help_text() {
         "                        then beside kurvofont, then PATH)\n"
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"
         "                        then found beside the kit, then kpsewhich)\n"
-        "  -q, --quiet           show only failures and the summary\n";
+        "  -q, --quiet           show only failures and the summary\n"
+        "\n"
+        "installing into TeX:\n"
+        "  --install[=TREE]      after converting, install the font into the TeX tree\n"
+        "                        TREE (default: TEXMFHOME) as NAME-kurvo, with LaTeX\n"
+        "                        files for its family\n"
+        "  --force               install even over files or a TeX name of another font\n"
+        "  --uninstall[=TREE] name...\n"
+        "                        remove installed fonts (TeX names, or the base names\n"
+        "                        they were made from) from the tree\n";
     return text;
 }
 

@@ -26,16 +26,29 @@ struct RoadOptions {
     bool quiet = false;
 };
 
+// Where --install and --uninstall work.
+struct TreeOptions {
+    std::string tree;    // empty: TEXMFHOME
+    bool force = false;  // install over files and names of other fonts
+};
+
 struct CommandLine {
     enum class Outcome { Run, Help, Error };
+    // Convert: the road only; Install: the road, then the install;
+    // Uninstall: remove the installed fonts `names`.
+    enum class Action { Convert, Install, Uninstall };
     Outcome outcome = Outcome::Run;
+    Action action = Action::Convert;
     RoadOptions options;
+    TreeOptions tree;
+    std::vector<std::string> names;
     std::string error;  // for Error: what follows "kurvofont: error: "
 };
 
 // Reads the arguments after the program name. Options may stand before and
 // after the file names; "--" ends the options, so that a file whose name
-// begins with "-" can follow it.
+// begins with "-" can follow it. --install and --uninstall take their tree
+// only as --install=TREE, since a word after them is the font or the name.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage lines, and the whole help text (which begins with them).

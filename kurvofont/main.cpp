@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "install.h"
 #include "road.h"
 
 namespace {
@@ -46,5 +47,13 @@ int main(int argc, char** argv) {
     }
     const kurvofont::SearchSettings settings = {own_folder(argv[0]), environment_value("KURVO_BINDIR"),
                                                 environment_value("KURVO_MFDIR"), environment_value("PATH")};
+    switch (command_line.action) {
+        case kurvofont::CommandLine::Action::Install:
+            return kurvofont::run_install(command_line.options, command_line.tree, settings, stdout, stderr);
+        case kurvofont::CommandLine::Action::Uninstall:
+            return kurvofont::run_uninstall(command_line.names, command_line.tree, settings, stdout, stderr);
+        case kurvofont::CommandLine::Action::Convert:
+            break;
+    }
     return kurvofont::run_road(command_line.options, settings, stdout, stderr);
 }

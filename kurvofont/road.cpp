@@ -172,13 +172,8 @@ void Road::prepare() {
     if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
     afm_ = options_.afm.empty() ? replace_extension(font_, ".afm") : absolute_path(options_.afm);
     if (!is_regular_file(afm_)) throw RoadError("AFM file " + afm_ + ": no such file (name it after the font file)");
-    name_ = options_.name;
-    if (name_.empty()) name_ = replace_extension(file_name(font_), "");
-    for (char& c : name_)
-        if (c == '.') c = '-';
-    if (!is_base_name(name_))
-        throw RoadError("base name '" + name_ + "': use letters, digits, '-', '_' or '+' only (option -n)");
-    output_ = absolute_path(options_.output.empty() ? name_ + "-kurvo" : options_.output);
+    name_ = run_base_name(options_);
+    output_ = run_output_folder(options_, name_);
     struct stat s;
     if (stat(output_.c_str(), &s) == 0 && !S_ISDIR(s.st_mode))
         throw RoadError("output folder " + output_ + ": a file of that name is in the way (option -o names a folder)");
@@ -325,7 +320,9 @@ void Road::convert() {
     }
 
     watch_.check();
-    move_logs(*work_, output_, name_, false);
+    // mf's transcript goes to logs/ as well: a driver's mktexpk that fails in
+    // the output folder leaves its own NAME.log there and would replace it.
+    move_logs(*work_, output_, name_, true);
     move_results(*work_, output_, name_, inputs_);
     report(gf, pk);
 }
@@ -376,6 +373,20 @@ void Road::run() {
 }
 
 }  // namespace
+
+std::string run_base_name(const RoadOptions& options) {
+    std::string name = options.name;
+    if (name.empty()) name = replace_extension(file_name(absolute_path(options.font)), "");
+    for (char& c : name)
+        if (c == '.') c = '-';
+    if (!is_base_name(name))
+        throw RoadError("base name '" + name + "': use letters, digits, '-', '_' or '+' only (option -n)");
+    return name;
+}
+
+std::string run_output_folder(const RoadOptions& options, const std::string& base_name) {
+    return absolute_path(options.output.empty() ? base_name + "-kurvo" : options.output);
+}
 
 std::string shown_command(const std::vector<std::string>& argv) {
     std::string line;

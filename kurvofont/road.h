@@ -19,6 +19,15 @@ namespace kurvofont {
 // signal. Step lines and the summary go to `out`.
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err);
 
+// The base name of a run's files: -n, else the font file's name without
+// its extension, points turned into hyphens. Throws RoadError when it holds
+// other characters than letters, digits, '-', '_' and '+'.
+std::string run_base_name(const RoadOptions& options);
+
+// The output folder of a run, as an absolute path: -o, else BASE-kurvo in
+// the current folder.
+std::string run_output_folder(const RoadOptions& options, const std::string& base_name);
+
 // The command line of a step as the step lines show it: words that a shell
 // would take apart are put in single quotes.
 std::string shown_command(const std::vector<std::string>& argv);

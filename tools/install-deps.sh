@@ -4,11 +4,13 @@
 set -euo pipefail
 packages=(
   cmake make g++ libgtest-dev googletest           # build and unit tests
-  texlive-binaries texlive-base                     # mf, gftopk, gftype, tftopl, afm2tfm, ps2pk, tex, plain.mf
+  texlive-binaries texlive-base                     # mf, gftopk, gftype, tftopl, afm2tfm, ps2pk, tex, plain.mf,
+                                                    # dvips, pktype, kpsewhich, mktexpk, mktexlsr
   texlive-fonts-recommended fonts-urw-base35        # real fonts for the tests
   t1utils python3 python3-fonttools python3-freetype python3-numpy  # independent oracles
   python3-munkres                                   # fontTools wants scipy or munkres; munkres spares 25 packages
   dvipng                                            # pictures of the results
+  texlive-latex-base                                # LaTeX with an installed font (dvips, mktexpk: above)
   clang libclang-rt-14-dev                          # fuzzing
   time                                              # benchmark
 )

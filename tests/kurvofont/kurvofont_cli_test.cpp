@@ -147,8 +147,7 @@ std::vector<std::string> names(const std::map<std::string, std::string>& files) 
 }
 
 const std::vector<std::string> kAllResults = {"kit-afm.tfm", "kit.600gf", "kit.600pk", "kit.afm", "kit.aft",
-                                              "kit.cfg",     "kit.chr",   "kit.log",   "kit.mf",  "kit.ps",
-                                              "kit.tfm"};
+                                              "kit.cfg",     "kit.chr",   "kit.mf",    "kit.ps",  "kit.tfm"};
 
 class KurvofontCommandLine : public ::testing::Test {
 protected:
@@ -209,6 +208,8 @@ TEST_F(KurvofontCommandLine, WholeRoadShowsTheStepsAndCountsTheGlyphs) {
     EXPECT_EQ(names(results(scratch_.path("out"))), kAllResults);
     for (const char* step : {"unclasp", "glyfop", "kurvo", "mf", "gftopk", "tfmprep", "afm2tfm"})
         EXPECT_TRUE(scratch_.exists("out/logs/" + std::string(step) + ".log")) << step;
+    // mf's transcript too, out of the way of the kit.log a failing mktexpk leaves in the folder.
+    EXPECT_NE(scratch_.read("out/logs/kit.log").find("Output written on kit.600gf"), std::string::npos);
     expect_no_work_folder();
 
     // Quiet: the summary only.
@@ -357,12 +358,12 @@ TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
     };
     const Case cases[] = {
         {{"--no-metrics"},
-         {"kit.600gf", "kit.600pk", "kit.afm", "kit.cfg", "kit.chr", "kit.log", "kit.mf", "kit.ps", "kit.tfm"}},
+         {"kit.600gf", "kit.600pk", "kit.afm", "kit.cfg", "kit.chr", "kit.mf", "kit.ps", "kit.tfm"}},
         {{"--mag", "2"},
-         {"kit-afm.tfm", "kit.1200gf", "kit.1200pk", "kit.afm", "kit.aft", "kit.cfg", "kit.chr", "kit.log", "kit.mf",
-          "kit.ps", "kit.tfm"}},
+         {"kit-afm.tfm", "kit.1200gf", "kit.1200pk", "kit.afm", "kit.aft", "kit.cfg", "kit.chr", "kit.mf", "kit.ps",
+          "kit.tfm"}},
         {{"--mag", "magstep(1)", "--no-metrics"},
-         {"kit.720gf", "kit.720pk", "kit.afm", "kit.cfg", "kit.chr", "kit.log", "kit.mf", "kit.ps", "kit.tfm"}},
+         {"kit.720gf", "kit.720pk", "kit.afm", "kit.cfg", "kit.chr", "kit.mf", "kit.ps", "kit.tfm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second[0]);

@@ -1,0 +1,120 @@
+#include "latex_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace kurvofont {
+
+namespace {
+
+// The series from lightest to heaviest.
+const std::vector<std::string> kSeries = {"ul", "el", "l", "sl", "m", "sb", "b", "eb", "ub"};
+const std::vector<std::string> kShapes = {"n", "it", "sl"};
+
+int rank(const std::vector<std::string>& order, const std::string& item) {
+    const auto at = std::find(order.begin(), order.end(), item);
+    return static_cast<int>(at - order.begin());
+}
+
+std::string lower(const std::string& text) {
+    std::string result = text;
+    for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return result;
+}
+
+}  // namespace
+
+std::string font_definition_file_name(const std::string& encoding, const std::string& family) {
+    return lower(encoding) + family + ".fd";
+}
+
+std::string font_definition_text(const std::string& family, const std::string& encoding, const std::string& title,
+                                 const std::vector<FamilyMember>& members) {
+    std::map<std::pair<int, int>, std::string> fonts;  // (series rank, shape rank) -> TeX name
+    for (const FamilyMember& m : members)
+        if (m.encoding == encoding) fonts[{rank(kSeries, m.series), rank(kShapes, m.shape)}] = m.tex_name;
+
+    const std::string file = font_definition_file_name(encoding, family);
+    const std::string declare = "\\DeclareFontShape{" + encoding + "}{" + family + "}";
+    std::string text = "% " + file + ": " + title + " in " + encoding +
+                       ", METAFONT fonts of the kurvo kit.\n"
+                       "% Written by kurvofont --install from the fonts installed in this tree;\n"
+                       "% each install and uninstall of a member writes it anew.\n"
+                       "\\ProvidesFile{" + file + "}[kurvo kit: " + title + ", METAFONT fonts]\n"
+                       "\\DeclareFontFamily{" + encoding + "}{" + family + "}{}\n";
+    for (const auto& [slot, name] : fonts)
+        text += declare + "{" + kSeries[slot.first] + "}{" + kShapes[slot.second] + "}{<-> " + name + "}{}\n";
+
+    // What LaTeX's defaults ask for and the family lacks: the other slanted
+    // shape in the same series; for medium the heaviest lighter series, the
+    // family's text weight (Bookman's light), else the lightest heavier one;
+    // for bold extended bold, else the heaviest series.
+    std::map<std::pair<int, int>, std::pair<int, int>> substitutes;
+    std::set<int> series_present;
+    for (const auto& [slot, name] : fonts) series_present.insert(slot.first);
+    std::map<std::pair<int, int>, bool> available;
+    for (const auto& [slot, name] : fonts) available[slot] = true;
+    const int italic = rank(kShapes, "it"), slanted = rank(kShapes, "sl");
+    for (int series : series_present) {
+        if (available.count({series, italic}) && !available.count({series, slanted}))
+            substitutes[{series, slanted}] = {series, italic};
+        if (available.count({series, slanted}) && !available.count({series, italic}))
+            substitutes[{series, italic}] = {series, slanted};
+    }
+    std::set<int> shapes;
+    for (const auto& [slot, name] : fonts) shapes.insert(slot.second);
+    for (const auto& [slot, target] : substitutes) shapes.insert(slot.second);
+    const int medium = rank(kSeries, "m"), bold = rank(kSeries, "b");
+    std::string bold_extended;
+    for (int shape : shapes) {
+        std::vector<int> series_of_shape;
+        for (int series : series_present)
+            if (available.count({series, shape}) || substitutes.count({series, shape})) series_of_shape.push_back(series);
+        if (series_of_shape.empty()) continue;
+        if (std::find(series_of_shape.begin(), series_of_shape.end(), medium) == series_of_shape.end()) {
+            int text_weight = series_of_shape.front();
+            for (int series : series_of_shape)
+                if (series < medium) text_weight = series;
+            substitutes[{medium, shape}] = {text_weight, shape};
+        }
+        const bool has_bold = std::find(series_of_shape.begin(), series_of_shape.end(), bold) != series_of_shape.end();
+        bold_extended += declare + "{bx}{" + kShapes[shape] + "}{<-> ssub * " + family + "/" +
+                         kSeries[has_bold ? bold : series_of_shape.back()] + "/" + kShapes[shape] + "}{}\n";
+    }
+    if (!substitutes.empty() || !bold_extended.empty())
+        text += "% Substitutes for the series and shapes that LaTeX asks for and the family lacks.\n";
+    for (const auto& [slot, target] : substitutes)
+        text += declare + "{" + kSeries[slot.first] + "}{" + kShapes[slot.second] + "}{<-> ssub * " + family + "/" +
+                kSeries[target.first] + "/" + kShapes[target.second] + "}{}\n";
+    return text + bold_extended;
+}
+
+std::string package_file_name(const std::string& family) { return family + ".sty"; }
+
+std::string package_text(const std::string& family, const std::string& title,
+                         const std::vector<FamilyMember>& members) {
+    bool text_encoding = false, cork = false;
+    for (const FamilyMember& m : members) {
+        text_encoding = text_encoding || m.encoding != "U";
+        cork = cork || m.encoding == "T1";
+    }
+    if (!text_encoding) return "";
+    std::string text = "% " + package_file_name(family) + ": " + title +
+                       " as METAFONT fonts of the kurvo kit,\n"
+                       "% written by kurvofont --install. \\usepackage{" + family + "} makes it the\n"
+                       "% roman family, the document's main family; with the option sf or tt it\n"
+                       "% becomes the sans serif or the typewriter family instead.\n"
+                       "\\NeedsTeXFormat{LaTeX2e}\n"
+                       "\\ProvidesPackage{" + family + "}[kurvo kit: " + title + ", METAFONT fonts]\n"
+                       "\\def\\kurvo@role{rm}\n"
+                       "\\DeclareOption{rm}{\\def\\kurvo@role{rm}}\n"
+                       "\\DeclareOption{sf}{\\def\\kurvo@role{sf}}\n"
+                       "\\DeclareOption{tt}{\\def\\kurvo@role{tt}}\n"
+                       "\\ProcessOptions\\relax\n";
+    if (cork) text += "\\RequirePackage[T1]{fontenc}\n";
+    return text + "\\expandafter\\renewcommand\\expandafter*\\csname\\kurvo@role default\\endcsname{" + family + "}\n";
+}
+
+}  // namespace kurvofont
