@@ -64,7 +64,7 @@ void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_na
 
 }  // namespace
 
-void convert(Input& cfg, Input& afm, Input& ps_input, FILE* mf, bool curl_mode) {
+void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode) {
     LineScanner& ps = ps_input.scanner;
     // Running out of memory shows the line of the input being read, as
     // every fatal message does.
@@ -81,20 +81,18 @@ void convert(Input& cfg, Input& afm, Input& ps_input, FILE* mf, bool curl_mode) 
         const FontProgram program = read_font_program(ps, metrics.font);
         if (!program.has_glyph_programs)
             ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
-        write_mf_header(mf, metrics.font, program);
+        write_mf_header(mf.stream(), metrics.font, program);
 
         {
             // Only the glyphs that the second pass's composites use keep
             // their pictures: a survey of those composites comes first.
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
-            CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter survey_writer(mf, curl_mode);
-            GlyphPass survey(ps, interpreter, survey_writer, configuration, metrics.glyphs);
-            const PartCodes parts = survey.survey_parts(program.subroutines);
+            const PartCodes parts = survey_parts(ps, configuration, metrics.glyphs, program.subroutines);
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
 
+            CharstringInterpreter interpreter(program.subroutines);
             MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts);
@@ -112,8 +110,8 @@ void convert(Input& cfg, Input& afm, Input& ps_input, FILE* mf, bool curl_mode) 
         }
         std::fputs(".\n", stderr);
 
-        write_ligtable(mf, metrics.glyphs);
-        write_font_parameters(mf, metrics.font, program, configuration.coding_scheme);
+        write_ligtable(mf.stream(), metrics.glyphs);
+        write_font_parameters(mf.stream(), metrics.font, program, configuration.coding_scheme);
     } catch (const std::bad_alloc&) {
         reading->fail("! out of memory");
     }
@@ -152,11 +150,11 @@ int kurvo_main(int argc, char** argv) {
     Input ps = read_input(ps_file, ".ps");
     Input afm = read_input(afm_file, ".afm");
     Input cfg = read_input(cfg_file, ".cfg");
-    FILE* mf = open_file(mf_file.c_str(), ".mf", "w");
+    OutputFile mf(open_file(mf_file.c_str(), ".mf", "w"), mf_file);
 
     convert(cfg, afm, ps, mf, curl_mode);
 
-    std::fclose(mf);
+    mf.close();
     return 0;
 }
 

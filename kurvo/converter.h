@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "checked_streams.h"
 #include "line_scanner.h"
 
 namespace kurvo {
@@ -19,7 +20,7 @@ struct Input {
 // Converts one font: reads the configuration, the AFM file and the decoded
 // font program, in this order, and writes the METAFONT file. A stop on the
 // way comes as a ProgramStop.
-void convert(Input& cfg, Input& afm, Input& ps, FILE* mf, bool curl_mode);
+void convert(Input& cfg, Input& afm, Input& ps, OutputFile& mf, bool curl_mode);
 
 // The whole program; returns its exit status. Stops on the way come as a
 // ProgramStop.

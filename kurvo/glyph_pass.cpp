@@ -33,36 +33,47 @@ bool is_composite_line(const charstrings::LineScanner& ps) {
     return std::strstr(ps.line_copy().c_str(), "seac") != nullptr;
 }
 
-}  // namespace
-
-bool GlyphPass::converts_composite(std::string_view name) const {
-    if (configuration_.is_ignored(name)) return false;
-    const GlyphRecord* record = glyphs_.find(name);
-    return record != nullptr && record->tex_code != -1;
+// Drops a glyph's program up to and including "ND" or "|-". A line that
+// holds neither anywhere (up to its first NUL, where its tokens end) cannot
+// hold either as a token: it is passed over without cutting it into tokens,
+// or, after the current line, without being copied.
+void skip_glyph_program(charstrings::LineScanner& ps) {
+    if (ps.tokens_left() && ps.line_holds("ND", "|-") && ps.pass_tokens_until("ND", "|-")) return;
+    while (ps.read_line_holding("ND", "|-"))
+        if (ps.pass_tokens_until("ND", "|-")) return;
 }
 
-PartCodes GlyphPass::survey_parts(const charstrings::Subroutines& subroutines) {
+}  // namespace
+
+PartCodes survey_parts(charstrings::LineScanner& ps, const Configuration& configuration, const GlyphList& glyphs,
+                       const charstrings::Subroutines& subroutines) {
+    // The composites that the second pass converts.
+    auto converts = [&](std::string_view name) {
+        if (configuration.is_ignored(name)) return false;
+        const GlyphRecord* record = glyphs.find(name);
+        return record != nullptr && record->tex_code != -1;
+    };
     CharstringInterpreter surveyor(subroutines);
     PartCollector collector;
     try {
         // Composites are the glyphs whose name line holds "seac": only such
         // lines that begin with a glyph name are read, and the glyphs that
-        // follow them are taken as long as they are composites too.
-        // In glyph programs "a" is the rarest letter of "seac".
-        while (ps_.read_line_holding("seac", 2)) {
-            if (ps_.scan_char() != '/') continue;
-            CharstringInterpreter::Stop stop = surveyor.run(ps_);
-            while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps_)) {
+        // follow them are taken as long as they are composites too. In
+        // glyph programs "a" is the rarest letter of "seac".
+        while (ps.read_line_holding("seac", 2)) {
+            if (ps.scan_char() != '/') continue;
+            CharstringInterpreter::Stop stop = surveyor.run(ps);
+            while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps)) {
                 surveyor.end_unended_glyph();
-                if (converts_composite(stop.glyph_name))
+                if (converts(stop.glyph_name))
                     surveyor.begin_glyph(collector);
                 else
-                    skip_glyph();
-                stop = surveyor.run(ps_);
+                    skip_glyph_program(ps);
+                stop = surveyor.run(ps);
             }
             surveyor.end_unended_glyph();
             if (stop.boundary == CharstringInterpreter::Boundary::kEnd) break;
-            ps_.drop_rest_of_line();
+            ps.drop_rest_of_line();
         }
     } catch (const ProgramStop&) {
         // A composite that cannot run alone stops the second pass with its
@@ -127,14 +138,6 @@ void WidthComparison::note(const GlyphRecord& record, double program_width) {
     }
 }
 
-// Drops the glyph's program up to and including "ND" or "|-". A line that
-// holds neither anywhere (up to its first NUL, where its tokens end) cannot
-// hold either as a token: it is passed over without cutting it into tokens,
-// or, after the current line, without being copied.
-void GlyphPass::skip_glyph() {
-    if (ps_.tokens_left() && ps_.line_holds("ND", "|-") && ps_.pass_tokens_until("ND", "|-")) return;
-    while (ps_.read_line_holding("ND", "|-"))
-        if (ps_.pass_tokens_until("ND", "|-")) return;
-}
+void GlyphPass::skip_glyph() { skip_glyph_program(ps_); }
 
 }  // namespace kurvo

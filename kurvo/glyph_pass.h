@@ -35,6 +35,12 @@ struct WidthComparison {
     bool mostly_different() const { return differing > 0 && 2 * differing > compared; }
 };
 
+// The standard codes of the parts of the composites that the second pass
+// converts: those composites are run from the scanner's position, with an
+// interpreter of their own, and nothing is written.
+PartCodes survey_parts(charstrings::LineScanner& ps, const Configuration& configuration, const GlyphList& glyphs,
+                       const charstrings::Subroutines& subroutines);
+
 class GlyphPass {
 public:
     // `width_unit`: thousandths of the em per unit of the glyph programs.
@@ -52,11 +58,6 @@ public:
         bool second_pass_needed;
     };
 
-    // The standard codes of the parts of the composites that the second pass
-    // converts: those composites are run from the scanner's position, with
-    // an interpreter of their own, and nothing is written.
-    PartCodes survey_parts(const charstrings::Subroutines& subroutines);
-
     // Runs a pass from the scanner's position to the token "end" or the end
     // of the input; the first pass draws the glyphs at the codes `parts`.
     End run(bool composite_pass, const PartCodes& parts = PartCodes());
@@ -65,8 +66,6 @@ public:
 
 private:
     void skip_glyph();
-    // Whether the second pass converts the glyph `name`, a composite.
-    bool converts_composite(std::string_view name) const;
     // The glyph drawn last has ended: its width is compared.
     void compare_width();
 

@@ -22,8 +22,9 @@ char* put_text(char* p, const char* text) {
 
 void MfGlyphWriter::write_pending_text() {
     if (glyph_text_.empty()) return;
-    std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_);
+    std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     glyph_text_.clear();
+    mf_.check();
 }
 
 void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
@@ -174,8 +175,9 @@ void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charst
     format_mf_number(accent_offset.x, xs, sizeof xs);
     format_mf_number(accent_offset.y, ys, sizeof ys);
     write_pending_text();
-    std::fprintf(mf_, "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
-    std::fputs("endchar;\n", mf_);
+    std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
+    std::fputs("endchar;\n", mf_.stream());
+    mf_.check();
 }
 
 }  // namespace kurvo

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "afm_reader.h"
+#include "checked_streams.h"
 #include "font_program_reader.h"
 #include "glyph_writer.h"
 #include "text_buffer.h"
@@ -29,9 +30,14 @@ public:
     // run stopped inside a glyph) is written then.
     // `units` converts the glyph programs' coordinates to the file's unit;
     // the glyphs at the standard codes `parts` keep their pictures.
-    MfGlyphWriter(FILE* mf, bool curl_mode, UnitScale units = UnitScale(), PartCodes parts = PartCodes().set())
+    // Each glyph's text goes to `mf` when the glyph ends, and a failed write
+    // stops the run then.
+    MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
+                  PartCodes parts = PartCodes().set())
         : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts) {}
-    ~MfGlyphWriter() override { write_pending_text(); }
+    ~MfGlyphWriter() override {
+        if (!glyph_text_.empty()) std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
+    }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
 
@@ -68,7 +74,7 @@ private:
         return units_.x == 1 && units_.y == 1 ? p : charstrings::Point{p.x * units_.x, p.y * units_.y};
     }
 
-    FILE* mf_;
+    OutputFile& mf_;
     bool curl_mode_;
     UnitScale units_;
     int points_ = 0;

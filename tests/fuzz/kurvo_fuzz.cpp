@@ -23,7 +23,8 @@ int fuzz_kurvo(const uint8_t* data, std::size_t size) {
 
     bool complete = false;
     try {
-        kurvo::convert(cfg, afm, ps, mf.stream(), !parts[3].empty());
+        OutputFile output(mf.stream(), "input.mf");
+        kurvo::convert(cfg, afm, ps, output, !parts[3].empty());
         complete = true;
     } catch (const ProgramStop& stop) {
         if (stop.status() != 1) std::abort();  // fatal stops end with status 1

@@ -21,7 +21,8 @@ Conversion convert(const std::string& cfg, const std::string& afm, const std::st
     kurvo::Input afm_input{"t.afm", kurvo_test::scanner_over(afm)};
     kurvo::Input ps_input{"t.ps", kurvo_test::scanner_over(ps)};
     FILE* mf = std::tmpfile();
-    const kurvo_test::Outcome o = kurvo_test::run([&] { kurvo::convert(cfg_input, afm_input, ps_input, mf, curl); });
+    OutputFile output(mf, "t.mf");
+    const kurvo_test::Outcome o = kurvo_test::run([&] { kurvo::convert(cfg_input, afm_input, ps_input, output, curl); });
     Conversion result{o.stopped, o.console, kit_test::stream_text(mf)};
     std::fclose(mf);
     return result;

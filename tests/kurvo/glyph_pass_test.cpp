@@ -39,7 +39,8 @@ protected:
         FILE* mf = std::tmpfile();
         const kurvo_test::Outcome o = kurvo_test::run([&] {
             CharstringInterpreter interpreter(subroutines_);
-            MfGlyphWriter writer(mf, false);
+            OutputFile output(mf, "t.mf");
+            MfGlyphWriter writer(output, false);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs);
             const bool second = pass.run(false).second_pass_needed;
             if (second_needed != nullptr) *second_needed = second;

@@ -113,6 +113,16 @@ TEST(KurvoCommandLine, AMissingInputLeavesTheOutputAsItWas) {
     EXPECT_EQ(scratch.read("keep.mf"), "an earlier conversion");
 }
 
+// A full disk is a failure, not a short file that passes for complete.
+TEST(KurvoCommandLine, AFullDiskStopsTheRun) {
+    Scratch scratch;
+    write_empty_inputs(scratch, {"times.ps", "times.afm", "times.cfg"});
+    ASSERT_EQ(symlink("/dev/full", scratch.path("times.mf").c_str()), 0);
+    auto r = run_program("kurvo", {"times"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(ends_with(r.err, "\n! Cannot write times.mf: No space left on device\n")) << r.err;
+}
+
 // An input that never ends is refused once it has outgrown any font, instead
 // of filling the memory.
 TEST(KurvoCommandLine, EndlessInputIsRefused) {

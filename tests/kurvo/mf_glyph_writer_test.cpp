@@ -35,7 +35,8 @@ protected:
         charstrings::LineScanner ps = kurvo_test::scanner_over(glyph_programs);
         last = kurvo_test::run([&] {
             charstrings::CharstringInterpreter interpreter(subroutines_);
-            MfGlyphWriter writer(mf_, curl);
+            OutputFile output(mf_, "test.mf");
+            MfGlyphWriter writer(output, curl);
             GlyphPass(ps, interpreter, writer, configuration_, glyphs).run(composite_pass);
         });
         EXPECT_FALSE(last.stopped) << last.console;
@@ -186,7 +187,8 @@ TEST_F(MfWriter, NumbersStayMetafontNumbers) {
 TEST_F(MfWriter, TinyLeftoverCoordinatesAreWrittenAsZero) {
     GlyphRecord& a = glyph("a", 97, 97, 500, 0, 0);
     {
-        MfGlyphWriter writer(mf(), false);
+        OutputFile output(mf(), "test.mf");
+        MfGlyphWriter writer(output, false);
         writer.begin_glyph(a);
         const double x = 1.49012e-08f;
         const Point control{x + 0.3f, 0.000001f};
