@@ -1,0 +1,34 @@
+// The other names under which fonts carry the glyphs of the kit's
+// configurations: a font made after the Adobe Glyph List conventions may call
+// "ff" f_f, "grave" uni0060, "dotlessj" uni0237. kurvo gives a configured
+// code to such a glyph when the font has none of the configured name, and
+// kurvofont counts it as converted.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glyph_aliases {
+
+// One configured glyph name with its Unicode values and the other names of
+// fonts that are no uniXXXX or uXXXX form.
+struct NamedGlyph {
+    const char* name;
+    char32_t unicode;        // 0: none (a TeX-only glyph such as compwordmark)
+    char32_t other_unicode;  // a second value that fonts use for the glyph, or 0
+    const char* other_names;  // blank-separated, tried before the Unicode forms
+};
+
+// Every glyph name that the kit's standard configurations give a code.
+const std::vector<NamedGlyph>& named_glyphs();
+
+// The alternative names of a configured glyph in the order they are tried:
+// its other names, then uniXXXX and uXXXX (uXXXXX beyond U+FFFF) of its
+// Unicode value and of its second value. Empty for a name the table lacks.
+// No alternative of one name is another configured name or an alternative of
+// another: the table's test holds it to that, so an alternative that a font
+// has can stand for one glyph only.
+std::vector<std::string> alternative_names(std::string_view name);
+
+}  // namespace glyph_aliases
