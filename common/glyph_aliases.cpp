@@ -7,9 +7,10 @@ namespace glyph_aliases {
 
 namespace {
 
-// Unicode values after the Adobe Glyph List, with the letter's value as the
-// second one where the list gives a symbol's (Delta, Omega: increment and ohm
-// sign) or a private-use value (dotlessj). The accents of Computer Modern
+// Unicode values after the Adobe Glyph List, with the letter's value beside
+// it where the list gives a symbol's (Delta, Omega: increment and ohm sign)
+// or a private-use value (dotlessj); fonts that follow the list call the
+// Greek letters uni0394 and uni03A9. The accents of Computer Modern
 // that Unicode has only as spacing ASCII or Latin-1 characters (grave,
 // acute, dieresis) also go by the "ascii" names some font editors give them.
 const std::vector<NamedGlyph> kNamedGlyphs = {
@@ -328,7 +329,7 @@ std::vector<std::string> alternative_names(std::string_view name) {
         if (end > at) names.emplace_back(others.substr(at, end - at));
         at = end + 1;
     }
-    for (char32_t value : {glyph.unicode, glyph.other_unicode})
+    for (char32_t value : {glyph.letter_unicode, glyph.unicode})
         if (value != 0) add_unicode_names(value, names);
     return names;
 }

@@ -15,8 +15,9 @@ namespace glyph_aliases {
 // fonts that are no uniXXXX or uXXXX form.
 struct NamedGlyph {
     const char* name;
-    char32_t unicode;        // 0: none (a TeX-only glyph such as compwordmark)
-    char32_t other_unicode;  // a second value that fonts use for the glyph, or 0
+    char32_t unicode;         // the Adobe Glyph List's value; 0: none (compwordmark)
+    char32_t letter_unicode;  // the letter TeX's encodings mean, where the list
+                              // gives a symbol's or a private value; or 0
     const char* other_names;  // blank-separated, tried before the Unicode forms
 };
 
@@ -25,7 +26,7 @@ const std::vector<NamedGlyph>& named_glyphs();
 
 // The alternative names of a configured glyph in the order they are tried:
 // its other names, then uniXXXX and uXXXX (uXXXXX beyond U+FFFF) of its
-// Unicode value and of its second value. Empty for a name the table lacks.
+// letter's Unicode value and of the list's. Empty for a name the table lacks.
 // No alternative of one name is another configured name or an alternative of
 // another: the table's test holds it to that, so an alternative that a font
 // has can stand for one glyph only.

@@ -6,6 +6,7 @@ packages=(
   cmake make g++ libgtest-dev googletest           # build and unit tests
   texlive-binaries texlive-base                     # mf, gftopk, gftype, tftopl, afm2tfm, ps2pk, tex, plain.mf
   texlive-fonts-recommended fonts-urw-base35        # real fonts for the tests
+  texlive-fonts-extra                               # real fonts of the special cases (kpfonts, Baskervaldx, plimsoll)
   t1utils python3 python3-fonttools python3-freetype python3-numpy  # independent oracles
   dvipng                                            # pictures of the results
   clang libclang-rt-14-dev                          # fuzzing

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The glyph alias table against an independent copy of the Adobe Glyph List
 (fontTools.agl): every configured name that the list has carries the list's
-Unicode value, a second value is the letter of the same name, the "_" names
+Unicode value, the letter's value is a letter of that name, the "_" names
 of ligatures spell the ligature's letters, and every other name is one the
 list gives the same value or the "ascii" form of the accent."""
 import subprocess
@@ -16,8 +16,8 @@ def main():
     failures = []
     rows = 0
     for line in table.splitlines():
-        name, unicode, other_unicode, *others = line.split()
-        unicode, other_unicode = int(unicode, 16), int(other_unicode, 16)
+        name, unicode, letter_unicode, *others = line.split()
+        unicode, letter_unicode = int(unicode, 16), int(letter_unicode, 16)
         rows += 1
         listed = agl.LEGACY_AGL2UV.get(name)
         if listed is None:
@@ -25,10 +25,10 @@ def main():
                 failures.append(f"{name}: not in the list, yet given U+{unicode:04X}")
         elif listed != [unicode]:
             failures.append(f"{name}: U+{unicode:04X}, the list says {[hex(u) for u in listed]}")
-        if other_unicode:
-            letter = unicodedata.name(chr(other_unicode)).replace(" ", "")
+        if letter_unicode:
+            letter = unicodedata.name(chr(letter_unicode)).replace(" ", "")
             if name.upper() not in letter:
-                failures.append(f"{name}: second value U+{other_unicode:04X} is {letter}")
+                failures.append(f"{name}: letter U+{letter_unicode:04X} is {letter}")
         for other in others:
             if "_" in other:
                 spelled = unicodedata.normalize("NFKD", chr(unicode))

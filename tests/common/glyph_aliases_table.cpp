@@ -9,7 +9,7 @@
 int main() {
     for (const auto& glyph : glyph_aliases::named_glyphs()) {
         std::printf("%s %X %X", glyph.name, static_cast<unsigned>(glyph.unicode),
-                    static_cast<unsigned>(glyph.other_unicode));
+                    static_cast<unsigned>(glyph.letter_unicode));
         if (*glyph.other_names) std::printf(" %s", glyph.other_names);
         std::printf("\n");
     }

@@ -213,6 +213,11 @@ TEST(KurvofontFontGlyphs, CountAndReportOfTheGlyphs) {
               "kurvofont: 1 of 19 configured glyphs converted; the font lacks 18:\n"
               "    Gamma, Delta, Theta, Lambda, Xi, Pi, Sigma, Upsilon, Phi, Psi, Omega, ff,\n"
               "    fi, fl, ffi, ffl, dotlessi, dotlessj.\n");
+
+    // A glyph that kurvo converted under an alternative name counts for the configured one.
+    const GlyphCount aliased = count_glyphs({"ff", "grave", "Omega", "ffl"}, {"f_f", "asciigrave", "uni03A9", "f_l"});
+    EXPECT_EQ(aliased.converted, 3u);
+    EXPECT_EQ(aliased.lacking, std::vector<std::string>{"ffl"});
 }
 
 // ---------------------------------------------------------------- console texts

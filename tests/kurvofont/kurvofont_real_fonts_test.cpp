@@ -1,7 +1,7 @@
 // kurvofont on a font of fonts-urw-base35: the glyphs that the standard
 // configurations give codes and the font lacks (checked against the AFM:
-// NimbusRoman-Regular has no Omega, no dotlessj, and none of the five
-// special names of the T1 encoding).
+// NimbusRoman-Regular has no dotlessj and none of the five special names of
+// the T1 encoding; its Omega is uni03A9).
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
@@ -18,8 +18,8 @@ std::string summary_end(const std::string& out) { return out.substr(out.find("\n
 TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"textext",
-         "kurvofont: 126 of 128 configured glyphs converted; the font lacks 2:\n"
-         "    Omega, dotlessj.\n"},
+         "kurvofont: 127 of 128 configured glyphs converted; the font lacks 1:\n"
+         "    dotlessj.\n"},
         {"cork",
          "kurvofont: 250 of 256 configured glyphs converted; the font lacks 6:\n"
          "    compwordmark, perthousandzero, dotlessj, visiblespace, hyphenchar, SS.\n"},
@@ -31,6 +31,35 @@ TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(summary_end(r.out), report) << config;
     }
+}
+
+// Baskervaldx (texlive-fonts-extra) names its accents asciigrave, asciiacute
+// and asciidieresis, its ligatures f_f, f_f_i and f_f_l, and has of the Greek
+// capitals only the increment and ohm signs (uni2206, uni2126): they stand in
+// for grave, acute, dieresis, ff, ffi, ffl, Delta and Omega.
+TEST(KurvofontRealFonts, GlyphsUnderAlternativeNamesAreConverted) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    Scratch scratch;
+    const auto r = run_program("kurvofont",
+                               {"-q", "--no-metrics", "-o", "out", dir + "type1/public/baskervaldx/Baskervaldx-Reg.pfb",
+                                dir + "afm/public/baskervaldx/Baskervaldx-Reg.afm"},
+                               "", scratch.dir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(summary_end(r.out),
+              "kurvofont: 119 of 128 configured glyphs converted; the font lacks 9:\n"
+              "    Gamma, Theta, Lambda, Xi, Pi, Sigma, Upsilon, Phi, Psi.\n");
+    const std::string mf = kit_test::read_file(scratch.path("out/Baskervaldx-Reg.mf"));
+    // Each block keeps the font's name of its glyph.
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{
+             {"11", "f_f"}, {"14", "f_f_i"}, {"18", "asciigrave"}, {"19", "asciiacute"}, {"127", "asciidieresis"},
+             {"10", "uni2126"}}) {
+        const std::size_t block = mf.find("\nbeginchar(" + code + ",");
+        ASSERT_NE(block, std::string::npos) << code;
+        EXPECT_EQ(mf.substr(mf.find('\n', block + 1) + 1, name.size() + 3), "\"" + name + "\";") << code;
+    }
+    // The ligatures of the configuration reach the stand-ins: f f gives ff, ff i gives ffi.
+    EXPECT_NE(mf.find("\nligtable 102:\n102=:11,\n"), std::string::npos);
+    EXPECT_NE(mf.find("\nligtable 11:\n105=:14,\n108=:15;\n"), std::string::npos);
 }
 
 }  // namespace
