@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "afm_check.h"
 #include "child_process.h"
 #include "result_files.h"
 #include "road_error.h"
@@ -141,6 +142,7 @@ private:
     }
 
     void prepare();
+    void write_afm_copy();
     void convert();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
@@ -245,13 +247,25 @@ void Road::count_converted_glyphs() {
         " configured glyph" + (glyphs_.configured == 1 ? "" : "s"));
 }
 
+// The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
+// use; the user hears how many, the log which.
+void Road::write_afm_copy() {
+    const CheckedAfm checked = check_afm(afm_text_);
+    write_file(work_->file(name_ + ".afm"), checked.text, "the copy of " + afm_ + " in " + output_);
+    if (checked.left_out.empty()) return;
+    write_file(work_->log("afm-check"), afm_check_log(checked, afm_, name_ + ".afm"), "the log of the AFM check");
+    // A warning: shown also with -q.
+    std::fputs((afm_check_note(checked, shown_path(final_log_path(output_, "afm-check"))) + "\n").c_str(), out_);
+    std::fflush(out_);
+}
+
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
     step_total_ = 5 + (options_.no_metrics ? 0 : 2);
     say("kurvofont: " + file_name(font_) + " with " + file_name(afm_) + " into " + output_);
 
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
-    write_file(work_->file(name_ + ".afm"), afm_text_, "the copy of " + afm_ + " in " + output_);
+    write_afm_copy();
     if (options_.config == "afm") {
         configuration_text_ = afm_configuration_text(afm_characters_, file_name(afm_));
         configuration_about_ = "the AFM's own codes";

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -215,6 +216,36 @@ TEST_F(KurvofontCommandLine, WholeRoadShowsTheStepsAndCountsTheGlyphs) {
     const Finished quiet = run_kurvofont(launch({"-q", "-o", "out", "-c", "five.cfg", "kit.pfb"}));
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(quiet.out, summary);
+}
+
+// kpfonts' small caps kern glyphs their AFM does not define (KPX A e -20) and
+// carry an amount -'0: kurvo would stop at the first of them.
+TEST_F(KurvofontCommandLine, AfmLinesThatNameUndefinedGlyphsOrCarryBrokenNumbersAreLeftOut) {
+    const std::string afm = scratch_.read("kit.afm");
+    const std::size_t end = afm.find("EndKernPairs");
+    ASSERT_NE(end, std::string::npos);
+    scratch_.write("bad.afm", afm.substr(0, end) + "KPX nosuch A -20\nKPX A B -'0\n" + afm.substr(end));
+    const Finished r = run_kurvofont(launch({"-q", "-o", "out", "-c", "five.cfg", "kit.pfb", "bad.afm"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "kurvofont: left out 2 kerning and composite lines of the AFM that name glyphs it does not define or "
+              "carry a broken number (see out/logs/afm-check.log)\n");
+    const std::size_t line = std::count(afm.begin(), afm.begin() + static_cast<long>(end), '\n') + 1;
+    EXPECT_EQ(scratch_.read("out/logs/afm-check.log"),
+              "kurvofont left 2 lines of " + scratch_.path("bad.afm").string() +
+                  " out of its working copy kit.afm: kerning and composite lines that name glyphs the AFM does "
+                  "not define or carry a broken number, which neither kurvo nor afm2tfm can use.\n"
+                  "line " + std::to_string(line) + ": KPX nosuch A -20\n    no C line above defines the glyph nosuch\n"
+                  "line " + std::to_string(line + 1) + ": KPX A B -'0\n"
+                  "    the amount -'0 is no integer from -32768 to 32767\n");
+    EXPECT_EQ(scratch_.read("out/kit.afm"), afm) << "the working copy is the AFM less the two lines";
+    EXPECT_NE(r.out.find("kurvofont: 3 of 5 configured glyphs converted"), std::string::npos) << r.out;
+
+    // A run on a clean AFM leaves no such log, and says nothing of it.
+    const Finished clean = run_kurvofont(launch({"-o", "out", "-c", "five.cfg", "kit.pfb"}));
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out.find("left out"), std::string::npos);
+    EXPECT_FALSE(scratch_.exists("out/logs/afm-check.log"));
 }
 
 TEST_F(KurvofontCommandLine, AFontFileWhoseNameBeginsWithADash) {

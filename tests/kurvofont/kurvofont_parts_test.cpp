@@ -1,8 +1,10 @@
 // kurvofont's parts called directly: the command line and its checks, what
-// it reads of AFM, configuration and METAFONT files, the console texts it
-// puts together, and which files of the output folder belong to a run.
+// it reads of AFM, configuration and METAFONT files, the lines it leaves out
+// of the AFM's working copy, the console texts it puts together, and which
+// files of the output folder belong to a run.
 #include <gtest/gtest.h>
 
+#include "afm_check.h"
 #include "cli_runner.h"
 #include "command_line.h"
 #include "font_glyphs.h"
@@ -218,6 +220,92 @@ TEST(KurvofontFontGlyphs, CountAndReportOfTheGlyphs) {
     const GlyphCount aliased = count_glyphs({"ff", "grave", "Omega", "ffl"}, {"f_f", "asciigrave", "uni03A9", "f_l"});
     EXPECT_EQ(aliased.converted, 3u);
     EXPECT_EQ(aliased.lacking, std::vector<std::string>{"ffl"});
+}
+
+// ---------------------------------------------------------------- AFM check
+
+const std::string kGlyphs =
+    "StartCharMetrics 3\n"
+    "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\n"
+    "C 121 ; WX 500 ; N y ; B 0 0 0 0 ;\n"
+    "C -1 ; WX 722 ; N Aacute ; B 0 0 0 0 ;\n"
+    "C 194 ; WX 333 ; N acute ; B 0 0 0 0 ;\n";
+
+TEST(KurvofontAfmCheck, LinesKurvoCannotUseAreLeftOutWithTheirCause) {
+    struct Case {
+        std::string line, cause;  // cause empty: the line stays
+    };
+    const std::vector<Case> cases = {
+        {"KPX A y -40", ""},
+        {"KPX A y 12abc", ""},  // kurvo reads 12
+        {"KPX A y +5", ""},
+        {"KPX A y -32768", ""},
+        {"KPX e y -20", "no C line above defines the glyph e"},
+        {"KPX A ydieresis -20", "no C line above defines the glyph ydieresis"},
+        {"KPX space A -55", "no C line above defines the glyph space"},
+        {"KPX Y y -'0", "no C line above defines the glyph Y"},
+        {"KPX y A -'0", "the amount -'0 is no integer from -32768 to 32767"},
+        {"KPX y A 40000", "the amount 40000 is no integer from -32768 to 32767"},
+        {"KPX y A", "the amount is missing"},
+        {"KPX y", "the second glyph is missing"},
+        {"KPX\ty\tA\t-5", ""},  // tabs separate words as well
+        {"\tKPX y nosuch x", ""},  // a line that begins with a tab is no KPX line for kurvo
+        {"CC Aacute 2 ; PCC A 0 0 ; PCC acute 194 214 ;", ""},
+        {"CC Aacute 0 ;", ""},
+        {"CC Aacute 1 ; PCC A 0 0 ; PCC nosuch 0 0 ;", ""},  // parts beyond the count are not read
+        {"CC Eacute 2 ; PCC E 0 0 ; PCC acute 194 214 ;", "no C line above defines the glyph Eacute"},
+        {"CC Aacute 2 ; PCC A 0 0 ; PCC nosuch 0 0 ;", "part 2: no C line above defines the glyph nosuch"},
+        {"CC Aacute 2 ; PCC A 0 0 ;", "part 2 of 2 is missing (no PCC)"},
+        {"CC Aacute x ; PCC A 0 0 ;", "the count of parts x is no integer from -32768 to 32767"},
+        {"CC Aacute -1 ; PCC A 0 0 ;", "the count of parts -1 is below 0"},
+        {"CC Aacute 1 PCC A 0 0 ;", "a \";\" should follow the count of parts"},
+        {"CC Aacute 1 ; PCC A 0 y ;", "part 1: the y offset y is no integer from -32768 to 32767"},
+        {"CC Aacute 1 ; PCC A 0 0", "part 1: a \";\" should end it"},
+        {"CC", "the composite's name is missing"},
+        {"KPXA y nosuch", ""},  // other keys pass
+    };
+    for (const Case& c : cases) {
+        const std::string afm = kGlyphs + c.line + "\n" + "EndFontMetrics\n";
+        const CheckedAfm checked = check_afm(afm);
+        if (c.cause.empty()) {
+            EXPECT_EQ(checked.text, afm) << c.line;
+            EXPECT_TRUE(checked.left_out.empty()) << c.line;
+        } else {
+            EXPECT_EQ(checked.text, kGlyphs + "EndFontMetrics\n") << c.line;
+            ASSERT_EQ(checked.left_out.size(), 1u) << c.line;
+            EXPECT_EQ(checked.left_out[0].number, 6u) << c.line;
+            EXPECT_EQ(checked.left_out[0].text, c.line);
+            EXPECT_EQ(checked.left_out[0].cause, c.cause) << c.line;
+        }
+    }
+}
+
+TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
+    // A pair before the C line of its glyph is left out, as kurvo would stop there.
+    const std::string afm = "KPX A y -40\r\nC 65 ; WX 722 ; N A ; B 0 0 0 0 ;\r"
+                            "C 121 ; WX 500 ; N y ; B 0 0 0 0 ;\nKPX A y -40\r\nKPX A z -1\rKPX y A 5";
+    const CheckedAfm checked = check_afm(afm);
+    EXPECT_EQ(checked.text, "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\rC 121 ; WX 500 ; N y ; B 0 0 0 0 ;\n"
+                            "KPX A y -40\r\nKPX y A 5");
+    ASSERT_EQ(checked.left_out.size(), 2u);
+    EXPECT_EQ(checked.left_out[0].number, 1u);
+    EXPECT_EQ(checked.left_out[1].number, 5u);
+    EXPECT_EQ(checked.left_out[1].text, "KPX A z -1");
+
+    EXPECT_EQ(afm_check_log(checked, "/fonts/x.afm", "x.afm"),
+              "kurvofont left 2 lines of /fonts/x.afm out of its working copy x.afm: kerning and composite lines "
+              "that name glyphs the AFM does not define or carry a broken number, which neither kurvo nor afm2tfm "
+              "can use.\n"
+              "line 1: KPX A y -40\n    no C line above defines the glyph A\n"
+              "line 5: KPX A z -1\n    no C line above defines the glyph z\n");
+    EXPECT_EQ(afm_check_note(checked, "out/logs/afm-check.log"),
+              "kurvofont: left out 2 kerning and composite lines of the AFM that name glyphs it does not define or "
+              "carry a broken number (see out/logs/afm-check.log)");
+    CheckedAfm one = checked;
+    one.left_out.pop_back();
+    EXPECT_EQ(afm_check_note(one, "l"),
+              "kurvofont: left out 1 kerning and composite line of the AFM that names glyphs it does not define or "
+              "carries a broken number (see l)");
 }
 
 // ---------------------------------------------------------------- console texts

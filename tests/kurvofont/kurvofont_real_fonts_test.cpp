@@ -62,4 +62,24 @@ TEST(KurvofontRealFonts, GlyphsUnderAlternativeNamesAreConverted) {
     EXPECT_NE(mf.find("\nligtable 11:\n105=:14,\n108=:15;\n"), std::string::npos);
 }
 
+// kpfonts (texlive-fonts-extra): the small caps of jkpkbsc kern capitals
+// their AFM does not define (KPX A e -20), jkpmsc8a has the amount -'0
+// (KPX Y ydieresis -'0); kurvo stopped at both.
+TEST(KurvofontRealFonts, KpfontsGoTheWholeRoadWithoutTheirBrokenAfmLines) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    for (const auto& [font, left_out] : std::vector<std::pair<std::string, std::string>>{
+             {"jkpkbsc", "199 kerning and composite lines of the AFM that name"},
+             {"jkpmsc8a", "1 kerning and composite line of the AFM that names"}}) {
+        Scratch scratch;
+        const auto r = run_program("kurvofont",
+                                   {"-q", "-o", "out", dir + "type1/public/kpfonts/" + font + ".pfb",
+                                    dir + "afm/public/kpfonts/" + font + ".afm"},
+                                   "", scratch.dir());
+        ASSERT_EQ(r.status, 0) << font << r.err;
+        EXPECT_EQ(r.out.rfind("kurvofont: left out " + left_out, 0), 0u) << r.out;
+        EXPECT_TRUE(scratch.exists("out/logs/afm-check.log")) << font;
+        EXPECT_TRUE(scratch.exists("out/" + font + "-afm.tfm")) << font;
+    }
+}
+
 }  // namespace
