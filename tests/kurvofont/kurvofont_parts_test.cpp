@@ -7,6 +7,7 @@
 #include "afm_check.h"
 #include "cli_runner.h"
 #include "command_line.h"
+#include "configuration_choice.h"
 #include "font_glyphs.h"
 #include "result_files.h"
 #include "road.h"
@@ -29,19 +30,19 @@ struct GoodLine {
 
 TEST(KurvofontCommandLine, OptionsInEveryForm) {
     const std::vector<GoodLine> cases = {
-        {{"f.pfb"}, "f.pfb", "", "", "", "textext", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
+        {{"f.pfb"}, "f.pfb", "", "", "", "", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
         {{"-o", "out", "-n", "x", "-c", "cork", "-C", "-q", "f.pfb", "f.afm"},
          "f.pfb", "f.afm", "out", "x", "cork", "ljfour", "1", "", true, false, true, TfmprepBuild::Auto},
         // Options after the files, glued values, clusters of flags, = forms, long prefixes.
         {{"f.pfb", "-oout", "-qC", "--mode=cx", "--mag", "2", "--tfm", "A", "--no-m", "--bindir=b"},
-         "f.pfb", "", "out", "", "textext", "cx", "2", "b", true, true, true, TfmprepBuild::A},
+         "f.pfb", "", "out", "", "", "cx", "2", "b", true, true, true, TfmprepBuild::A},
         {{"-qo", "out", "--output=o2", "f.pfb"},
-         "f.pfb", "", "o2", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+         "f.pfb", "", "o2", "", "", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
         // After "--" a name that begins with "-" is a file.
         {{"-q", "--", "-font.pfb", "-font.afm"},
-         "-font.pfb", "-font.afm", "", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+         "-font.pfb", "-font.afm", "", "", "", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
         {{"--mag", "magstep(-0.5)", "--tfmprep", "G", "f.pfb"},
-         "f.pfb", "", "", "", "textext", "ljfour", "magstep(-0.5)", "", false, false, false, TfmprepBuild::G},
+         "f.pfb", "", "", "", "", "ljfour", "magstep(-0.5)", "", false, false, false, TfmprepBuild::G},
     };
     for (const GoodLine& c : cases) {
         const CommandLine line = parse_command_line(c.args);
@@ -220,6 +221,60 @@ TEST(KurvofontFontGlyphs, CountAndReportOfTheGlyphs) {
     const GlyphCount aliased = count_glyphs({"ff", "grave", "Omega", "ffl"}, {"f_f", "asciigrave", "uni03A9", "f_l"});
     EXPECT_EQ(aliased.converted, 3u);
     EXPECT_EQ(aliased.lacking, std::vector<std::string>{"ffl"});
+}
+
+// ---------------------------------------------------------------- configuration choice
+
+// An AFM with `count` glyphs of the default configuration's names (the
+// first ones of `names`) and `others` glyphs of names it lacks.
+AfmCharacters afm_with(const std::vector<std::string>& names, std::size_t count, std::size_t others,
+                       const std::optional<std::string>& scheme) {
+    AfmCharacters afm;
+    for (std::size_t i = 0; i < count; ++i) afm.characters.push_back({static_cast<int>(i), names[i]});
+    for (std::size_t i = 0; i < others; ++i) afm.characters.push_back({-1, "other" + std::to_string(i)});
+    afm.encoding_scheme = scheme;
+    return afm;
+}
+
+TEST(KurvofontConfigurationChoice, OwnEncodingBelowHalfOrBelowFourFifthsWhenFontSpecific) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 128; ++i) names.push_back("g" + std::to_string(i));
+    struct Case {
+        std::size_t found;
+        std::optional<std::string> scheme;
+        bool own;
+    };
+    const std::vector<Case> cases = {
+        {0, std::nullopt, true},
+        {63, "AdobeStandardEncoding", true},
+        {64, "AdobeStandardEncoding", false},  // half is not fewer than half
+        {64, std::nullopt, false},
+        {102, "FontSpecific", true},           // 102 / 128 < 0.8
+        {103, "FontSpecific", false},
+        {102, "FontSpecific extended", false},  // the whole scheme must be FontSpecific
+        {128, "FontSpecific", false},
+    };
+    for (const Case& c : cases) {
+        const ConfigurationChoice choice = choose_configuration(afm_with(names, c.found, 50, c.scheme), names);
+        EXPECT_EQ(choice.own_encoding, c.own) << c.found << " " << c.scheme.value_or("(none)");
+        EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(choice.configured, 128u);
+    }
+}
+
+TEST(KurvofontConfigurationChoice, GlyphsCountUnderAlternativeNamesAndTheNoteSaysWhy) {
+    AfmCharacters afm;
+    afm.characters = {{-1, "f_f"}, {-1, "uni03A9"}, {65, "A"}, {66, "nosuch"}};
+    afm.encoding_scheme = "FontSpecific";
+    const ConfigurationChoice choice = choose_configuration(afm, {"ff", "Omega", "A", "B", "C"});
+    EXPECT_EQ(choice.found, 3u);
+    EXPECT_TRUE(choice.own_encoding);  // 3 of 5, FontSpecific
+    EXPECT_EQ(choice_note(choice, "textext"),
+              "    the AFM has 3 of the 5 glyphs of textext and EncodingScheme FontSpecific: a symbol or pi font "
+              "keeps its own encoding (-c textext converts it as a text font)");
+    afm.encoding_scheme.reset();
+    EXPECT_EQ(choice_note(choose_configuration(afm, {"ff", "Omega", "A", "B", "C"}), "textext"),
+              "    the AFM has 3 of the 5 glyphs of textext: a text font");
 }
 
 // ---------------------------------------------------------------- AFM check

@@ -82,4 +82,40 @@ TEST(KurvofontRealFonts, KpfontsGoTheWholeRoadWithoutTheirBrokenAfmLines) {
     }
 }
 
+// Symbol and pi fonts keep their own encoding, and afm2tfm reads their AFM
+// without tfmprep: URW's dingbats (textext would convert its space only),
+// and two one-glyph fonts of texlive-fonts-extra whose .aft from tfmprep
+// held no glyph at all (afm2tfm: "! no Adobe characters").
+TEST(KurvofontRealFonts, SymbolAndPiFontsKeepTheirOwnEncoding) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    struct Case {
+        std::string font, afm, base, note, count;
+    };
+    const std::vector<Case> cases = {
+        {"/usr/share/fonts/type1/urw-base35/D050000L.t1", "", "D050000L",
+         "the AFM has 1 of the 128 glyphs of textext and EncodingScheme FontSpecific",
+         "kurvofont: 202 of 202 configured glyphs converted.\n"},
+        {dir + "type1/public/newtx/LibertineI-5nu.pfb", dir + "afm/public/newtx/LibertineI-5nu.afm", "LibertineI-5nu",
+         "the AFM has 0 of the 128 glyphs of textext and EncodingScheme FontSpecific",
+         "kurvofont: 1 of 1 configured glyph converted.\n"},
+        {dir + "type1/public/plimsoll/plimsoll.pfb", dir + "afm/public/plimsoll/plimsoll.afm", "plimsoll",
+         "the AFM has 0 of the 128 glyphs of textext and EncodingScheme FontSpecific",
+         "kurvofont: 1 of 1 configured glyph converted.\n"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        std::vector<std::string> args = {"-o", "out", c.font};
+        if (!c.afm.empty()) args.push_back(c.afm);
+        const auto r = run_program("kurvofont", args, "", scratch.dir());
+        ASSERT_EQ(r.status, 0) << c.base << r.err;
+        EXPECT_NE(r.out.find("    configuration: the AFM's own codes (" + c.base + ".cfg)"), std::string::npos);
+        EXPECT_NE(r.out.find("\n    " + c.note + ": a symbol or pi font keeps its own encoding"), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("] afm2tfm: afm2tfm " + c.base + ".afm " + c.base + "-afm.tfm\n"), std::string::npos);
+        EXPECT_EQ(r.out.substr(r.out.rfind("\nkurvofont: ") + 1), c.count);
+        EXPECT_TRUE(scratch.exists("out/" + c.base + "-afm.tfm"));
+        EXPECT_FALSE(scratch.exists("out/" + c.base + ".aft"));
+    }
+}
+
 }  // namespace
