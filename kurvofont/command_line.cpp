@@ -290,7 +290,7 @@ const std::string& help_text() {
         "                        then beside kurvofont, then PATH)\n"
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"
         "                        then found beside the kit, then kpsewhich)\n"
-        "  -q, --quiet           show only failures and the summary\n";
+        "  -q, --quiet           show only failures, warnings and the summary\n";
     return text;
 }
 
