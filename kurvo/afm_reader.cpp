@@ -1,6 +1,9 @@
 #include "afm_reader.h"
 
+#include <deque>
 #include <vector>
+
+#include "glyph_aliases.h"
 
 namespace kurvo {
 
@@ -13,6 +16,10 @@ GlyphRecord& GlyphList::add_front() {
 }
 
 void GlyphList::index(GlyphRecord& record) { by_name_[std::string_view(record.name)] = &record; }
+
+void GlyphList::add_stand_in(std::string_view configured_name, GlyphRecord& record) {
+    stand_ins_[std::string(configured_name)] = &record;
+}
 
 namespace {
 
@@ -27,6 +34,9 @@ public:
         : afm_(afm), metrics_(metrics) {
         for (const ConfigEntry& entry : configuration.entries)
             configured_[std::string_view(entry.name)].push_back(&entry);
+        for (const auto& [name, entries] : configured_)
+            for (std::string& alternative : glyph_aliases::alternative_names(name))
+                alternatives_.emplace(alternative_names_.emplace_back(std::move(alternative)), name);
     }
 
     void read() {
@@ -53,6 +63,7 @@ public:
             }
             // "EncodingScheme" and every other key: the line is passed over
         }
+        give_entries_to_stand_ins();
     }
 
 private:
@@ -102,10 +113,34 @@ private:
         // The last code entry of the configuration that names the glyph
         // decides its TeX code; that is the first of the index's list.
         const auto entries = configured_.find(std::string_view(glyph.name));
-        if (entries != configured_.end()) {
-            for (const ConfigEntry* entry : entries->second)
-                for (const LigatureEntry& ligature : entry->ligatures) glyph.ligatures.push_front(ligature);
-            glyph.tex_code = entries->second.front()->tex_code;
+        if (entries != configured_.end()) take_entries(glyph, entries->second);
+        else glyph.may_stand_in = alternatives_.count(std::string_view(glyph.name)) != 0;
+    }
+
+    // Configured ligatures go in front of the line's own, in file order.
+    // The last code entry of the configuration that names the glyph decides
+    // its TeX code; that is the first of the list.
+    static void take_entries(GlyphRecord& glyph, const std::vector<const ConfigEntry*>& entries) {
+        for (const ConfigEntry* entry : entries)
+            for (const LigatureEntry& ligature : entry->ligatures) glyph.ligatures.push_front(ligature);
+        glyph.tex_code = entries.front()->tex_code;
+    }
+
+    // Each configured glyph that no "C" line has by its name goes to the
+    // first of its alternative names that one has (f_f for ff), unless that
+    // name is configured itself. No alternative belongs to two configured
+    // glyphs, so the order in which they are served does not matter.
+    void give_entries_to_stand_ins() {
+        for (const auto& [name, entries] : configured_) {
+            if (metrics_.glyphs.find(name) != nullptr) continue;
+            for (const std::string& alternative : glyph_aliases::alternative_names(name)) {
+                GlyphRecord* record = metrics_.glyphs.find(alternative);
+                if (record == nullptr || !record->may_stand_in) continue;
+                take_entries(*record, entries);
+                record->may_stand_in = false;
+                metrics_.glyphs.add_stand_in(name, *record);
+                break;
+            }
         }
     }
 
@@ -121,7 +156,7 @@ private:
         const int16_t amount = afm_.read_int();  // the successor's text stays in the line
         // A glyph without a TeX code is never written, and neither are its
         // kerns: most pairs of a large AFM file need not be kept.
-        if (glyph->tex_code == -1) return;
+        if (glyph->tex_code == -1 && !glyph->may_stand_in) return;
         KernEntry& kern = glyph->kerns.emplace_front();
         kern.successor.assign(successor);
         kern.amount = amount;
@@ -146,6 +181,10 @@ private:
     LineScanner& afm_;
     AfmMetrics& metrics_;
     EntryIndex configured_;
+    // Alternative names of the configured glyphs, each with its glyph's name
+    // (the keys are views of `alternative_names_`).
+    std::deque<std::string> alternative_names_;
+    std::unordered_map<std::string_view, std::string_view, NameHash> alternatives_;
     std::string last_first_name_;
     GlyphRecord* last_first_glyph_ = nullptr;  // nullptr: nothing kept
 };

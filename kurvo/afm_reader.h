@@ -50,6 +50,10 @@ struct GlyphRecord {
     std::forward_list<LigatureEntry> ligatures;
     std::pmr::forward_list<KernEntry> kerns;  // front: the glyph's last "KPX" line
     bool written = false;
+    // Its name is another name of a configured glyph (f_f for ff): it may
+    // take that glyph's entry once the whole file is read, so its kerning
+    // pairs are kept although it has no TeX code yet.
+    bool may_stand_in = false;
 };
 
 // The glyph list: records from the last "C" line to the first, with an index
@@ -71,12 +75,26 @@ public:
         return found == by_name_.end() ? nullptr : found->second;
     }
 
+    // Makes `record`, whose name is another name of the configured glyph
+    // `configured_name`, the one that the ligature table finds under that name.
+    void add_stand_in(std::string_view configured_name, GlyphRecord& record);
+
+    // The record of that name, else the one that stands in for a configured
+    // glyph of that name, or nullptr.
+    GlyphRecord* find_with_stand_ins(std::string_view name) const {
+        if (GlyphRecord* record = find(name)) return record;
+        if (stand_ins_.empty()) return nullptr;
+        const auto found = stand_ins_.find(std::string(name));
+        return found == stand_ins_.end() ? nullptr : found->second;
+    }
+
     std::pmr::forward_list<GlyphRecord>& records() { return records_; }
 
 private:
     std::pmr::monotonic_buffer_resource nodes_{1 << 16};
     std::pmr::forward_list<GlyphRecord> records_{&nodes_};
     std::unordered_map<std::string_view, GlyphRecord*, NameHash> by_name_;
+    std::unordered_map<std::string, GlyphRecord*, NameHash> stand_ins_;  // few: empty for most fonts
 };
 
 // Font values read from the AFM file.
@@ -97,7 +115,9 @@ struct AfmMetrics {
 
 // Reads the AFM file to its end into `metrics`, gives every record its TeX
 // code and configured ligatures, then discards the configuration's code
-// entries.
+// entries. A configured glyph that no record has by its name goes to the
+// record of one of its alternative names (glyph_aliases.h), the first that
+// the AFM has and that is not configured itself.
 void read_afm(charstrings::LineScanner& afm, Configuration& configuration, AfmMetrics& metrics);
 
 }  // namespace kurvo

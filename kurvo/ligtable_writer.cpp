@@ -23,8 +23,9 @@ struct RepeatMarks {
     }
 };
 
+// Names from the configuration may be those of a stand-in (ff for f_f).
 const GlyphRecord* written_glyph(const GlyphList& glyphs, std::string_view name) {
-    const GlyphRecord* record = glyphs.find(name);
+    const GlyphRecord* record = glyphs.find_with_stand_ins(name);
     return record != nullptr && record->written ? record : nullptr;
 }
 

@@ -15,7 +15,7 @@ struct RoadOptions {
     std::string afm;     // empty: the font's name with .afm
     std::string output;  // empty: NAME-kurvo in the current folder
     std::string name;    // empty: the font file's name without extension
-    std::string config = "textext";
+    std::string config;  // empty: textext, or afm for a symbol or pi font (configuration_choice.h)
     bool curl = false;
     std::string mode = "ljfour";
     std::string mag = "1";

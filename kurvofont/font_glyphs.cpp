@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "glyph_aliases.h"
+
 namespace kurvofont {
 
 namespace {
@@ -168,10 +170,16 @@ std::vector<std::string> converted_glyphs(const std::string& mf_text) {
 
 GlyphCount count_glyphs(const std::vector<std::string>& configured, const std::vector<std::string>& converted) {
     const std::set<std::string> written(converted.begin(), converted.end());
+    const auto was_written = [&written](const std::string& name) {
+        if (written.count(name) != 0) return true;
+        for (const std::string& alternative : glyph_aliases::alternative_names(name))
+            if (written.count(alternative) != 0) return true;
+        return false;
+    };
     GlyphCount count;
     count.configured = configured.size();
     for (const std::string& name : configured) {
-        if (written.count(name) != 0) ++count.converted;
+        if (was_written(name)) ++count.converted;
         else count.lacking.push_back(name);
     }
     return count;

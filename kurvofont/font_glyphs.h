@@ -49,7 +49,8 @@ std::vector<std::string> converted_glyphs(const std::string& mf_text);
 
 struct GlyphCount {
     std::size_t configured = 0;
-    std::size_t converted = 0;       // configured glyphs that the METAFONT file holds
+    std::size_t converted = 0;       // configured glyphs that the METAFONT file holds,
+                                     // by their name or an alternative one (f_f for ff)
     std::vector<std::string> lacking;  // configured glyphs that it does not hold
 };
 

@@ -16,7 +16,8 @@ namespace kurvofont {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kStepNames = {"unclasp", "glyfop", "kurvo", "mf", "gftopk", "tfmprep", "afm2tfm"};
+const std::vector<std::string> kLogNames = {"afm-check", "unclasp", "glyfop", "kurvo",  "mf",
+                                            "gftopk",    "tfmprep", "afm2tfm"};
 
 namespace {
 
@@ -129,7 +130,7 @@ void move_logs(const WorkFolder& work, const std::string& output_folder, const s
     const std::string logs = output_folder + "/logs";
     if (mkdir(logs.c_str(), 0777) != 0 && errno != EEXIST)
         throw RoadError("cannot make the folder " + logs + ": " + std::strerror(errno));
-    for (const std::string& step : kStepNames) {
+    for (const std::string& step : kLogNames) {
         const std::string written = work.log(step);
         if (exists(written)) move(written, final_log_path(output_folder, step));
         else std::remove(final_log_path(output_folder, step).c_str());

@@ -13,8 +13,9 @@
 
 namespace kurvofont {
 
-// The step names, which are also the names of their logs (logs/STEP.log).
-extern const std::vector<std::string> kStepNames;
+// The names of the run's logs (logs/NAME.log): the steps', and afm-check,
+// which lists the lines left out of the AFM's working copy.
+extern const std::vector<std::string> kLogNames;
 
 // True for the names of the files a run for `base_name` may leave: the
 // copies of its inputs (.afm, .cfg), the files of the steps (.chr, .ps, .mf,

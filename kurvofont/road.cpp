@@ -13,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+#include "afm_check.h"
 #include "child_process.h"
+#include "configuration_choice.h"
 #include "result_files.h"
 #include "road_error.h"
 #include "tool_support.h"
@@ -141,6 +143,7 @@ private:
     }
 
     void prepare();
+    void write_afm_copy();
     void convert();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
@@ -155,6 +158,9 @@ private:
 
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
+    std::string config_;  // -c, or the choice for the font
+    std::optional<ConfigurationChoice> choice_;  // when kurvofont chose
+    bool runs_tfmprep_ = false;  // else afm2tfm reads the AFM's own codes
     AfmCharacters afm_characters_;
     std::string afm_text_;
     TfmprepChoice tfmprep_{'G', std::nullopt};
@@ -182,10 +188,20 @@ void Road::prepare() {
     tools_.glyfop = find_kit_program("glyfop", options_.bindir, settings_);
     tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
     mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
-    if (options_.config != "afm") configuration_source_ = find_configuration(options_.config, settings_);
     afm_text_ = read_file(afm_, "the AFM file");
     afm_characters_ = read_afm_characters(afm_text_);
-    if (!options_.no_metrics) {
+    config_ = options_.config;
+    if (config_.empty()) {
+        const std::string text_configuration = find_configuration(kTextConfiguration, settings_);
+        choice_ = choose_configuration(afm_characters_,
+                                       configured_glyphs(read_file(text_configuration, "the configuration")));
+        config_ = choice_->own_encoding ? "afm" : kTextConfiguration;
+    }
+    if (config_ != "afm") configuration_source_ = find_configuration(config_, settings_);
+    // tfmprep's moves are made for text encodings; a font kept in its own
+    // encoding goes to afm2tfm as it is, unless --tfmprep names a build.
+    runs_tfmprep_ = !options_.no_metrics && (config_ != "afm" || options_.tfmprep != TfmprepBuild::Auto);
+    if (runs_tfmprep_) {
         if (options_.tfmprep == TfmprepBuild::Auto) tfmprep_ = choose_tfmprep(afm_characters_);
         else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
         tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
@@ -240,22 +256,35 @@ void Road::count_converted_glyphs() {
         " configured glyph" + (glyphs_.configured == 1 ? "" : "s"));
 }
 
+// The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
+// use; the user hears how many, the log which.
+void Road::write_afm_copy() {
+    const CheckedAfm checked = check_afm(afm_text_);
+    write_file(work_->file(name_ + ".afm"), checked.text, "the copy of " + afm_ + " in " + output_);
+    if (checked.left_out.empty()) return;
+    write_file(work_->log("afm-check"), afm_check_log(checked, afm_, name_ + ".afm"), "the log of the AFM check");
+    // A warning: shown also with -q.
+    std::fputs((afm_check_note(checked, shown_path(final_log_path(output_, "afm-check"))) + "\n").c_str(), out_);
+    std::fflush(out_);
+}
+
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
-    step_total_ = 5 + (options_.no_metrics ? 0 : 2);
+    step_total_ = 5 + (options_.no_metrics ? 0 : 1) + (runs_tfmprep_ ? 1 : 0);
     say("kurvofont: " + file_name(font_) + " with " + file_name(afm_) + " into " + output_);
 
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
-    write_file(work_->file(name_ + ".afm"), afm_text_, "the copy of " + afm_ + " in " + output_);
-    if (options_.config == "afm") {
+    write_afm_copy();
+    if (config_ == "afm") {
         configuration_text_ = afm_configuration_text(afm_characters_, file_name(afm_));
         configuration_about_ = "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
-        configuration_about_ = options_.config;
+        configuration_about_ = config_;
     }
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
+    if (choice_) say(choice_note(*choice_, kTextConfiguration));
 
     const std::string base = argument(name_);
     step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
@@ -302,7 +331,7 @@ void Road::convert() {
              return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
          });
 
-    if (!options_.no_metrics) {
+    if (runs_tfmprep_) {
         std::string about = name_ + ".afm";
         if (tfmprep_.grave_code)
             about += " (grave at " + std::to_string(*tfmprep_.grave_code) + ": tfmprep" + tfmprep_.build + ")";
@@ -312,8 +341,12 @@ void Road::convert() {
                  if (!is_regular_file(work_->file(name_ + ".aft"))) return "no " + name_ + ".aft was written";
                  return "";
              });
+    }
+    if (!options_.no_metrics) {
+        // Without tfmprep, afm2tfm reads the AFM's copy and keeps its codes.
+        const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", base + ".aft", argument(afm_tfm)}, name_ + ".aft", no_databases,
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(metrics), argument(afm_tfm)}, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
@@ -337,10 +370,10 @@ void Road::report(const std::string& gf, const std::string& pk) {
         {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
         {pk, "packed raster for dvi drivers"},
     };
-    if (!options_.no_metrics) {
-        made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
-        made.push_back({name_ + "-afm.tfm", "TeX font metrics of the PostScript font (afm2tfm)"});
-    }
+    if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
+    if (!options_.no_metrics)
+        made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +
+                                                (runs_tfmprep_ ? "" : " in the AFM's codes") + " (afm2tfm)"});
     std::string text = "kurvofont: done. In " + output_ + ":\n";
     for (const Made& m : made) {
         std::string file = m.file;

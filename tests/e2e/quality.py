@@ -6,7 +6,8 @@
 
 1. Runs the whole road with kurvofont (a configuration made from the AFM's
    own codes, ljfour at mag 2 = 1200 dpi): unclasp, glyfop, kurvo, mf,
-   gftopk, tfmprep, afm2tfm. Every step must succeed.
+   gftopk, afm2tfm (on the AFM; with another configuration tfmprep's .aft).
+   Every step must succeed.
 2. Glyph shapes: for every converted glyph, intersection over union (IoU) of
    the black pixels of mf's raster of kurvo's output against FreeType's
    unhinted monochrome rendering of the original font. The reference is the
@@ -246,7 +247,9 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # Metrics: same code, same glyph in both TFM files.
     mf_w = tftopl_widths(os.path.join(kit, name + ".tfm"))
     afm_w = tftopl_widths(os.path.join(kit, name + "-afm.tfm"))
-    aft_codes = single_codes(afm_chars(os.path.join(kit, name + ".aft")))
+    # afm2tfm read the .aft of tfmprep, or with the AFM's own codes the AFM's copy.
+    aft = os.path.join(kit, name + ".aft")
+    aft_codes = single_codes(afm_chars(aft if os.path.exists(aft) else os.path.join(kit, name + ".afm")))
     compared, differ = 0, []
     for code, glyph in codes.items():
         if code in mf_w and code in afm_w and aft_codes.get(code) == glyph:

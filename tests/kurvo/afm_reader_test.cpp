@@ -25,6 +25,7 @@ protected:
     GlyphRecord* find_glyph(const char* name) const { return metrics_->glyphs.find(name); }
     std::pmr::forward_list<GlyphRecord>& records() const { return metrics_->glyphs.records(); }
     const FontValues& font() const { return metrics_->font; }
+    const GlyphList& metrics_glyphs() const { return metrics_->glyphs; }
 
     std::vector<std::string> names() const {
         std::vector<std::string> result;
@@ -169,6 +170,40 @@ TEST_F(AfmReader, KerningPairsOfAGlyphWithoutCodeAreStillChecked) {
     Outcome o = read("C 66 ; WX 722 ; N B ; B 0 0 0 0 ;\nKPX B A x\n");
     EXPECT_TRUE(o.stopped);
     EXPECT_NE(o.console.find("! integer expected"), std::string::npos) << o.console;
+}
+
+TEST_F(AfmReader, AGlyphUnderAnAlternativeNameTakesTheEntryOfAConfiguredGlyphTheAfmLacks) {
+    Outcome o = read(
+        "C 102 ; WX 333 ; N f ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 600 ; N f_f ; B 0 0 0 0 ; L i f_f_i ;\n"
+        "C 96 ; WX 300 ; N grave ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 310 ; N asciigrave ; B 0 0 0 0 ;\n"
+        "C 180 ; WX 320 ; N asciiacute ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 330 ; N uni00B4 ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 700 ; N uni03A9 ; B 0 0 0 0 ;\n"
+        "C -1 ; WX 340 ; N asciidieresis ; B 0 0 0 0 ;\n"
+        "KPX f_f quoteright 50\n",
+        "C 102 ; N f ; L f ff ;\nC 11 ; N ff ; L i ffi ;\nC 18 ; N grave ;\nC 19 ; N acute ;\n"
+        "C 10 ; N Omega ;\nC 127 ; N dieresis ;\nC 200 ; N asciidieresis ;\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    // f_f stands in for ff: code, configured ligatures before its own, kerns.
+    EXPECT_EQ(find_glyph("f_f")->tex_code, 11);
+    EXPECT_EQ(ligatures_of("f_f"), (std::vector<std::string>{"i>ffi", "i>f_f_i"}));
+    EXPECT_EQ(kerns_of("f_f"), (std::vector<std::string>{"quoteright:50"}));
+    EXPECT_EQ(find_glyph("ff"), nullptr) << "the record keeps its own name";
+    EXPECT_EQ(metrics_glyphs().find_with_stand_ins("ff"), find_glyph("f_f"));
+    // The configured name wins over an alternative of it.
+    EXPECT_EQ(find_glyph("grave")->tex_code, 18);
+    EXPECT_EQ(find_glyph("asciigrave")->tex_code, -1);
+    EXPECT_EQ(metrics_glyphs().find_with_stand_ins("grave"), find_glyph("grave"));
+    // Of two alternatives the first in the table's order; the other keeps no code.
+    EXPECT_EQ(find_glyph("asciiacute")->tex_code, 19);
+    EXPECT_EQ(find_glyph("uni00B4")->tex_code, -1);
+    // The letter's Unicode form stands in for Omega.
+    EXPECT_EQ(find_glyph("uni03A9")->tex_code, 10);
+    // An alternative that is configured by its own name keeps its own entry.
+    EXPECT_EQ(find_glyph("asciidieresis")->tex_code, 200);
+    EXPECT_EQ(metrics_glyphs().find_with_stand_ins("dieresis"), nullptr);
 }
 
 TEST_F(AfmReader, CompositeLines) {

@@ -96,6 +96,18 @@ TEST_F(Ligtable, CodesOutsideTheMarksAddressNone) {
     EXPECT_EQ(table(), "\nligtable 65:\n255=:1,\n255=:2,\n255 kern 4FX#;\n");
 }
 
+TEST_F(Ligtable, ConfiguredNamesFindTheGlyphsThatStandInForThem) {
+    GlyphRecord& f = glyph("f", 102);
+    GlyphRecord& f_f = glyph("f_f", 11);
+    glyph("i", 105);
+    glyph("ffi", 14, false);
+    glyphs.add_stand_in("ff", f_f);
+    ligatures(f, {{"f", "ff"}});
+    ligatures(f_f, {{"i", "ffi"}});  // ffi was not written: passed over
+    kerns(f, {{"ff", -5}, {"f_f", -6}});
+    EXPECT_EQ(table(), "\nligtable 102:\n102=:11,\n11 kern -5FX#,\n11 kern -6FX#;\n");
+}
+
 TEST_F(Ligtable, NothingToWrite) {
     glyph("A", 65);
     EXPECT_EQ(table(), "");

@@ -14,9 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "cli_runner.h"
@@ -218,11 +220,112 @@ TEST_F(KurvofontCommandLine, WholeRoadShowsTheStepsAndCountsTheGlyphs) {
     EXPECT_EQ(quiet.out, summary);
 }
 
+// kpfonts' small caps kern glyphs their AFM does not define (KPX A e -20) and
+// carry an amount -'0: kurvo would stop at the first of them.
+TEST_F(KurvofontCommandLine, AfmLinesThatNameUndefinedGlyphsOrCarryBrokenNumbersAreLeftOut) {
+    const std::string afm = scratch_.read("kit.afm");
+    const std::size_t end = afm.find("EndKernPairs");
+    ASSERT_NE(end, std::string::npos);
+    scratch_.write("bad.afm", afm.substr(0, end) + "KPX nosuch A -20\nKPX A B -'0\n" + afm.substr(end));
+    const Finished r = run_kurvofont(launch({"-q", "-o", "out", "-c", "five.cfg", "kit.pfb", "bad.afm"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1),
+              "kurvofont: left out 2 kerning and composite lines of the AFM that name glyphs it does not define or "
+              "carry a broken number (see out/logs/afm-check.log)\n");
+    const std::size_t line = std::count(afm.begin(), afm.begin() + static_cast<long>(end), '\n') + 1;
+    EXPECT_EQ(scratch_.read("out/logs/afm-check.log"),
+              "kurvofont left 2 lines of " + scratch_.path("bad.afm").string() +
+                  " out of its working copy kit.afm: kerning and composite lines that name glyphs the AFM does "
+                  "not define or carry a broken number, which neither kurvo nor afm2tfm can use.\n"
+                  "line " + std::to_string(line) + ": KPX nosuch A -20\n    no C line above defines the glyph nosuch\n"
+                  "line " + std::to_string(line + 1) + ": KPX A B -'0\n"
+                  "    the amount -'0 is no integer from -32768 to 32767\n");
+    EXPECT_EQ(scratch_.read("out/kit.afm"), afm) << "the working copy is the AFM less the two lines";
+    EXPECT_NE(r.out.find("kurvofont: 3 of 5 configured glyphs converted"), std::string::npos) << r.out;
+
+    // A run on a clean AFM leaves no such log, and says nothing of it.
+    const Finished clean = run_kurvofont(launch({"-o", "out", "-c", "five.cfg", "kit.pfb"}));
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out.find("left out"), std::string::npos);
+    EXPECT_FALSE(scratch_.exists("out/logs/afm-check.log"));
+}
+
+// Without -c kurvofont takes textext for a text font and the font's own
+// codes for a symbol or pi font, says which and why, and for the latter runs
+// afm2tfm on the AFM without tfmprep. The fixture's font has 30 glyphs, A to
+// d, and says EncodingScheme FontSpecific: a pi font. Named after 110 glyphs
+// of textext it is a text font.
+TEST_F(KurvofontCommandLine, WithoutAConfigurationAPiFontKeepsItsOwnEncoding) {
+    std::vector<std::string> textext_names;
+    {
+        std::istringstream cfg(read_file(kit_test::source_path("cfg/textext.cfg")));
+        std::string line;
+        while (std::getline(cfg, line)) {
+            std::istringstream words(line);
+            std::string key, code, semicolon, n, name;
+            if ((words >> key >> code >> semicolon >> n >> name) && key == "C" && name != "space")
+                textext_names.push_back(name);
+        }
+    }
+    fontbuilder::SyntheticOptions options;
+    options.glyphs = 110;
+    options.kerns = 0;
+    fontbuilder::FontDescription text_font = fontbuilder::synthetic_font(options);
+    for (std::size_t i = 0; i < text_font.glyphs.size(); ++i) text_font.glyphs[i].name = textext_names.at(i);
+    text_font.head_lines.clear();
+    scratch_.write("text.pfb", fontbuilder::pfb_file(text_font));
+    scratch_.write("text.afm", fontbuilder::afm_file(text_font));
+
+    struct Case {
+        std::string font, configuration, note;
+        std::vector<std::string> steps;
+        std::string metrics, count;
+    };
+    const std::vector<Case> cases = {
+        {"kit.pfb", "the AFM's own codes",
+         "the AFM has 30 of the 128 glyphs of textext and EncodingScheme FontSpecific: a symbol or pi font keeps "
+         "its own encoding (-c textext converts it as a text font)",
+         {"[1/6] unclasp: ", "[2/6] glyfop: ", "[3/6] kurvo: ", "[4/6] mf: ", "[5/6] gftopk: ",
+          "[6/6] afm2tfm: afm2tfm kit.afm kit-afm.tfm\n"},
+         "    kit-afm.tfm                  TeX font metrics of the PostScript font in the AFM's codes (afm2tfm)\n",
+         "kurvofont: 30 of 30 configured glyphs converted.\n"},
+        {"text.pfb", "textext",
+         "the AFM has 110 of the 128 glyphs of textext and EncodingScheme FontSpecific: a text font",
+         {"[1/7] unclasp: ", "[2/7] glyfop: ", "[3/7] kurvo: ", "[4/7] mf: ", "[5/7] gftopk: ", "[6/7] tfmprep: ",
+          "[7/7] afm2tfm: afm2tfm text.aft text-afm.tfm\n"},
+         "    text.aft                     AFM re-encoded by tfmprepG\n"
+         "    text-afm.tfm                 TeX font metrics of the PostScript font (afm2tfm)\n",
+         "kurvofont: 110 of 128 configured glyphs converted; the font lacks 18:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.font);
+        const Finished r = run_kurvofont(launch({"-o", "out", c.font}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string base = c.font.substr(0, c.font.find('.'));
+        EXPECT_NE(r.out.find("\n    configuration: " + c.configuration + " (" + base + ".cfg); kurvobas.mf from "),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("\n    " + c.note + "\n[1/"), std::string::npos) << r.out;
+        std::size_t at = 0;
+        for (const std::string& step : c.steps) {
+            at = r.out.find("\n" + step, at);
+            EXPECT_NE(at, std::string::npos) << step;
+        }
+        std::string pk = base + ".600pk";
+        pk.resize(28, ' ');
+        EXPECT_NE(r.out.find("    " + pk + " packed raster for dvi drivers\n" + c.metrics + c.count), std::string::npos)
+            << r.out;
+        EXPECT_EQ(scratch_.exists("out/" + base + ".aft"), c.steps.size() == 7);
+        EXPECT_GT(fs::file_size(scratch_.path("out/" + base + "-afm.tfm")), 0u);
+    }
+}
+
 TEST_F(KurvofontCommandLine, AFontFileWhoseNameBeginsWithADash) {
     fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("-kit.pfb"));
     fs::copy_file(scratch_.path("kit.afm"), scratch_.path("-kit.afm"));
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"-q", "-o", "dash", "--", "-kit.pfb"},
-                                                 std::vector<std::string>{"-q", "-o", "dot", "./-kit.pfb"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-q", "-o", "dash", "-c", "textext", "--", "-kit.pfb"},
+          std::vector<std::string>{"-q", "-o", "dot", "-c", "textext", "./-kit.pfb"}}) {
         const Finished r = run_kurvofont(launch(args));
         ASSERT_EQ(r.status, 0) << r.err;
         const fs::path out = scratch_.path(args[2]);
@@ -332,7 +435,7 @@ TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(c.signal) + (c.whole_group ? " group" : ""));
         fs::remove(pid_file);
-        Launch hanging = launch({"-o", c.folder, "--mag", "2", "kit.pfb"});
+        Launch hanging = launch({"-o", c.folder, "-c", "textext", "--mag", "2", "kit.pfb"});
         hanging.path = path;
         RunningKurvofont run(hanging);
         ASSERT_TRUE(wait_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; })) << run.err();
@@ -364,15 +467,19 @@ TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
           "kit.tfm"}},
         {{"--mag", "magstep(1)", "--no-metrics"},
          {"kit.720gf", "kit.720pk", "kit.afm", "kit.cfg", "kit.chr", "kit.mf", "kit.ps", "kit.tfm"}},
+        // The font's own encoding: afm2tfm reads the AFM without tfmprep.
+        {{"-c", "afm"},
+         {"kit-afm.tfm", "kit.600gf", "kit.600pk", "kit.afm", "kit.cfg", "kit.chr", "kit.mf", "kit.ps", "kit.tfm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.second[0]);
         fs::remove_all(scratch_.path("out"));
-        ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+        ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "-c", "textext", "kit.pfb"})).status, 0);
         // Files of other names stay.
         scratch_.write("out/kitten.600pk", "other");
         scratch_.write("out/kit.txt", "notes");
         std::vector<std::string> args = {"-q", "-o", "out"};
+        if (c.second[0] != "-c") args.insert(args.end(), {"-c", "textext"});
         args.insert(args.end(), c.second.begin(), c.second.end());
         args.push_back("kit.pfb");
         const Finished r = run_kurvofont(launch(args));
@@ -383,7 +490,7 @@ TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(names(results(scratch_.path("out"))), expected);
         const bool metrics = std::find(c.second.begin(), c.second.end(), "--no-metrics") == c.second.end();
-        EXPECT_EQ(scratch_.exists("out/logs/tfmprep.log"), metrics);
+        EXPECT_EQ(scratch_.exists("out/logs/tfmprep.log"), metrics && c.second[0] != "-c");
         EXPECT_EQ(scratch_.exists("out/logs/afm2tfm.log"), metrics);
     }
 }

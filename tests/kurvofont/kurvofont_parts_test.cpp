@@ -1,10 +1,13 @@
 // kurvofont's parts called directly: the command line and its checks, what
-// it reads of AFM, configuration and METAFONT files, the console texts it
-// puts together, and which files of the output folder belong to a run.
+// it reads of AFM, configuration and METAFONT files, the lines it leaves out
+// of the AFM's working copy, the console texts it puts together, and which
+// files of the output folder belong to a run.
 #include <gtest/gtest.h>
 
+#include "afm_check.h"
 #include "cli_runner.h"
 #include "command_line.h"
+#include "configuration_choice.h"
 #include "font_glyphs.h"
 #include "result_files.h"
 #include "road.h"
@@ -27,19 +30,19 @@ struct GoodLine {
 
 TEST(KurvofontOptions, OptionsInEveryForm) {
     const std::vector<GoodLine> cases = {
-        {{"f.pfb"}, "f.pfb", "", "", "", "textext", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
+        {{"f.pfb"}, "f.pfb", "", "", "", "", "ljfour", "1", "", false, false, false, TfmprepBuild::Auto},
         {{"-o", "out", "-n", "x", "-c", "cork", "-C", "-q", "f.pfb", "f.afm"},
          "f.pfb", "f.afm", "out", "x", "cork", "ljfour", "1", "", true, false, true, TfmprepBuild::Auto},
         // Options after the files, glued values, clusters of flags, = forms, long prefixes.
         {{"f.pfb", "-oout", "-qC", "--mode=cx", "--mag", "2", "--tfm", "A", "--no-m", "--bindir=b"},
-         "f.pfb", "", "out", "", "textext", "cx", "2", "b", true, true, true, TfmprepBuild::A},
+         "f.pfb", "", "out", "", "", "cx", "2", "b", true, true, true, TfmprepBuild::A},
         {{"-qo", "out", "--output=o2", "f.pfb"},
-         "f.pfb", "", "o2", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+         "f.pfb", "", "o2", "", "", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
         // After "--" a name that begins with "-" is a file.
         {{"-q", "--", "-font.pfb", "-font.afm"},
-         "-font.pfb", "-font.afm", "", "", "textext", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
+         "-font.pfb", "-font.afm", "", "", "", "ljfour", "1", "", false, false, true, TfmprepBuild::Auto},
         {{"--mag", "magstep(-0.5)", "--tfmprep", "G", "f.pfb"},
-         "f.pfb", "", "", "", "textext", "ljfour", "magstep(-0.5)", "", false, false, false, TfmprepBuild::G},
+         "f.pfb", "", "", "", "", "ljfour", "magstep(-0.5)", "", false, false, false, TfmprepBuild::G},
     };
     for (const GoodLine& c : cases) {
         const CommandLine line = parse_command_line(c.args);
@@ -213,6 +216,151 @@ TEST(KurvofontFontGlyphs, CountAndReportOfTheGlyphs) {
               "kurvofont: 1 of 19 configured glyphs converted; the font lacks 18:\n"
               "    Gamma, Delta, Theta, Lambda, Xi, Pi, Sigma, Upsilon, Phi, Psi, Omega, ff,\n"
               "    fi, fl, ffi, ffl, dotlessi, dotlessj.\n");
+
+    // A glyph that kurvo converted under an alternative name counts for the configured one.
+    const GlyphCount aliased = count_glyphs({"ff", "grave", "Omega", "ffl"}, {"f_f", "asciigrave", "uni03A9", "f_l"});
+    EXPECT_EQ(aliased.converted, 3u);
+    EXPECT_EQ(aliased.lacking, std::vector<std::string>{"ffl"});
+}
+
+// ---------------------------------------------------------------- configuration choice
+
+// An AFM with `count` glyphs of the default configuration's names (the
+// first ones of `names`) and `others` glyphs of names it lacks.
+AfmCharacters afm_with(const std::vector<std::string>& names, std::size_t count, std::size_t others,
+                       const std::optional<std::string>& scheme) {
+    AfmCharacters afm;
+    for (std::size_t i = 0; i < count; ++i) afm.characters.push_back({static_cast<int>(i), names[i]});
+    for (std::size_t i = 0; i < others; ++i) afm.characters.push_back({-1, "other" + std::to_string(i)});
+    afm.encoding_scheme = scheme;
+    return afm;
+}
+
+TEST(KurvofontConfigurationChoice, OwnEncodingBelowHalfOrBelowFourFifthsWhenFontSpecific) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 128; ++i) names.push_back("g" + std::to_string(i));
+    struct Case {
+        std::size_t found;
+        std::optional<std::string> scheme;
+        bool own;
+    };
+    const std::vector<Case> cases = {
+        {0, std::nullopt, true},
+        {63, "AdobeStandardEncoding", true},
+        {64, "AdobeStandardEncoding", false},  // half is not fewer than half
+        {64, std::nullopt, false},
+        {102, "FontSpecific", true},           // 102 / 128 < 0.8
+        {103, "FontSpecific", false},
+        {102, "FontSpecific extended", false},  // the whole scheme must be FontSpecific
+        {128, "FontSpecific", false},
+    };
+    for (const Case& c : cases) {
+        const ConfigurationChoice choice = choose_configuration(afm_with(names, c.found, 50, c.scheme), names);
+        EXPECT_EQ(choice.own_encoding, c.own) << c.found << " " << c.scheme.value_or("(none)");
+        EXPECT_EQ(choice.found, c.found);
+        EXPECT_EQ(choice.configured, 128u);
+    }
+}
+
+TEST(KurvofontConfigurationChoice, GlyphsCountUnderAlternativeNamesAndTheNoteSaysWhy) {
+    AfmCharacters afm;
+    afm.characters = {{-1, "f_f"}, {-1, "uni03A9"}, {65, "A"}, {66, "nosuch"}};
+    afm.encoding_scheme = "FontSpecific";
+    const ConfigurationChoice choice = choose_configuration(afm, {"ff", "Omega", "A", "B", "C"});
+    EXPECT_EQ(choice.found, 3u);
+    EXPECT_TRUE(choice.own_encoding);  // 3 of 5, FontSpecific
+    EXPECT_EQ(choice_note(choice, "textext"),
+              "    the AFM has 3 of the 5 glyphs of textext and EncodingScheme FontSpecific: a symbol or pi font "
+              "keeps its own encoding (-c textext converts it as a text font)");
+    afm.encoding_scheme.reset();
+    EXPECT_EQ(choice_note(choose_configuration(afm, {"ff", "Omega", "A", "B", "C"}), "textext"),
+              "    the AFM has 3 of the 5 glyphs of textext: a text font");
+}
+
+// ---------------------------------------------------------------- AFM check
+
+const std::string kGlyphs =
+    "StartCharMetrics 3\n"
+    "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\n"
+    "C 121 ; WX 500 ; N y ; B 0 0 0 0 ;\n"
+    "C -1 ; WX 722 ; N Aacute ; B 0 0 0 0 ;\n"
+    "C 194 ; WX 333 ; N acute ; B 0 0 0 0 ;\n";
+
+TEST(KurvofontAfmCheck, LinesKurvoCannotUseAreLeftOutWithTheirCause) {
+    struct Case {
+        std::string line, cause;  // cause empty: the line stays
+    };
+    const std::vector<Case> cases = {
+        {"KPX A y -40", ""},
+        {"KPX A y 12abc", ""},  // kurvo reads 12
+        {"KPX A y +5", ""},
+        {"KPX A y -32768", ""},
+        {"KPX e y -20", "no C line above defines the glyph e"},
+        {"KPX A ydieresis -20", "no C line above defines the glyph ydieresis"},
+        {"KPX space A -55", "no C line above defines the glyph space"},
+        {"KPX Y y -'0", "no C line above defines the glyph Y"},
+        {"KPX y A -'0", "the amount -'0 is no integer from -32768 to 32767"},
+        {"KPX y A 40000", "the amount 40000 is no integer from -32768 to 32767"},
+        {"KPX y A", "the amount is missing"},
+        {"KPX y", "the second glyph is missing"},
+        {"KPX\ty\tA\t-5", ""},  // tabs separate words as well
+        {"\tKPX y nosuch x", ""},  // a line that begins with a tab is no KPX line for kurvo
+        {"CC Aacute 2 ; PCC A 0 0 ; PCC acute 194 214 ;", ""},
+        {"CC Aacute 0 ;", ""},
+        {"CC Aacute 1 ; PCC A 0 0 ; PCC nosuch 0 0 ;", ""},  // parts beyond the count are not read
+        {"CC Eacute 2 ; PCC E 0 0 ; PCC acute 194 214 ;", "no C line above defines the glyph Eacute"},
+        {"CC Aacute 2 ; PCC A 0 0 ; PCC nosuch 0 0 ;", "part 2: no C line above defines the glyph nosuch"},
+        {"CC Aacute 2 ; PCC A 0 0 ;", "part 2 of 2 is missing (no PCC)"},
+        {"CC Aacute x ; PCC A 0 0 ;", "the count of parts x is no integer from -32768 to 32767"},
+        {"CC Aacute -1 ; PCC A 0 0 ;", "the count of parts -1 is below 0"},
+        {"CC Aacute 1 PCC A 0 0 ;", "a \";\" should follow the count of parts"},
+        {"CC Aacute 1 ; PCC A 0 y ;", "part 1: the y offset y is no integer from -32768 to 32767"},
+        {"CC Aacute 1 ; PCC A 0 0", "part 1: a \";\" should end it"},
+        {"CC", "the composite's name is missing"},
+        {"KPXA y nosuch", ""},  // other keys pass
+    };
+    for (const Case& c : cases) {
+        const std::string afm = kGlyphs + c.line + "\n" + "EndFontMetrics\n";
+        const CheckedAfm checked = check_afm(afm);
+        if (c.cause.empty()) {
+            EXPECT_EQ(checked.text, afm) << c.line;
+            EXPECT_TRUE(checked.left_out.empty()) << c.line;
+        } else {
+            EXPECT_EQ(checked.text, kGlyphs + "EndFontMetrics\n") << c.line;
+            ASSERT_EQ(checked.left_out.size(), 1u) << c.line;
+            EXPECT_EQ(checked.left_out[0].number, 6u) << c.line;
+            EXPECT_EQ(checked.left_out[0].text, c.line);
+            EXPECT_EQ(checked.left_out[0].cause, c.cause) << c.line;
+        }
+    }
+}
+
+TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
+    // A pair before the C line of its glyph is left out, as kurvo would stop there.
+    const std::string afm = "KPX A y -40\r\nC 65 ; WX 722 ; N A ; B 0 0 0 0 ;\r"
+                            "C 121 ; WX 500 ; N y ; B 0 0 0 0 ;\nKPX A y -40\r\nKPX A z -1\rKPX y A 5";
+    const CheckedAfm checked = check_afm(afm);
+    EXPECT_EQ(checked.text, "C 65 ; WX 722 ; N A ; B 0 0 0 0 ;\rC 121 ; WX 500 ; N y ; B 0 0 0 0 ;\n"
+                            "KPX A y -40\r\nKPX y A 5");
+    ASSERT_EQ(checked.left_out.size(), 2u);
+    EXPECT_EQ(checked.left_out[0].number, 1u);
+    EXPECT_EQ(checked.left_out[1].number, 5u);
+    EXPECT_EQ(checked.left_out[1].text, "KPX A z -1");
+
+    EXPECT_EQ(afm_check_log(checked, "/fonts/x.afm", "x.afm"),
+              "kurvofont left 2 lines of /fonts/x.afm out of its working copy x.afm: kerning and composite lines "
+              "that name glyphs the AFM does not define or carry a broken number, which neither kurvo nor afm2tfm "
+              "can use.\n"
+              "line 1: KPX A y -40\n    no C line above defines the glyph A\n"
+              "line 5: KPX A z -1\n    no C line above defines the glyph z\n");
+    EXPECT_EQ(afm_check_note(checked, "out/logs/afm-check.log"),
+              "kurvofont: left out 2 kerning and composite lines of the AFM that name glyphs it does not define or "
+              "carry a broken number (see out/logs/afm-check.log)");
+    CheckedAfm one = checked;
+    one.left_out.pop_back();
+    EXPECT_EQ(afm_check_note(one, "l"),
+              "kurvofont: left out 1 kerning and composite line of the AFM that names glyphs it does not define or "
+              "carries a broken number (see l)");
 }
 
 // ---------------------------------------------------------------- console texts

@@ -1,0 +1,40 @@
+// The check of the AFM before the road. kurvo stops at a kerning pair whose
+// first glyph no "C" line above defines ("! kern char not found"), at a
+// composite of an undefined glyph and at an amount or offset that is no
+// integer; afm2tfm warns about such lines and goes on. kurvofont's working
+// copy of the AFM leaves them out, so that one bad line of a large AFM does
+// not stop the conversion, and lists each of them in logs/afm-check.log.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kurvofont {
+
+struct LeftOutLine {
+    std::size_t number;  // counted from 1, as an editor counts
+    std::string text;    // without its line end
+    std::string cause;
+};
+
+struct CheckedAfm {
+    std::string text;  // the AFM less the left-out lines, otherwise byte for byte
+    std::vector<LeftOutLine> left_out;
+};
+
+// Leaves out the "KPX" lines (KPX first second amount) and "CC" lines
+// (CC name count ; PCC part dx dy ; ...) that name a glyph which no "C"
+// line above them defines, or whose numbers are no integers as kurvo reads
+// them (an optional sign and a digit first, within -32768 to 32767), or that
+// lack a part of that form. Lines may end in LF, CR LF or CR.
+CheckedAfm check_afm(const std::string& text);
+
+// The text of logs/afm-check.log: what was left out of `copy_name`, the
+// working copy of `afm_path`, line by line with the cause.
+std::string afm_check_log(const CheckedAfm& checked, const std::string& afm_path, const std::string& copy_name);
+
+// The console line about the left-out lines.
+std::string afm_check_note(const CheckedAfm& checked, const std::string& log_path);
+
+}  // namespace kurvofont
