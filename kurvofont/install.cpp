@@ -338,7 +338,8 @@ public:
     }
 
     // Puts the font converted into `output_folder` into the tree.
-    void install(const RoadOptions& road, const std::string& base_name, const std::string& output_folder) {
+    void install(const RoadOptions& road, const std::string& configuration, const std::string& base_name,
+                 const std::string& output_folder) {
         const std::string tex_name = tex_font_name(base_name);
         const FontFacts facts =
             read_font_facts(read_text(output_folder + "/" + base_name + ".afm", "the AFM file"));
@@ -348,7 +349,7 @@ public:
         font.folder = family_folder(facts, base_name);
         font.family = latex_family(font.folder);
         font.title = facts.family_name.empty() ? font.folder : facts.family_name;
-        font.encoding = latex_encoding(road.config);
+        font.encoding = latex_encoding(configuration);
         font.series = latex_series(facts.weight);
         font.shape = latex_shape(facts, base_name);
         font.source = absolute_path(road.font);
@@ -623,10 +624,11 @@ int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSe
             TreeWork check(tree, settings, out, err);
             check.check_tex_name(tex_font_name(base_name));
         }
-        const int status = run_road(road, settings, out, err);
+        std::string configuration;
+        const int status = run_road(road, settings, out, err, &configuration);
         if (status != 0) return status;
         TreeWork work(tree, settings, out, err);
-        work.install(road, base_name, run_output_folder(road, base_name));
+        work.install(road, configuration, base_name, run_output_folder(road, base_name));
         return work.stopped_by() == 0 ? 0 : 128 + work.stopped_by();
     } catch (const RoadError& e) {
         std::fprintf(err, "kurvofont: %s\n", e.what());

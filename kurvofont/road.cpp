@@ -135,6 +135,9 @@ public:
 
     void run();
 
+    // The configuration of the run: -c, or the choice for the font.
+    const std::string& configuration() const { return config_; }
+
 private:
     void say(const std::string& text) {
         if (options_.quiet) return;
@@ -484,9 +487,12 @@ std::string glyph_report(const GlyphCount& count) {
     return text + line + "\n";
 }
 
-int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err) {
+int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
+             std::string* configuration) {
     try {
-        Road(options, settings, out).run();
+        Road road(options, settings, out);
+        road.run();
+        if (configuration != nullptr) *configuration = road.configuration();
         return 0;
     } catch (const RoadError& e) {
         std::fprintf(err, "kurvofont: %s\n", e.what());

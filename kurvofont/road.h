@@ -17,8 +17,11 @@ namespace kurvofont {
 
 // Runs the road and returns the exit status: 0 when every step succeeded, 1
 // after a failure (with a message on `err`), 128 + the signal after a stop
-// signal. Step lines and the summary go to `out`.
-int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err);
+// signal. Step lines and the summary go to `out`. `configuration`, when
+// given, gets the configuration the run used (-c, or the one kurvofont
+// chose for the font: textext or afm).
+int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
+             std::string* configuration = nullptr);
 
 // The base name of a run's files: -n, else the font file's name without
 // its extension, points turned into hyphens. Throws RoadError when it holds

@@ -4,6 +4,8 @@
 // second install and an uninstall leave, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "cli_runner.h"
@@ -42,6 +44,11 @@ protected:
         std::vector<std::string> command = {"-u", "TEXMFHOME", "-u", "TEXMFVAR", "HOME=" + home()};
         command.insert(command.end(), environment.begin(), environment.end());
         command.push_back(kit_test::program_path("kurvofont"));
+        // The test font has few glyphs: without -c it would keep its own
+        // encoding; the text configuration gives the family an OT1 package.
+        const bool has_configuration = std::find(args.begin(), args.end(), "-c") != args.end();
+        const bool uninstalls = !args.empty() && args[0].rfind("--uninstall", 0) == 0;
+        if (!has_configuration && !uninstalls) command.insert(command.end(), {"-c", "textext"});
         command.insert(command.end(), args.begin(), args.end());
         return kit_test::run_program("/usr/bin/env", command, "", scratch_.path("work"));
     }
