@@ -52,9 +52,9 @@ void format_mf_number(double value, char* buffer, std::size_t size) {
     char digits[64];
     std::snprintf(digits, sizeof digits, std::fabs(value) < 1e6 ? "%g" : "%.0f", value);
     const double written = std::strtod(digits, nullptr);
-    long factor = 2;
+    double factor = 2;
     while (std::fabs(written) / factor >= kConstantLimit) factor *= 2;
-    std::snprintf(buffer, size, "%ld*%.15g", factor, written / factor);
+    std::snprintf(buffer, size, "%.0f*%.15g", factor, written / factor);
 }
 
 char* put_mf_number(char* p, double value) {
