@@ -80,7 +80,7 @@ private:
 
 class Lister {
 public:
-    Lister(FILE* input, FILE* output) : in_(input), out_(output) {}
+    Lister(FILE* input, FILE* output, FILE* progress) : in_(input), out_(output), progress_(progress) {}
 
     void run() {
         copy_head();
@@ -164,11 +164,11 @@ private:
     // The scan phase: text passes through the delay ring; " RD " and " -| "
     // after a length introduce a charstring.
     void scan() {
-        std::fputs(" Decrypting charstring data now  (This may take a while...)\n", stderr);
+        if (progress_ != nullptr) std::fputs(" Decrypting charstring data now  (This may take a while...)\n", progress_);
         int previous;
         int current = ' ';
         for (unsigned long step = 0;; ++step) {
-            if (step % kDotEvery == 0) putc_unlocked('.', stderr);
+            if (step % kDotEvery == 0 && progress_ != nullptr) putc_unlocked('.', progress_);
             previous = current;
             current = next_char();
             if (current == EOF) break;
@@ -196,7 +196,7 @@ private:
                 }
             }
         }
-        putc_unlocked('\n', stderr);
+        if (progress_ != nullptr) putc_unlocked('\n', progress_);
         char text[kRingSize + 1];
         int length = held_text(text);
         std::fwrite(text, 1, static_cast<std::size_t>(length), out_);
@@ -248,6 +248,7 @@ private:
 
     FILE* in_;
     FILE* out_;
+    FILE* progress_;
     int pushback_ = 0;
     bool has_pushback_ = false;
     long len_iv_ = 4;
@@ -259,10 +260,10 @@ private:
 
 }  // namespace
 
-void convert_chr(FILE* input, FILE* output) {
-    std::fputs("  Copying inputfile until /Subrs entry \n", stderr);
+void convert_chr(FILE* input, FILE* output, FILE* progress) {
+    if (progress != nullptr) std::fputs("  Copying inputfile until /Subrs entry \n", progress);
     // The lister holds a 64 KiB charstring buffer; it lives on the heap.
-    std::unique_ptr<Lister> lister(new Lister(input, output));
+    std::unique_ptr<Lister> lister(new Lister(input, output, progress));
     lister->run();
 }
 
