@@ -105,12 +105,10 @@ private:
         return found == codes_.end() ? -1 : found->second;
     }
 
-    // Encoded glyphs by code, then the others in the font program's order;
-    // .notdef is no character.
+    // Encoded glyphs by code, then the others in the font program's order.
     std::vector<const GlyphMeasure*> listed_order() const {
         std::vector<const GlyphMeasure*> order;
-        for (const GlyphMeasure& glyph : glyphs_)
-            if (glyph.name != ".notdef") order.push_back(&glyph);
+        for (const GlyphMeasure& glyph : glyphs_) order.push_back(&glyph);
         std::stable_sort(order.begin(), order.end(), [this](const GlyphMeasure* a, const GlyphMeasure* b) {
             const unsigned ca = static_cast<unsigned>(code_of(a->name));  // -1 sorts last
             const unsigned cb = static_cast<unsigned>(code_of(b->name));
