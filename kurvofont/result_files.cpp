@@ -16,7 +16,7 @@ namespace kurvofont {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kStepNames = {"unclasp", "glyfop", "kurvo", "mf", "gftopk", "tfmprep", "afm2tfm"};
+const std::vector<std::string> kStepNames = {"afmgen", "unclasp", "glyfop", "kurvo", "mf", "gftopk", "tfmprep", "afm2tfm"};
 
 namespace {
 

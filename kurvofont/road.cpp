@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "afm_source.h"
 #include "child_process.h"
 #include "result_files.h"
 #include "road_error.h"
@@ -116,7 +117,7 @@ std::vector<std::string> metafont_errors(const std::string& transcript) {
 }
 
 struct Tools {
-    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm;
+    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm, afmgen;
 };
 
 std::string tex_tool(const std::string& name, const std::string& package_note, const SearchSettings& settings) {
@@ -141,6 +142,10 @@ private:
     }
 
     void prepare();
+    void take_afm(const std::string& path);
+    void choose_tfmprep();
+    void take_font_program_codes(const std::vector<std::string>& environment);
+    std::string afm_shown() const;
     void convert();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
@@ -153,6 +158,7 @@ private:
     FILE* out_;
     SignalWatch watch_;
 
+    AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
     AfmCharacters afm_characters_;
@@ -170,8 +176,8 @@ private:
 void Road::prepare() {
     font_ = absolute_path(options_.font);
     if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
-    afm_ = options_.afm.empty() ? replace_extension(font_, ".afm") : absolute_path(options_.afm);
-    if (!is_regular_file(afm_)) throw RoadError("AFM file " + afm_ + ": no such file (name it after the font file)");
+    afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
+    afm_ = afm_source_.path;
     name_ = options_.name;
     if (name_.empty()) name_ = replace_extension(file_name(font_), "");
     for (char& c : name_)
@@ -188,12 +194,11 @@ void Road::prepare() {
     tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
     mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
     if (options_.config != "afm") configuration_source_ = find_configuration(options_.config, settings_);
-    afm_text_ = read_file(afm_, "the AFM file");
-    afm_characters_ = read_afm_characters(afm_text_);
-    if (!options_.no_metrics) {
-        if (options_.tfmprep == TfmprepBuild::Auto) tfmprep_ = choose_tfmprep(afm_characters_);
-        else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
-        tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
+    if (afm_.empty()) {
+        tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+    } else {
+        take_afm(afm_);
+        choose_tfmprep();
     }
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
@@ -205,6 +210,32 @@ void Road::prepare() {
     made_output_folder_ = fs::create_directories(output_, error);
     if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
 }
+
+void Road::take_afm(const std::string& path) {
+    afm_text_ = read_file(path, "the AFM file");
+    afm_characters_ = read_afm_characters(afm_text_);
+}
+
+void Road::choose_tfmprep() {
+    if (options_.no_metrics) return;
+    if (options_.tfmprep == TfmprepBuild::Auto) tfmprep_ = kurvofont::choose_tfmprep(afm_characters_);
+    else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
+    tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
+}
+
+// An AFM whose characters all lack a code gives the "afm" configuration
+// nothing to place: the codes come from the font program's own encoding,
+// as afmgen reads it.
+void Road::take_font_program_codes(const std::vector<std::string>& environment) {
+    if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+    const std::string text = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
+    const AfmCharacters font_program = read_afm_characters(text);
+    if (has_no_codes(font_program)) return;
+    afm_characters_ = with_font_program_codes(afm_characters_, font_program);
+    say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
+}
+
+std::string Road::afm_shown() const { return afm_.empty() ? name_ + ".afm (made by afmgen)" : file_name(afm_); }
 
 void Road::step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
                 const std::string& about, const std::vector<std::string>& environment,
@@ -237,7 +268,7 @@ void Road::count_converted_glyphs() {
     const std::vector<std::string> converted = converted_glyphs(mf);
     if (converted.empty())
         throw RoadError("step kurvo converted no glyph: the glyph names that " + name_ + ".cfg (" +
-                        configuration_about_ + ") gives codes to, as far as " + file_name(afm_) +
+                        configuration_about_ + ") gives codes to, as far as " + afm_shown() +
                         " has them, matches none of the glyphs of the font program " + file_name(font_) +
                         "; the AFM belongs to another font or another version of it.");
     glyphs_ = count_glyphs(configured_glyphs(configuration_text_), converted);
@@ -247,13 +278,24 @@ void Road::count_converted_glyphs() {
 
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
-    step_total_ = 5 + (options_.no_metrics ? 0 : 2);
-    say("kurvofont: " + file_name(font_) + " with " + file_name(afm_) + " into " + output_);
+    const bool afm_from_font_program = afm_.empty();
+    step_total_ = 5 + (options_.no_metrics ? 0 : 2) + (afm_from_font_program ? 1 : 0);
+    say("kurvofont: " + file_name(font_) + " with " + afm_shown() + " into " + output_);
+    if (afm_source_.origin == AfmSource::Origin::kTexInstallation || afm_from_font_program)
+        say(afm_source_note(afm_source_));
 
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
-    write_file(work_->file(name_ + ".afm"), afm_text_, "the copy of " + afm_ + " in " + output_);
+    const std::string base = argument(name_);
+    if (afm_from_font_program) {
+        step("afmgen", tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
+        take_afm(work_->file(name_ + ".afm"));
+        choose_tfmprep();
+    } else {
+        write_file(work_->file(name_ + ".afm"), afm_text_, "the copy of " + afm_ + " in " + output_);
+    }
     if (options_.config == "afm") {
-        configuration_text_ = afm_configuration_text(afm_characters_, file_name(afm_));
+        if (has_no_codes(afm_characters_) && !afm_from_font_program) take_font_program_codes(environment);
+        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown());
         configuration_about_ = "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
@@ -262,7 +304,6 @@ void Road::convert() {
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
 
-    const std::string base = argument(name_);
     step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
     step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
@@ -271,7 +312,8 @@ void Road::convert() {
                                                           "-m", base + ".mf", base})
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
-         name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " + afm_ + ") and " + name_ +
+         name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
+             (afm_from_font_program ? std::string("afmgen") : afm_) + ") and " + name_ +
              ".cfg (" + configuration_about_ + ")",
          environment);
     count_converted_glyphs();
@@ -340,6 +382,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
         {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
         {pk, "packed raster for dvi drivers"},
     };
+    if (afm_.empty()) made.insert(made.begin(), {name_ + ".afm", "AFM made from the font program (afmgen)"});
     if (!options_.no_metrics) {
         made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
         made.push_back({name_ + "-afm.tfm", "TeX font metrics of the PostScript font (afm2tfm)"});

@@ -7,7 +7,11 @@ For every font with a real AFM beside it (URW: same folder; TeX Live: the AFM
 of the same base name in fonts/afm), runs afmgen and checks:
 
 1. Codes and widths: every glyph of the real AFM has the same code and width
-   in the generated AFM (the real AFM's .notdef aside when the font has none).
+   in the generated AFM. Where the real AFM disagrees with the font program
+   itself (its /Encoding and hsbw widths as fontTools reads them) and the
+   generated AFM agrees with the font program, the difference is the real
+   AFM's and is counted apart. .notdef has no code to compare: every
+   encoding slot left empty holds it.
 2. FontBBox, ItalicAngle and IsFixedPitch as the font program has them
    (read with fontTools, the box scaled by the font matrix).
 3. Glyph boxes: within one unit of the exact outline bounds from fontTools'
@@ -96,7 +100,8 @@ def units_to_thousandths(scale):
 def check_font(font, afm, bindir):
     from fontTools import t1Lib
     from fontTools.pens.boundsPen import BoundsPen
-    result = {"font": font, "problems": [], "boxes": 0, "boxes_ok": 0, "misses": [], "glyphs": 0}
+    result = {"font": font, "problems": [], "real_afm_differs": [], "boxes": 0, "boxes_ok": 0, "misses": [],
+              "glyphs": 0}
     with tempfile.TemporaryDirectory(prefix="afmgen-check-") as work:
         out = os.path.join(work, "generated.afm")
         proc = subprocess.run([os.path.join(bindir, "afmgen"), font, out], capture_output=True, text=True,
@@ -107,22 +112,40 @@ def check_font(font, afm, bindir):
         gen_header, gen = read_afm(out)
     real_header, real = read_afm(afm)
 
-    for name, (code, width, _) in real.items():
-        if name not in gen:
-            if name != ".notdef":
-                result["problems"].append("glyph %s of the real AFM is missing" % name)
-            continue
-        gcode, gwidth, _ = gen[name]
-        if gcode != code:
-            result["problems"].append("%s: code %d, real AFM %d" % (name, gcode, code))
-        if round(width) != gwidth:
-            result["problems"].append("%s: width %g, real AFM %g" % (name, gwidth, width))
-        result["glyphs"] += 1
-
     t1 = t1Lib.T1Font(font)
     t1.parse()
     matrix = t1["FontMatrix"]
     sx, sy = units_to_thousandths(matrix[0]), units_to_thousandths(matrix[3])
+    glyph_set = t1.getGlyphSet()
+    encoding = t1["Encoding"]
+    program_codes = {}
+    for code, name in enumerate(encoding):
+        program_codes.setdefault(name, code)
+
+    def program_width(name):
+        glyph = glyph_set[name]
+        glyph.draw(BoundsPen(glyph_set))
+        return round(glyph.width * sx)
+
+    for name, (code, width, _) in real.items():
+        if name not in gen:
+            if name in glyph_set.keys():
+                result["problems"].append("glyph %s of the real AFM is missing" % name)
+            else:
+                result["real_afm_differs"].append("%s: not in the font program" % name)
+            continue
+        gcode, gwidth, _ = gen[name]
+        if gcode != code and name != ".notdef":
+            if gcode == program_codes.get(name, -1):
+                result["real_afm_differs"].append("%s: code %d, font program %d" % (name, code, gcode))
+            else:
+                result["problems"].append("%s: code %d, real AFM %d" % (name, gcode, code))
+        if round(width) != gwidth:
+            if gwidth == program_width(name):
+                result["real_afm_differs"].append("%s: width %g, font program %g" % (name, width, gwidth))
+            else:
+                result["problems"].append("%s: width %g, real AFM %g" % (name, gwidth, width))
+        result["glyphs"] += 1
     info = t1["FontInfo"] if "FontInfo" in t1.font else {}
     bbox = t1["FontBBox"]
     expected = " ".join(str(v) for v in (math.floor(bbox[0] * sx + 1e-4), math.floor(bbox[1] * sy + 1e-4),
@@ -136,7 +159,6 @@ def check_font(font, afm, bindir):
     if gen_header.get("IsFixedPitch") != pitch:
         result["problems"].append("IsFixedPitch %s, font program %s" % (gen_header.get("IsFixedPitch"), pitch))
 
-    glyph_set = t1.getGlyphSet()
     for name, (_, _, box) in gen.items():
         pen = BoundsPen(glyph_set)
         try:
@@ -185,6 +207,11 @@ def main():
                 totals["fonts_with_problems"] += 1
                 totals["problems"] += len(r["problems"])
                 print("%s: %d problem(s): %s" % (r["font"], len(r["problems"]), "; ".join(r["problems"][:6])))
+            if r["real_afm_differs"]:
+                totals["fonts_real_afm_differs"] += 1
+                totals["real_afm_differs"] += len(r["real_afm_differs"])
+                print("%s: the real AFM differs from the font program: %s" % (
+                    r["font"], "; ".join(r["real_afm_differs"][:6])))
             if r["misses"]:
                 print("%s: %d of %d boxes beyond one unit: %s" % (
                     r["font"], len(r["misses"]), r["boxes"], "; ".join(
@@ -192,8 +219,10 @@ def main():
                         for n, b, e in r["misses"][:a.list_misses])))
     share = totals["boxes_ok"] / totals["boxes"] if totals["boxes"] else 1.0
     print("fonts %d (with problems %d); glyphs of the real AFMs compared %d, problems %d; "
+          "real AFM unlike its font program: %d items in %d fonts; "
           "boxes within one unit of the exact bounds: %d of %d (%.3f %%)" % (
               totals["fonts"], totals["fonts_with_problems"], totals["glyphs"], totals["problems"],
+              totals["real_afm_differs"], totals["fonts_real_afm_differs"],
               totals["boxes_ok"], totals["boxes"], 100 * share))
     ok = totals["problems"] == 0 and share >= BOX_SHARE and totals["fonts"] > 0
     print("afmgen_check: %s" % ("passed" if ok else "FAILED"))
