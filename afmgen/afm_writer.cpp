@@ -107,13 +107,13 @@ private:
 
     // Encoded glyphs by code, then the others in the font program's order.
     std::vector<const GlyphMeasure*> listed_order() const {
+        std::vector<std::pair<unsigned, const GlyphMeasure*>> keyed;
+        for (const GlyphMeasure& glyph : glyphs_)
+            keyed.emplace_back(static_cast<unsigned>(code_of(glyph.name)), &glyph);  // -1 sorts last
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         std::vector<const GlyphMeasure*> order;
-        for (const GlyphMeasure& glyph : glyphs_) order.push_back(&glyph);
-        std::stable_sort(order.begin(), order.end(), [this](const GlyphMeasure* a, const GlyphMeasure* b) {
-            const unsigned ca = static_cast<unsigned>(code_of(a->name));  // -1 sorts last
-            const unsigned cb = static_cast<unsigned>(code_of(b->name));
-            return ca < cb;
-        });
+        for (const auto& entry : keyed) order.push_back(entry.second);
         return order;
     }
 

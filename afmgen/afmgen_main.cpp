@@ -51,10 +51,10 @@ void write_afm(const std::string& text, const std::string& output) {
 }  // namespace
 
 std::string afm_of_font_file(const std::string& font_file) {
-    std::string text = decoded_font_program(font_file);
-    const FontDictionary font = read_font_dictionary(text);
+    std::unique_ptr<charstrings::InputText> text = decoded_font_program(font_file);
+    const FontDictionary font = read_font_dictionary(std::string_view(text->data(), text->size()));
     check_font_kind(font);
-    charstrings::LineScanner ps(std::make_unique<charstrings::InputText>(std::move(text)));
+    charstrings::LineScanner ps(std::move(text));
     const std::vector<GlyphMeasure> glyphs = measure_glyphs(ps, font, font_file);
     return afm_text(font, glyphs, font_file);
 }

@@ -70,26 +70,18 @@ std::string list_charstrings(FILE* chr) {
     return ps.take();
 }
 
-std::string read_whole(FILE* stream, const std::string& name) {
-    std::string text;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) text.append(buffer, got);
-    if (std::ferror(stream)) fatal("! Cannot read " + name + ": " + std::strerror(errno));
-    return text;
-}
-
 }  // namespace
 
-std::string decoded_font_program(const std::string& name) {
+std::unique_ptr<charstrings::InputText> decoded_font_program(const std::string& name) {
+    using charstrings::InputText;
     const Stream input(open_file(name.c_str(), "", "rb"));
-    if (has_extension(name, ".ps")) return read_whole(input.get(), name);
-    if (has_extension(name, ".chr")) return list_charstrings(input.get());
+    if (has_extension(name, ".ps")) return std::make_unique<InputText>(input.get(), name);  // mapped, not copied
+    if (has_extension(name, ".chr")) return std::make_unique<InputText>(list_charstrings(input.get()));
     MemoryOutput chr;
     unclasp::decode_font(input.get(), chr.stream());
     const std::string chr_text = chr.take();
     const Stream chr_input = memory_input(chr_text);
-    return list_charstrings(chr_input.get());
+    return std::make_unique<InputText>(list_charstrings(chr_input.get()));
 }
 
 }  // namespace afmgen

@@ -5,7 +5,10 @@
 // it is.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "line_scanner.h"
 
 namespace afmgen {
 
@@ -13,6 +16,6 @@ namespace afmgen {
 // extension). Stops with the decoder's or the lister's fatal message on a
 // font they refuse, and with "Cannot open ... for reading" on a file that
 // does not open.
-std::string decoded_font_program(const std::string& name);
+std::unique_ptr<charstrings::InputText> decoded_font_program(const std::string& name);
 
 }  // namespace afmgen

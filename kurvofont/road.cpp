@@ -295,6 +295,10 @@ void Road::convert() {
     }
     if (options_.config == "afm") {
         if (has_no_codes(afm_characters_) && !afm_from_font_program) take_font_program_codes(environment);
+        if (has_no_codes(afm_characters_))
+            throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
+                            " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
+                            "encoding of its own): use -c textext, -c cork or a configuration file");
         configuration_text_ = afm_configuration_text(afm_characters_, afm_shown());
         configuration_about_ = "the AFM's own codes";
     } else {

@@ -480,6 +480,20 @@ TEST_F(KurvofontCommandLine, TheTexInstallationsAfmOnlyForAFontOfTheInstallation
     EXPECT_NE(r.out.find("[1/8] afmgen: "), std::string::npos) << r.out;
 }
 
+TEST_F(KurvofontCommandLine, TheAfmConfigurationRefusesAFontWhoseEncodingGivesNoCodes) {
+    fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
+    for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
+    scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
+    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const Finished r = run_kurvofont(Launch{{"-q", "-o", "out", "-c", "afm", "uncoded.pfb"}, scratch_.dir(), path, -1});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: the configuration afm places every glyph at its code, but neither uncoded.afm (made by "
+              "afmgen) nor the font program's /Encoding gives any glyph a code (the font is meant for an encoding "
+              "of its own): use -c textext, -c cork or a configuration file\n");
+    EXPECT_FALSE(scratch_.exists("out/uncoded.mf"));
+}
+
 TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForTheAfmConfiguration) {
     std::string afm = scratch_.read("kit.afm");
     for (std::size_t at = afm.find("\nC "); at != std::string::npos; at = afm.find("\nC ", at + 1)) {
