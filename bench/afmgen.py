@@ -45,6 +45,7 @@ def main():
     p.add_argument("--runs", type=int, default=5)
     p.add_argument("--texlive-every", type=int, default=50)
     a = p.parse_args()
+    a.bindir = os.path.abspath(a.bindir)
     import noafm_corpus
     fonts = sorted(glob.glob("/usr/share/fonts/type1/urw-base35/*.t1"))
     fonts += noafm_corpus.fonts_without_afm()[::a.texlive_every]
