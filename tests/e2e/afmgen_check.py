@@ -112,8 +112,12 @@ def check_font(font, afm, bindir):
         gen_header, gen = read_afm(out)
     real_header, real = read_afm(afm)
 
-    t1 = t1Lib.T1Font(font)
-    t1.parse()
+    try:
+        t1 = t1Lib.T1Font(font)
+        t1.parse()
+    except Exception as e:  # the oracle cannot read the font: it decides nothing
+        result["oracle_failed"] = "fontTools cannot read the font: %r" % e
+        return result
     matrix = t1["FontMatrix"]
     sx, sy = units_to_thousandths(matrix[0]), units_to_thousandths(matrix[3])
     glyph_set = t1.getGlyphSet()
@@ -200,6 +204,10 @@ def main():
         for future in futures:
             r = future.result()
             totals["fonts"] += 1
+            if "oracle_failed" in r:
+                totals["oracle_failed"] += 1
+                print("%s: %s" % (r["font"], r["oracle_failed"]))
+                continue
             totals["glyphs"] += r["glyphs"]
             totals["boxes"] += r["boxes"]
             totals["boxes_ok"] += r["boxes_ok"]
@@ -218,10 +226,11 @@ def main():
                         "%s %s exact %s" % (n, " ".join("%g" % v for v in b), " ".join("%g" % v for v in e))
                         for n, b, e in r["misses"][:a.list_misses])))
     share = totals["boxes_ok"] / totals["boxes"] if totals["boxes"] else 1.0
-    print("fonts %d (with problems %d); glyphs of the real AFMs compared %d, problems %d; "
+    print("fonts %d (with problems %d; fontTools cannot read %d); glyphs of the real AFMs compared %d, problems %d; "
           "real AFM unlike its font program: %d items in %d fonts; "
           "boxes within one unit of the exact bounds: %d of %d (%.3f %%)" % (
-              totals["fonts"], totals["fonts_with_problems"], totals["glyphs"], totals["problems"],
+              totals["fonts"], totals["fonts_with_problems"], totals["oracle_failed"], totals["glyphs"],
+              totals["problems"],
               totals["real_afm_differs"], totals["fonts_real_afm_differs"],
               totals["boxes_ok"], totals["boxes"], 100 * share))
     ok = totals["problems"] == 0 and share >= BOX_SHARE and totals["fonts"] > 0
