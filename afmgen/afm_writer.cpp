@@ -25,6 +25,7 @@ long upper_edge(double value) {
 namespace {
 
 const char kVersion[] = "1.0";
+const int kMaxCompositeDepth = 8;
 
 std::string decimal(double value) {
     char text[32];
@@ -60,10 +61,9 @@ public:
           y_unit_(charstrings::thousandths_per_unit(font.matrix_y_scale)) {
         for (const GlyphMeasure& glyph : glyphs_) by_name_.emplace(glyph.name, &glyph);
         assign_codes();
-        for (const GlyphMeasure& glyph : glyphs_) {
+        for (const GlyphMeasure& glyph : glyphs_)
             if (glyph.composite) parts_.emplace(&glyph, placement(glyph));
-            boxes_.emplace(&glyph, box_of(glyph));
-        }
+        for (const GlyphMeasure& glyph : glyphs_) boxes_.emplace(&glyph, box_of(glyph, glyph, 0));
     }
 
     std::string text() {
@@ -125,9 +125,6 @@ private:
             fatal("! The composite glyph " + composite.name + " of " + font_file_ +
                   " is built of the glyph at StandardEncoding code " + std::to_string(code) + " (" + shown +
                   "), which the font does not have");
-        if (found->second->composite)
-            fatal("! The composite glyph " + composite.name + " of " + font_file_ + " is built of " + shown +
-                  ", a composite glyph itself");
         return *found->second;
     }
 
@@ -138,13 +135,17 @@ private:
     }
 
     // The box in font units: a composite's is that of its parts, the accent
-    // moved by its offset.
-    std::optional<Box> box_of(const GlyphMeasure& glyph) const {
+    // moved by its offset. Parts may be composites themselves (some fonts
+    // build figuredash of endash, itself a composite); `depth` counts the
+    // levels, so that a composite built of itself is refused.
+    std::optional<Box> box_of(const GlyphMeasure& glyph, const GlyphMeasure& outermost, int depth) const {
         if (!glyph.composite) return glyph.box;
+        if (depth > kMaxCompositeDepth)
+            fatal("! The composite glyph " + outermost.name + " of " + font_file_ + " is built of itself");
         const PartPlacement& p = parts_.at(&glyph);
-        std::optional<Box> box = p.base->box;
-        if (p.accent->box) {
-            const Box accent = p.accent->box->shifted(glyph.composite->accent_offset.x, glyph.composite->accent_offset.y);
+        std::optional<Box> box = box_of(*p.base, outermost, depth + 1);
+        if (const std::optional<Box> accent_box = box_of(*p.accent, outermost, depth + 1)) {
+            const Box accent = accent_box->shifted(glyph.composite->accent_offset.x, glyph.composite->accent_offset.y);
             box = box ? box->united(accent) : accent;
         }
         return box;

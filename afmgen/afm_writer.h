@@ -12,8 +12,8 @@
 namespace afmgen {
 
 // The whole AFM, in thousandths of the em. Stops with a fatal message when
-// a composite names a part that the font does not have, or one that is a
-// composite itself.
+// a composite names a part that the font does not have, or is built of
+// itself.
 std::string afm_text(const FontDictionary& font, const std::vector<GlyphMeasure>& glyphs,
                      const std::string& font_file);
 

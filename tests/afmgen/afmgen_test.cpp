@@ -120,6 +120,19 @@ TEST(Afmgen, LengthsInThousandthsOfTheEmWhateverTheFontMatrix) {
     EXPECT_NE(afm.find("CC Aacute 2 ; PCC A 0 0 ; PCC acute 85 25 ;\n"), std::string::npos) << afm;
 }
 
+TEST(Afmgen, ACompositeMayBeBuiltOfAComposite) {
+    FontDescription font = test_font();
+    // grave: acute twice, 100 apart; Agrave: A with grave, which is a composite too.
+    font.glyphs.push_back(glyph("grave", -1, "0 300 hsbw 0 0 100 194 194 seac"));
+    font.glyphs.push_back(glyph("Agrave", -1, "20 600 hsbw 0 0 0 65 193 seac"));
+    kit_test::Scratch scratch;
+    scratch.write("nested.pfb", fontbuilder::pfb_file(font));
+    const std::string afm = afmgen::afm_of_font_file(scratch.path("nested.pfb").string());
+    EXPECT_NE(afm.find("C -1 ; WX 300 ; N grave ; B 100 600 200 800 ;\n"), std::string::npos) << afm;
+    EXPECT_NE(afm.find("C -1 ; WX 600 ; N Agrave ; B 20 0 580 800 ;\n"), std::string::npos) << afm;
+    EXPECT_NE(afm.find("CC Agrave 2 ; PCC A 0 0 ; PCC grave 20 0 ;\n"), std::string::npos) << afm;
+}
+
 TEST(Afmgen, StandardEncodingGivesStandardCodes) {
     const FontDescription font = test_font();
     std::string head = fontbuilder::clear_head(font);
@@ -146,6 +159,11 @@ TEST(Afmgen, BadFontsAreRefusedWithTheirCause) {
                   .find("! The composite glyph Aacute of " + scratch.path("no-accent.pfb").string() +
                         " is built of the glyph at StandardEncoding code 194 (acute), which the font does not have"),
               std::string::npos);
+
+    FontDescription circular = font;
+    circular.glyphs[2].charstring = assemble_charstring("20 600 hsbw 0 150 50 65 194 seac");  // A of A and acute
+    scratch.write("circular.pfb", fontbuilder::pfb_file(circular));
+    EXPECT_NE(refusal(scratch, "circular.pfb").find(" is built of itself"), std::string::npos);
 
     FontDescription no_width = font;
     no_width.glyphs[2].charstring = assemble_charstring("0 0 rmoveto 10 0 rlineto closepath endchar");

@@ -16,7 +16,8 @@ of the same base name in fonts/afm), runs afmgen and checks:
    (read with fontTools, the box scaled by the font matrix).
 3. Glyph boxes: within one unit of the exact outline bounds from fontTools'
    BoundsPen, for every glyph that draws something; the share of such glyphs
-   must be at least 99.5 %. Real AFM boxes are not the reference: some are
+   must be at least 99.5 %. The pen ignores contours of a single point (a
+   move followed by closepath draws nothing; some fonts end glyphs so). Real AFM boxes are not the reference: some are
    made from control points.
 
 Prints one line per font that disagrees, the totals, and the exit status is
@@ -164,7 +165,7 @@ def check_font(font, afm, bindir):
         result["problems"].append("IsFixedPitch %s, font program %s" % (gen_header.get("IsFixedPitch"), pitch))
 
     for name, (_, _, box) in gen.items():
-        pen = BoundsPen(glyph_set)
+        pen = BoundsPen(glyph_set, ignoreSinglePoints=True)
         try:
             glyph_set[name].draw(pen)
         except Exception as e:  # an oracle that cannot draw the glyph decides nothing
