@@ -1,5 +1,6 @@
 #include "standard_encoding.h"
 
+#include <array>
 #include <string_view>
 #include <unordered_map>
 
@@ -54,6 +55,16 @@ int16_t standard_code(std::string_view name) {
     }();
     const auto found = codes.find(name);
     return found == codes.end() ? -1 : found->second;
+}
+
+std::string_view standard_name(int code) {
+    static const auto names = [] {
+        std::array<std::string_view, 256> table{};
+        for (const NamedCode& entry : kStandardEncoding) table[static_cast<std::size_t>(entry.code)] = entry.name;
+        return table;
+    }();
+    if (code < 0 || code > 255) return {};
+    return names[static_cast<std::size_t>(code)];
 }
 
 }  // namespace charstrings

@@ -88,8 +88,8 @@ private:
 
 class Lister {
 public:
-    Lister(FILE* input, const std::string& input_name, OutputFile& output)
-        : in_(input), input_name_(input_name), output_(output), out_(output.stream()) {}
+    Lister(FILE* input, const std::string& input_name, OutputFile& output, FILE* progress)
+        : in_(input), input_name_(input_name), output_(output), out_(output.stream()), progress_(progress) {}
 
     void run() {
         copy_head();
@@ -192,7 +192,7 @@ private:
     // The scan phase: text passes through the delay ring; " RD " and " -| "
     // after a length introduce a charstring.
     void scan() {
-        std::fputs(" Decrypting charstring data now  (This may take a while...)\n", stderr);
+        if (progress_ != nullptr) std::fputs(" Decrypting charstring data now  (This may take a while...)\n", progress_);
         // The font program ends with "mark currentfile closefile": a .chr
         // without it has been cut short, between charstrings or after them.
         // The match is kept in locals, which the loop holds in registers.
@@ -215,7 +215,7 @@ private:
         int current = ' ';
         for (unsigned long step = 0;; ++step) {
             if (step % kDotEvery == 0) {
-                putc_unlocked('.', stderr);
+                if (progress_ != nullptr) putc_unlocked('.', progress_);
                 output_.check();
             }
             previous = current;
@@ -245,7 +245,7 @@ private:
                 }
             }
         }
-        putc_unlocked('\n', stderr);
+        if (progress_ != nullptr) putc_unlocked('\n', progress_);
         check_input(in_, input_name_);
         char text[kRingSize + 1];
         int length = held_text(text);
@@ -303,6 +303,7 @@ private:
     const std::string& input_name_;
     OutputFile& output_;
     FILE* out_;
+    FILE* progress_;
     int pushback_ = 0;
     bool has_pushback_ = false;
     long len_iv_ = 4;
@@ -314,10 +315,10 @@ private:
 
 }  // namespace
 
-void convert_chr(FILE* input, const std::string& input_name, OutputFile& output) {
-    std::fputs("  Copying inputfile until /Subrs entry \n", stderr);
+void convert_chr(FILE* input, const std::string& input_name, OutputFile& output, FILE* progress) {
+    if (progress != nullptr) std::fputs("  Copying inputfile until /Subrs entry \n", progress);
     // The lister holds a 64 KiB charstring buffer; it lives on the heap.
-    std::unique_ptr<Lister> lister(new Lister(input, input_name, output));
+    std::unique_ptr<Lister> lister(new Lister(input, input_name, output, progress));
     lister->run();
 }
 

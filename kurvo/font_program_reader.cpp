@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "font_units.h"
 #include "program_stop.h"
 
 namespace kurvo {
@@ -213,17 +214,9 @@ int find_key(const char* line) {
     return -1;
 }
 
-namespace {
-
-double thousandths(float scale) {
-    if (scale == 0.001f || !(scale > 0 && scale <= 0.01f)) return 1;
-    return 1000.0 * scale;
-}
-
-}  // namespace
-
 UnitScale unit_scale(const FontProgram& program) {
-    return UnitScale{thousandths(program.x_scale), thousandths(program.y_scale)};
+    return UnitScale{charstrings::thousandths_per_unit(program.x_scale),
+                     charstrings::thousandths_per_unit(program.y_scale)};
 }
 
 FontProgram read_font_program(LineScanner& ps, const FontValues& afm_font) {

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "afm_check.h"
+#include "afm_source.h"
 #include "child_process.h"
 #include "configuration_choice.h"
 #include "result_files.h"
@@ -118,7 +119,7 @@ std::vector<std::string> metafont_errors(const std::string& transcript) {
 }
 
 struct Tools {
-    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm;
+    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm, afmgen;
 };
 
 std::string tex_tool(const std::string& name, const std::string& package_note, const SearchSettings& settings) {
@@ -147,6 +148,11 @@ private:
 
     void prepare();
     void write_afm_copy();
+    void take_afm(const std::string& path);
+    void decide_configuration();
+    void take_font_program_codes(const std::vector<std::string>& environment);
+    std::string afm_shown() const;
+    void skip_step(const std::string& name, const std::string& why);
     void convert();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
@@ -159,6 +165,7 @@ private:
     FILE* out_;
     SignalWatch watch_;
 
+    AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
     std::string config_;  // -c, or the choice for the font
@@ -179,8 +186,8 @@ private:
 void Road::prepare() {
     font_ = absolute_path(options_.font);
     if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
-    afm_ = options_.afm.empty() ? replace_extension(font_, ".afm") : absolute_path(options_.afm);
-    if (!is_regular_file(afm_)) throw RoadError("AFM file " + afm_ + ": no such file (name it after the font file)");
+    afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
+    afm_ = afm_source_.path;
     name_ = run_base_name(options_);
     output_ = run_output_folder(options_, name_);
     struct stat s;
@@ -191,8 +198,37 @@ void Road::prepare() {
     tools_.glyfop = find_kit_program("glyfop", options_.bindir, settings_);
     tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
     mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
-    afm_text_ = read_file(afm_, "the AFM file");
+    if (afm_.empty()) {
+        // The configuration and tfmprep wait for the AFM that afmgen makes;
+        // every program the road may need is looked up before the first step.
+        tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+        if (!options_.config.empty() && options_.config != "afm")
+            configuration_source_ = find_configuration(options_.config, settings_);
+        if (!options_.no_metrics)
+            for (const char* build : {"tfmprepA", "tfmprepG"}) find_kit_program(build, options_.bindir, settings_);
+    } else {
+        take_afm(afm_);
+        decide_configuration();
+    }
+    tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
+    tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
+    if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
+
+    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
+    check_output_folder(output_, name_, inputs_);
+    std::error_code error;
+    made_output_folder_ = fs::create_directories(output_, error);
+    if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
+}
+
+void Road::take_afm(const std::string& path) {
+    afm_text_ = read_file(path, "the AFM file");
     afm_characters_ = read_afm_characters(afm_text_);
+}
+
+// The configuration: -c, or the choice for the font from its AFM; and
+// whether tfmprep runs, and which.
+void Road::decide_configuration() {
     config_ = options_.config;
     if (config_.empty()) {
         const std::string text_configuration = find_configuration(kTextConfiguration, settings_);
@@ -209,16 +245,27 @@ void Road::prepare() {
         else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
         tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
     }
-    tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
-    tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
-    if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
-
-    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
-    check_output_folder(output_, name_, inputs_);
-    std::error_code error;
-    made_output_folder_ = fs::create_directories(output_, error);
-    if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
 }
+
+// A step counted at the start of the road that turned out not to be needed.
+void Road::skip_step(const std::string& name, const std::string& why) {
+    ++step_count_;
+    say("[" + std::to_string(step_count_) + "/" + std::to_string(step_total_) + "] " + name + ": left out, " + why);
+}
+
+// An AFM whose characters all lack a code gives the "afm" configuration
+// nothing to place: the codes come from the font program's own encoding,
+// as afmgen reads it.
+void Road::take_font_program_codes(const std::vector<std::string>& environment) {
+    if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+    const std::string text = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
+    const AfmCharacters font_program = read_afm_characters(text);
+    if (has_no_codes(font_program)) return;
+    afm_characters_ = with_font_program_codes(afm_characters_, font_program);
+    say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
+}
+
+std::string Road::afm_shown() const { return afm_.empty() ? name_ + ".afm (made by afmgen)" : file_name(afm_); }
 
 void Road::step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
                 const std::string& about, const std::vector<std::string>& environment,
@@ -251,7 +298,7 @@ void Road::count_converted_glyphs() {
     const std::vector<std::string> converted = converted_glyphs(mf);
     if (converted.empty())
         throw RoadError("step kurvo converted no glyph: the glyph names that " + name_ + ".cfg (" +
-                        configuration_about_ + ") gives codes to, as far as " + file_name(afm_) +
+                        configuration_about_ + ") gives codes to, as far as " + afm_shown() +
                         " has them, matches none of the glyphs of the font program " + file_name(font_) +
                         "; the AFM belongs to another font or another version of it.");
     glyphs_ = count_glyphs(configured_glyphs(configuration_text_), converted);
@@ -273,13 +320,33 @@ void Road::write_afm_copy() {
 
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
-    step_total_ = 5 + (options_.no_metrics ? 0 : 1) + (runs_tfmprep_ ? 1 : 0);
-    say("kurvofont: " + file_name(font_) + " with " + file_name(afm_) + " into " + output_);
+    const bool afm_from_font_program = afm_.empty();
+    // With afmgen's AFM the configuration is chosen after afmgen: tfmprep
+    // counts as a step whenever it may run.
+    const bool may_run_tfmprep =
+        afm_from_font_program ? !options_.no_metrics && (options_.config != "afm" || options_.tfmprep != TfmprepBuild::Auto)
+                              : runs_tfmprep_;
+    step_total_ = 5 + (options_.no_metrics ? 0 : 1) + (may_run_tfmprep ? 1 : 0) + (afm_from_font_program ? 1 : 0);
+    say("kurvofont: " + file_name(font_) + " with " + afm_shown() + " into " + output_);
+    if (afm_source_.origin == AfmSource::Origin::kTexInstallation || afm_from_font_program)
+        say(afm_source_note(afm_source_));
 
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
-    write_afm_copy();
+    const std::string base = argument(name_);
+    if (afm_from_font_program) {
+        step("afmgen", tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
+        take_afm(work_->file(name_ + ".afm"));
+        decide_configuration();
+    } else {
+        write_afm_copy();
+    }
     if (config_ == "afm") {
-        configuration_text_ = afm_configuration_text(afm_characters_, file_name(afm_));
+        if (has_no_codes(afm_characters_) && !afm_from_font_program) take_font_program_codes(environment);
+        if (has_no_codes(afm_characters_))
+            throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
+                            " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
+                            "encoding of its own): use -c textext, -c cork or a configuration file");
+        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown());
         configuration_about_ = "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
@@ -289,7 +356,6 @@ void Road::convert() {
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
     if (choice_) say(choice_note(*choice_, kTextConfiguration));
 
-    const std::string base = argument(name_);
     step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
     step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
@@ -298,7 +364,8 @@ void Road::convert() {
                                                           "-m", base + ".mf", base})
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
-         name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " + afm_ + ") and " + name_ +
+         name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
+             (afm_from_font_program ? std::string("afmgen") : afm_) + ") and " + name_ +
              ".cfg (" + configuration_about_ + ")",
          environment);
     count_converted_glyphs();
@@ -334,6 +401,8 @@ void Road::convert() {
              return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
          });
 
+    if (!runs_tfmprep_ && step_count_ + (options_.no_metrics ? 0 : 1) < step_total_)
+        skip_step("tfmprep", "the font keeps its own encoding, and afm2tfm reads its AFM");
     if (runs_tfmprep_) {
         std::string about = name_ + ".afm";
         if (tfmprep_.grave_code)
@@ -373,6 +442,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
         {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
         {pk, "packed raster for dvi drivers"},
     };
+    if (afm_.empty()) made.insert(made.begin(), {name_ + ".afm", "AFM made from the font program (afmgen)"});
     if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
     if (!options_.no_metrics)
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +

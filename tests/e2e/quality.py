@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Quality check of the kit on one real Type 1 font.
 
-    quality.py [--bindir DIR] [--mfdir DIR] [--kurvofont PATH] [--work DIR]
-               [--road-only] [--json] FONT AFM
+    quality.py [--bindir DIR] [--mfdir DIR] [--work DIR] [--json] FONT AFM|-
+
+AFM "-" runs the road without an AFM: kurvofont makes one with afmgen, and
+the checks take the codes and names from that one.
 
 1. Runs the whole road with kurvofont (a configuration made from the AFM's
    own codes, ljfour at mag 2 = 1200 dpi): unclasp, glyfop, kurvo, mf,
@@ -123,7 +125,7 @@ def run_road(driver, font, afm, config, name, outdir, bindir, mfdir, metrics):
         cmd += ["--bindir", bindir]
     if mfdir:
         cmd += ["--mfdir", mfdir]
-    cmd += [font, afm]
+    cmd += [font] + ([afm] if afm else [])
     return subprocess.run(cmd, capture_output=True, text=True, errors="replace")
 
 
@@ -176,6 +178,8 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
         else:
             out("%s: the road failed:\n%s" % (result["font"], result["failure"]))
         return result
+    if not afm:
+        afm = os.path.join(kit, name + ".afm")
 
     # Shapes: the encoded glyphs at their AFM codes (the road above), then
     # the AFM's other glyphs (unencoded ones, accented letters built with
@@ -289,8 +293,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
         os.makedirs(work)
     try:
-        result = check_font(os.path.abspath(a.font), os.path.abspath(a.afm), a.bindir, a.mfdir, work,
-                            driver, a.road_only)
+        afm = None if a.afm == "-" else os.path.abspath(a.afm)
+        result = check_font(os.path.abspath(a.font), afm, a.bindir, a.mfdir, work, driver, a.road_only)
     finally:
         if not a.work:
             shutil.rmtree(work, ignore_errors=True)

@@ -540,3 +540,83 @@ TEST_F(KurvofontCommandLine, OnlyAModeNameAndANumberReachMetafont) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(KurvofontCommandLine, AFontWithoutAnAfmGetsOneFromTheFontProgram) {
+    fs::create_directories(scratch_.path("alone"));
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("alone/kit.pfb"));
+    // No kpsewhich on the PATH that knows the font.
+    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const Finished r = run_kurvofont(Launch{{"-o", "out", "-c", "five.cfg", "alone/kit.pfb"}, scratch_.dir(), path, -1});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("kurvofont: kit.pfb with kit.afm (made by afmgen) into "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    no AFM beside the font or in the TeX installation: metrics from the font program "
+                         "(afmgen)\n[1/8] afmgen: "),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n[8/8] afm2tfm: "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n    kit.afm                      AFM made from the font program (afmgen)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(scratch_.read("out/kit.afm").rfind("StartFontMetrics 2.0\nComment Metrics from the font program", 0), 0u);
+    EXPECT_TRUE(scratch_.exists("out/logs/afmgen.log"));
+    EXPECT_FALSE(scratch_.exists("alone/kit.afm"));
+}
+
+TEST_F(KurvofontCommandLine, TheTexInstallationsAfmOnlyForAFontOfTheInstallation) {
+    fs::create_directories(scratch_.path("tree/type1"));
+    fs::create_directories(scratch_.path("tree/afm"));
+    fs::rename(scratch_.path("kit.pfb"), scratch_.path("tree/type1/kit.pfb"));
+    fs::rename(scratch_.path("kit.afm"), scratch_.path("tree/afm/kit.afm"));
+    const std::string tree = scratch_.path("tree").string();
+    const std::string path = path_with_fake(
+        "kpsewhich", "case \"$1\" in kit.pfb) echo " + tree + "/type1/kit.pfb;; kit.afm) echo " + tree +
+                         "/afm/kit.afm;; *) exit 1;; esac\n");
+    Finished r = run_kurvofont(Launch{{"-o", "out", "-c", "five.cfg", "tree/type1/kit.pfb"}, scratch_.dir(), path, -1});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n    AFM: " + tree + "/afm/kit.afm (the TeX installation's, found by kpsewhich)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(scratch_.read("out/kit.afm"), scratch_.read("tree/afm/kit.afm"));
+
+    // A copy of the font outside the installation does not take its AFM.
+    fs::create_directories(scratch_.path("copy"));
+    fs::copy_file(scratch_.path("tree/type1/kit.pfb"), scratch_.path("copy/kit.pfb"));
+    r = run_kurvofont(Launch{{"-o", "out2", "-c", "five.cfg", "copy/kit.pfb"}, scratch_.dir(), path, -1});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("[1/8] afmgen: "), std::string::npos) << r.out;
+}
+
+TEST_F(KurvofontCommandLine, TheAfmConfigurationRefusesAFontWhoseEncodingGivesNoCodes) {
+    fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
+    for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
+    scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
+    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const Finished r = run_kurvofont(Launch{{"-q", "-o", "out", "-c", "afm", "uncoded.pfb"}, scratch_.dir(), path, -1});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: the configuration afm places every glyph at its code, but neither uncoded.afm (made by "
+              "afmgen) nor the font program's /Encoding gives any glyph a code (the font is meant for an encoding "
+              "of its own): use -c textext, -c cork or a configuration file\n");
+    EXPECT_FALSE(scratch_.exists("out/uncoded.mf"));
+}
+
+TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForTheAfmConfiguration) {
+    std::string afm = scratch_.read("kit.afm");
+    for (std::size_t at = afm.find("\nC "); at != std::string::npos; at = afm.find("\nC ", at + 1)) {
+        const std::size_t end = afm.find(' ', at + 3);
+        afm.replace(at + 3, end - at - 3, "-1");
+    }
+    scratch_.write("uncoded.afm", afm);
+    const Finished r = run_kurvofont(launch({"-o", "out", "--no-metrics", "-c", "afm", "kit.pfb", "uncoded.afm"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\n    uncoded.afm gives no glyph a code: the codes of the font program's /Encoding "
+                         "instead\n"),
+              std::string::npos)
+        << r.out;
+    const std::string cfg = scratch_.read("out/kit.cfg");
+    EXPECT_NE(cfg.find("C 65 ; N A ;"), std::string::npos) << cfg;
+}
+
+}  // namespace
