@@ -14,7 +14,7 @@ enum Operator {
     kHmoveto = 22, kVhcurveto = 30, kHvcurveto = 31,
     kDotsection = kEscapeCode + 0, kVstem3 = kEscapeCode + 1, kHstem3 = kEscapeCode + 2,
     kSeac = kEscapeCode + 6, kSbw = kEscapeCode + 7, kDiv = kEscapeCode + 12,
-    kCallothersubr = kEscapeCode + 16,
+    kCallothersubr = kEscapeCode + 16, kPop = kEscapeCode + 17, kSetcurrentpoint = kEscapeCode + 33,
 };
 
 // Operators by the first letter of their names, so that a token is compared
@@ -222,14 +222,18 @@ void CharstringInterpreter::end_flex() {
 
 void CharstringInterpreter::call_othersubr(int16_t k) {
     switch (k) {
-        case 0:
-            pop();
-            pop();
+        case 0: {
+            // The Flex height and its end point (absolute), which the
+            // othersubr hands back for "pop pop setcurrentpoint".
+            const float y = pop();
+            const float x = pop();
             pop();
             if (!flex_) fail("! othersub 1 required before Flex othersub 0\n");
             if (flex_count_ != 7) fail("! seven calls to othersub 2 required before Flex othersub 0\n");
             end_flex();
+            results_.assign({y, x});
             break;
+        }
         case 1:
             flex_ = true;
             flex_count_ = 0;
@@ -238,10 +242,14 @@ void CharstringInterpreter::call_othersubr(int16_t k) {
         case 2:
             ++flex_count_;
             break;
-        default:
-            // 3, hint replacement: the subroutine number stays for the
+        case 3:
+            // Hint replacement: the subroutine number goes back for the
             // callsubr that follows; nothing is written, also inside an open
-            // contour. Other othersubrs leave their arguments too.
+            // contour.
+            results_.assign({pop()});
+            break;
+        default:
+            // Other othersubrs leave their arguments.
             break;
     }
 }
@@ -355,7 +363,25 @@ void CharstringInterpreter::execute(int code) {
             call_othersubr(k);
             break;
         }
-        default:  // escape, dotsection, pop, setcurrentpoint: nothing
+        case kPop:
+            // The next value an othersubr handed back, if any.
+            if (!results_.empty()) {
+                push(results_.back());
+                results_.pop_back();
+            }
+            break;
+        case kSetcurrentpoint: {
+            // Normally the end point of a Flex: when the Flex's own moves end
+            // elsewhere, the outline goes on from the point named here.
+            const float y = pop();
+            const float x = pop();
+            if (pen_ != nullptr) {
+                x_ = x;
+                y_ = y;
+            }
+            break;
+        }
+        default:  // escape, dotsection: nothing
             break;
     }
 }

@@ -7,7 +7,8 @@
 // in the font program. Stored subroutines run from their token lists; Flex
 // (othersubrs 0, 1, 2) is drawn as its two curves; hint replacement
 // (othersubr 3) and all hints do nothing; seac ends the glyph as a composite
-// whose accent offset the interpreter works out.
+// whose accent offset the interpreter works out. What othersubrs 0 and 3
+// hand back goes to a PostScript stack of its own, where pop takes it.
 #pragma once
 
 #include <cstdint>
@@ -102,6 +103,10 @@ private:
 
     CallFrame calls_[kMaxSubroutineNesting];
     int level_ = -1;  // innermost active call; -1: none
+
+    // What othersubrs hand back to the PostScript stack, for "pop" to take
+    // (last element first).
+    std::vector<float> results_;
 
     bool flex_ = false;
     int flex_count_ = 0;  // othersubr 2 calls since othersubr 1

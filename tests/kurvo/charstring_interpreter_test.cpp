@@ -151,14 +151,16 @@ TEST_F(Interpreter, DivPushesTheSinglePrecisionQuotient) {
 }
 
 TEST_F(Interpreter, TheStackAndTheCurrentPointAreSharedAcrossGlyphs) {
-    // setcurrentpoint and an unknown othersubr leave their operands; the next
-    // glyph draws with them, from where the glyph before ended.
+    // An unknown othersubr leaves its arguments, and pop finds nothing to
+    // take back; the next glyph draws with them, from where the glyph before
+    // ended (setcurrentpoint put it at 10 20).
     const Outcome o = draw(
-        "/A {  0 500 hsbw 10 20 setcurrentpoint 30 40 1 9 callothersubr 5 6 rmoveto endchar }  ND\n"
+        "/A {  0 500 hsbw 10 20 setcurrentpoint 10 20 30 40 2 9 callothersubr pop 5 6 rmoveto endchar }  ND\n"
         "/B {  rlineto rlineto endchar }  ND\n");
     ASSERT_FALSE(o.stopped) << o.console;
-    EXPECT_EQ(pen.calls, (Calls{"begin A", "move 5 6", "close", "end", "begin B", "move 5 6", "line 35 46",
-                                "line 45 66", "close", "end"}));
+    EXPECT_EQ(pen.calls, (Calls{"begin A", "move 15 26", "close", "end", "begin B", "move 15 26", "line 45 66",
+                                "line 55 86", "close", "end"}));
+    EXPECT_EQ(interpreter.operand_depth(), 0);
 }
 
 TEST_F(Interpreter, StackLimits) {
@@ -216,18 +218,32 @@ TEST_F(Interpreter, FlexInsideAContourIsDrawnAsTwoCurves) {
         "/H {  0 600 hsbw 50 0 rmoveto 0 700 rlineto 1 callsubr -250 0 rmoveto 2 callsubr\n"
         "   150 5 rmoveto 2 callsubr -100 0 rmoveto 2 callsubr -50 0 rmoveto 2 callsubr\n"
         "   -50 hmoveto 2 callsubr -100 0 rmoveto 2 callsubr -100 -5 rmoveto 2 callsubr\n"
-        "   50 50 700 0 callsubr 100 0 rlineto closepath endchar }  ND\n");
+        "   50 -450 700 0 callsubr 100 0 rlineto closepath endchar }  ND\n");
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(pen.calls, (Calls{"begin H", "move 50 0", "line 50 700", "curve 50 700 -50 705 -150 705 -200 705",
                                 "curve -200 705 -250 705 -350 705 -450 700", "line -350 700", "close", "end"}));
     EXPECT_EQ(interpreter.operand_depth(), 0);
 }
 
+TEST_F(Interpreter, AFlexWhoseMovesEndElsewhereGoesOnFromItsNamedEndPoint) {
+    // The moves end at -450 700, the Flex names -440 700: as rasterizers do,
+    // the outline goes on from the named point (pop pop setcurrentpoint).
+    standard_subroutines();
+    const Outcome o = draw(
+        "/H {  0 600 hsbw 50 0 rmoveto 0 700 rlineto 1 callsubr -250 0 rmoveto 2 callsubr\n"
+        "   150 5 rmoveto 2 callsubr -100 0 rmoveto 2 callsubr -50 0 rmoveto 2 callsubr\n"
+        "   -50 hmoveto 2 callsubr -100 0 rmoveto 2 callsubr -100 -5 rmoveto 2 callsubr\n"
+        "   50 -440 700 0 callsubr 100 0 rlineto closepath endchar }  ND\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    EXPECT_EQ(pen.calls, (Calls{"begin H", "move 50 0", "line 50 700", "curve 50 700 -50 705 -150 705 -200 705",
+                                "curve -200 705 -250 705 -350 705 -450 700", "line -340 700", "close", "end"}));
+}
+
 TEST_F(Interpreter, FlexWithOtherThanSevenMovesOnlyMovesTheCurrentPoint) {
     standard_subroutines();
     const Outcome o = draw(
         "/H {  0 600 hsbw 0 0 rmoveto 1 callsubr 10 0 rmoveto 2 callsubr 0 20 rmoveto 2 callsubr\n"
-        "   2 callsubr 2 callsubr 2 callsubr 2 callsubr 2 callsubr 0 0 0 0 callsubr 5 hlineto endchar }  ND\n");
+        "   2 callsubr 2 callsubr 2 callsubr 2 callsubr 2 callsubr 0 0 0 3 0 callothersubr 5 hlineto endchar }  ND\n");
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(pen.calls, (Calls{"begin H", "move 0 0", "line 15 20", "close", "end"}));
 }
