@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
+#include "decimal_text.h"
 #include "font_units.h"
 #include "program_stop.h"
 #include "standard_encoding.h"
@@ -45,11 +47,17 @@ std::string one_line(const std::string& text) {
 }
 
 struct PartPlacement {
-    const GlyphMeasure* base;
-    const GlyphMeasure* accent;
+    std::size_t base;    // glyph indices
+    std::size_t accent;
     long accent_dx;
     long accent_dy;
 };
+
+// Appends `value` as decimal digits.
+void put_number(std::string& out, long value) {
+    char text[24];
+    out.append(text, static_cast<std::size_t>(put_decimal(text, value) - text));
+}
 
 class AfmWriter {
 public:
@@ -58,26 +66,32 @@ public:
           glyphs_(glyphs),
           font_file_(font_file),
           x_unit_(charstrings::thousandths_per_unit(font.matrix_x_scale)),
-          y_unit_(charstrings::thousandths_per_unit(font.matrix_y_scale)) {
-        for (const GlyphMeasure& glyph : glyphs_) by_name_.emplace(glyph.name, &glyph);
+          y_unit_(charstrings::thousandths_per_unit(font.matrix_y_scale)),
+          codes_(glyphs.size(), -1),
+          parts_(glyphs.size()),
+          boxes_(glyphs.size()) {
+        by_name_.reserve(glyphs_.size());
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) by_name_.emplace(glyphs_[i].name, i);
         assign_codes();
-        for (const GlyphMeasure& glyph : glyphs_)
-            if (glyph.composite) parts_.emplace(&glyph, placement(glyph));
-        for (const GlyphMeasure& glyph : glyphs_) boxes_.emplace(&glyph, box_of(glyph, glyph, 0));
+        for (std::size_t i = 0; i < glyphs_.size(); ++i)
+            if (glyphs_[i].composite) parts_[i] = placement(i);
+        for (std::size_t i = 0; i < glyphs_.size(); ++i) boxes_[i] = box_of(i, i, 0);
+        find_ligatures();
     }
 
     std::string text() {
-        std::vector<const GlyphMeasure*> order = listed_order();
+        const std::vector<std::size_t> order = listed_order();
+        out_.reserve(64 * glyphs_.size() + 1024);
         write_header();
         out_ += "StartCharMetrics " + std::to_string(order.size()) + "\n";
-        for (const GlyphMeasure* glyph : order) write_glyph(*glyph);
+        for (const std::size_t i : order) write_glyph(i);
         out_ += "EndCharMetrics\n";
-        std::vector<const GlyphMeasure*> composites;
-        for (const GlyphMeasure* glyph : order)
-            if (glyph->composite) composites.push_back(glyph);
+        std::vector<std::size_t> composites;
+        for (const std::size_t i : order)
+            if (glyphs_[i].composite) composites.push_back(i);
         if (!composites.empty()) {
             out_ += "StartComposites " + std::to_string(composites.size()) + "\n";
-            for (const GlyphMeasure* glyph : composites) write_composite(*glyph);
+            for (const std::size_t i : composites) write_composite(i);
             out_ += "EndComposites\n";
         }
         out_ += "EndFontMetrics\n";
@@ -85,66 +99,66 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
     // A glyph's code: its first code in the font's encoding; -1 for none.
     void assign_codes() {
         if (font_.standard_encoding) {
-            for (const GlyphMeasure& glyph : glyphs_) {
-                const int16_t code = charstrings::standard_code(glyph.name);
-                if (code >= 0) codes_.emplace(glyph.name, code);
-            }
+            for (std::size_t i = 0; i < glyphs_.size(); ++i) codes_[i] = charstrings::standard_code(glyphs_[i].name);
             return;
         }
-        for (int code = 0; code < 256; ++code) {
+        for (int code = 255; code >= 0; --code) {
             const std::string& name = font_.encoding[static_cast<std::size_t>(code)];
-            if (!name.empty() && name != ".notdef" && by_name_.count(name) != 0) codes_.emplace(name, code);
+            if (name.empty() || name == ".notdef") continue;
+            const std::size_t i = find(name);
+            if (i != kNone) codes_[i] = code;
         }
-    }
-
-    int code_of(const std::string& name) const {
-        const auto found = codes_.find(name);
-        return found == codes_.end() ? -1 : found->second;
     }
 
     // Encoded glyphs by code, then the others in the font program's order.
-    std::vector<const GlyphMeasure*> listed_order() const {
-        std::vector<std::pair<unsigned, const GlyphMeasure*>> keyed;
-        for (const GlyphMeasure& glyph : glyphs_)
-            keyed.emplace_back(static_cast<unsigned>(code_of(glyph.name)), &glyph);  // -1 sorts last
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<const GlyphMeasure*> order;
-        for (const auto& entry : keyed) order.push_back(entry.second);
+    std::vector<std::size_t> listed_order() const {
+        std::vector<std::size_t> order(glyphs_.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return static_cast<unsigned>(codes_[a]) < static_cast<unsigned>(codes_[b]);  // -1 sorts last
+        });
         return order;
     }
 
-    const GlyphMeasure& part(const GlyphMeasure& composite, int16_t code) const {
-        const std::string_view name = charstrings::standard_name(code);
-        const auto found = name.empty() ? by_name_.end() : by_name_.find(std::string(name));
-        const std::string shown = name.empty() ? "no name in StandardEncoding" : std::string(name);
-        if (found == by_name_.end())
-            fatal("! The composite glyph " + composite.name + " of " + font_file_ +
-                  " is built of the glyph at StandardEncoding code " + std::to_string(code) + " (" + shown +
-                  "), which the font does not have");
-        return *found->second;
+    std::size_t find(std::string_view name) const {
+        const auto found = by_name_.find(name);
+        return found == by_name_.end() ? kNone : found->second;
     }
 
-    PartPlacement placement(const GlyphMeasure& glyph) const {
-        const Composite& c = *glyph.composite;
-        return PartPlacement{&part(glyph, c.base_code), &part(glyph, c.accent_code),
-                             std::lround(c.accent_offset.x * x_unit_), std::lround(c.accent_offset.y * y_unit_)};
+    std::size_t part(std::size_t composite, int16_t code) const {
+        const std::string_view name = charstrings::standard_name(code);
+        const std::size_t found = name.empty() ? kNone : find(name);
+        const std::string shown = name.empty() ? "no name in StandardEncoding" : std::string(name);
+        if (found == kNone)
+            fatal("! The composite glyph " + glyphs_[composite].name + " of " + font_file_ +
+                  " is built of the glyph at StandardEncoding code " + std::to_string(code) + " (" + shown +
+                  "), which the font does not have");
+        return found;
+    }
+
+    PartPlacement placement(std::size_t i) const {
+        const Composite& c = *glyphs_[i].composite;
+        return PartPlacement{part(i, c.base_code), part(i, c.accent_code), std::lround(c.accent_offset.x * x_unit_),
+                             std::lround(c.accent_offset.y * y_unit_)};
     }
 
     // The box in font units: a composite's is that of its parts, the accent
     // moved by its offset. Parts may be composites themselves (some fonts
     // build figuredash of endash, itself a composite); `depth` counts the
     // levels, so that a composite built of itself is refused.
-    std::optional<Box> box_of(const GlyphMeasure& glyph, const GlyphMeasure& outermost, int depth) const {
+    std::optional<Box> box_of(std::size_t i, std::size_t outermost, int depth) const {
+        const GlyphMeasure& glyph = glyphs_[i];
         if (!glyph.composite) return glyph.box;
         if (depth > kMaxCompositeDepth)
-            fatal("! The composite glyph " + outermost.name + " of " + font_file_ + " is built of itself");
-        const PartPlacement& p = parts_.at(&glyph);
-        std::optional<Box> box = box_of(*p.base, outermost, depth + 1);
-        if (const std::optional<Box> accent_box = box_of(*p.accent, outermost, depth + 1)) {
+            fatal("! The composite glyph " + glyphs_[outermost].name + " of " + font_file_ + " is built of itself");
+        const PartPlacement& p = *parts_[i];
+        std::optional<Box> box = box_of(p.base, outermost, depth + 1);
+        if (const std::optional<Box> accent_box = box_of(p.accent, outermost, depth + 1)) {
             const Box accent = accent_box->shifted(glyph.composite->accent_offset.x, glyph.composite->accent_offset.y);
             box = box ? box->united(accent) : accent;
         }
@@ -153,24 +167,19 @@ private:
 
     // The box in thousandths of the em, rounded outward; 0 0 0 0 for a glyph
     // that draws nothing.
-    std::optional<std::array<long, 4>> rounded_box(const GlyphMeasure& glyph) const {
-        const std::optional<Box>& box = boxes_.at(&glyph);
+    std::optional<std::array<long, 4>> rounded_box(std::size_t i) const {
+        const std::optional<Box>& box = boxes_[i];
         if (!box) return std::nullopt;
         return std::array<long, 4>{lower_edge(box->llx * x_unit_), lower_edge(box->lly * y_unit_),
                                    upper_edge(box->urx * x_unit_), upper_edge(box->ury * y_unit_)};
     }
 
-    const GlyphMeasure* find(const std::string& name) const {
-        const auto found = by_name_.find(name);
-        return found == by_name_.end() ? nullptr : found->second;
-    }
-
     // The height (top) or depth (bottom) of `name`'s box, when the font has
     // the glyph and it draws something.
     void write_measured(const char* key, const char* name, bool top) {
-        const GlyphMeasure* glyph = find(name);
-        if (glyph == nullptr) return;
-        const auto box = rounded_box(*glyph);
+        const std::size_t i = find(name);
+        if (i == kNone) return;
+        const auto box = rounded_box(i);
         if (!box) return;
         out_ += std::string(key) + " " + std::to_string(top ? (*box)[3] : (*box)[1]) + "\n";
     }
@@ -214,49 +223,77 @@ private:
     }
 
     // The glyph of a ligature of `letters`, named "ffi" or "f_f_i".
-    const GlyphMeasure* ligature_glyph(const std::string& letters) const {
-        if (const GlyphMeasure* glyph = find(letters)) return glyph;
+    std::size_t ligature_glyph(const std::string& letters) const {
+        const std::size_t glyph = find(letters);
+        if (glyph != kNone) return glyph;
         std::string underscored;
         for (char c : letters) underscored += std::string(underscored.empty() ? "" : "_") + c;
         return find(underscored);
     }
 
-    // The standard f-ligatures that the font has glyphs for.
-    void write_ligatures(const GlyphMeasure& glyph) {
+    // The standard f-ligatures that the font has glyphs for, by their first
+    // glyph, in the order they are written.
+    void find_ligatures() {
         static const char* const kLigatures[][3] = {
             {"f", "i", "fi"}, {"f", "l", "fl"}, {"f", "f", "ff"}, {"ff", "i", "ffi"}, {"ff", "l", "ffl"},
         };
         for (const auto& ligature : kLigatures) {
-            if (ligature_glyph(ligature[0]) != &glyph || find(ligature[1]) == nullptr) continue;
-            const GlyphMeasure* result = ligature_glyph(ligature[2]);
-            if (result != nullptr) out_ += std::string(" L ") + ligature[1] + " " + result->name + " ;";
+            const std::size_t first = ligature_glyph(ligature[0]);
+            const std::size_t second = find(ligature[1]);
+            const std::size_t result = ligature_glyph(ligature[2]);
+            if (first != kNone && second != kNone && result != kNone)
+                ligatures_.push_back(Ligature{first, ligature[1], result});
         }
     }
 
-    void write_glyph(const GlyphMeasure& glyph) {
-        const auto box = rounded_box(glyph).value_or(std::array<long, 4>{0, 0, 0, 0});
-        out_ += "C " + std::to_string(code_of(glyph.name)) + " ; WX " + whole(glyph.width * x_unit_) + " ; N " +
-                glyph.name + " ; B " + std::to_string(box[0]) + " " + std::to_string(box[1]) + " " +
-                std::to_string(box[2]) + " " + std::to_string(box[3]) + " ;";
-        write_ligatures(glyph);
+    void write_glyph(std::size_t i) {
+        const GlyphMeasure& glyph = glyphs_[i];
+        const auto box = rounded_box(i).value_or(std::array<long, 4>{0, 0, 0, 0});
+        out_ += "C ";
+        put_number(out_, codes_[i]);
+        out_ += " ; WX ";
+        put_number(out_, std::lround(glyph.width * x_unit_));
+        out_ += " ; N ";
+        out_ += glyph.name;
+        out_ += " ; B ";
+        for (int k = 0; k < 4; ++k) {
+            put_number(out_, box[static_cast<std::size_t>(k)]);
+            out_ += k < 3 ? " " : " ;";
+        }
+        for (const Ligature& ligature : ligatures_) {
+            if (ligature.first != i) continue;
+            out_ += " L ";
+            out_ += ligature.second;
+            out_ += " ";
+            out_ += glyphs_[ligature.result].name;
+            out_ += " ;";
+        }
         out_ += "\n";
     }
 
-    void write_composite(const GlyphMeasure& glyph) {
-        const PartPlacement& p = parts_.at(&glyph);
-        out_ += "CC " + glyph.name + " 2 ; PCC " + p.base->name + " 0 0 ; PCC " + p.accent->name + " " +
-                std::to_string(p.accent_dx) + " " + std::to_string(p.accent_dy) + " ;\n";
+    void write_composite(std::size_t i) {
+        const PartPlacement& p = *parts_[i];
+        out_ += "CC " + glyphs_[i].name + " 2 ; PCC " + glyphs_[p.base].name + " 0 0 ; PCC " +
+                glyphs_[p.accent].name + " " + std::to_string(p.accent_dx) + " " + std::to_string(p.accent_dy) +
+                " ;\n";
     }
+
+    struct Ligature {
+        std::size_t first;   // glyph index
+        const char* second;  // its successor's name
+        std::size_t result;  // glyph index
+    };
 
     const FontDictionary& font_;
     const std::vector<GlyphMeasure>& glyphs_;
     const std::string& font_file_;
     const double x_unit_;
     const double y_unit_;
-    std::unordered_map<std::string, const GlyphMeasure*> by_name_;
-    std::unordered_map<std::string, int> codes_;
-    std::unordered_map<const GlyphMeasure*, PartPlacement> parts_;
-    std::unordered_map<const GlyphMeasure*, std::optional<Box>> boxes_;
+    std::unordered_map<std::string_view, std::size_t> by_name_;  // keys: the glyphs' own names
+    std::vector<int> codes_;
+    std::vector<std::optional<PartPlacement>> parts_;
+    std::vector<std::optional<Box>> boxes_;
+    std::vector<Ligature> ligatures_;
     std::string out_;
 };
 
