@@ -35,7 +35,10 @@ std::string decimal(double value) {
     return text;
 }
 
-std::string whole(double value) { return std::to_string(std::lround(value)); }
+long nearest(double value) { return std::lround(value); }
+
+// The largest magnitude of a number in the AFM: whole numbers of 32 bits.
+constexpr double kMaxAfmNumber = 2147483647.0;
 
 // A string of the font program as one line of the AFM: line ends and other
 // control characters become blanks.
@@ -143,8 +146,10 @@ private:
 
     PartPlacement placement(std::size_t i) const {
         const Composite& c = *glyphs_[i].composite;
-        return PartPlacement{part(i, c.base_code), part(i, c.accent_code), std::lround(c.accent_offset.x * x_unit_),
-                             std::lround(c.accent_offset.y * y_unit_)};
+        const std::string& name = glyphs_[i].name;
+        return PartPlacement{part(i, c.base_code), part(i, c.accent_code),
+                             integer(c.accent_offset.x * x_unit_, nearest, "accent offset", &name),
+                             integer(c.accent_offset.y * y_unit_, nearest, "accent offset", &name)};
     }
 
     // The box in font units: a composite's is that of its parts, the accent
@@ -170,8 +175,20 @@ private:
     std::optional<std::array<long, 4>> rounded_box(std::size_t i) const {
         const std::optional<Box>& box = boxes_[i];
         if (!box) return std::nullopt;
-        return std::array<long, 4>{lower_edge(box->llx * x_unit_), lower_edge(box->lly * y_unit_),
-                                   upper_edge(box->urx * x_unit_), upper_edge(box->ury * y_unit_)};
+        const std::string& name = glyphs_[i].name;
+        return std::array<long, 4>{integer(box->llx * x_unit_, lower_edge, "bounding box", &name),
+                                   integer(box->lly * y_unit_, lower_edge, "bounding box", &name),
+                                   integer(box->urx * x_unit_, upper_edge, "bounding box", &name),
+                                   integer(box->ury * y_unit_, upper_edge, "bounding box", &name)};
+    }
+
+    // A measure as a whole number of the AFM, rounded by `rounding`. One
+    // beyond 32 bits (a glyph drawn a million ems away, a FontBBox of "inf")
+    // stops the run: no AFM is better than one with wrong numbers.
+    long integer(double value, long (*rounding)(double), const char* what, const std::string* glyph = nullptr) const {
+        if (std::fabs(value) < kMaxAfmNumber) return rounding(value);
+        fatal("! The " + std::string(what) + (glyph != nullptr ? " of the glyph " + *glyph : std::string()) + " of " +
+              font_file_ + " is beyond the numbers of an AFM file: " + decimal(value));
     }
 
     // The height (top) or depth (bottom) of `name`'s box, when the font has
@@ -206,13 +223,18 @@ private:
         out_ += std::string("IsFixedPitch ") + (font_.fixed_pitch.value_or(false) ? "true" : "false") + "\n";
         if (font_.font_bbox) {
             const std::array<double, 4>& b = *font_.font_bbox;
-            out_ += "FontBBox " + std::to_string(lower_edge(b[0] * x_unit_)) + " " +
-                    std::to_string(lower_edge(b[1] * y_unit_)) + " " + std::to_string(upper_edge(b[2] * x_unit_)) +
-                    " " + std::to_string(upper_edge(b[3] * y_unit_)) + "\n";
+            out_ += "FontBBox " + std::to_string(integer(b[0] * x_unit_, lower_edge, "FontBBox")) + " " +
+                    std::to_string(integer(b[1] * y_unit_, lower_edge, "FontBBox")) + " " +
+                    std::to_string(integer(b[2] * x_unit_, upper_edge, "FontBBox")) + " " +
+                    std::to_string(integer(b[3] * y_unit_, upper_edge, "FontBBox")) + "\n";
         }
-        if (font_.underline_position) out_ += "UnderlinePosition " + whole(*font_.underline_position * y_unit_) + "\n";
+        if (font_.underline_position)
+            out_ += "UnderlinePosition " +
+                    std::to_string(integer(*font_.underline_position * y_unit_, nearest, "UnderlinePosition")) + "\n";
         if (font_.underline_thickness)
-            out_ += "UnderlineThickness " + whole(*font_.underline_thickness * y_unit_) + "\n";
+            out_ += "UnderlineThickness " +
+                    std::to_string(integer(*font_.underline_thickness * y_unit_, nearest, "UnderlineThickness")) +
+                    "\n";
         write_text("Version", font_.version);
         write_text("Notice", font_.notice ? font_.notice : font_.copyright);
         out_ += "EncodingScheme " + encoding_scheme() + "\n";
@@ -252,7 +274,7 @@ private:
         out_ += "C ";
         put_number(out_, codes_[i]);
         out_ += " ; WX ";
-        put_number(out_, std::lround(glyph.width * x_unit_));
+        put_number(out_, integer(glyph.width * x_unit_, nearest, "width", &glyph.name));
         out_ += " ; N ";
         out_ += glyph.name;
         out_ += " ; B ";

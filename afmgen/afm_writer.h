@@ -13,7 +13,7 @@ namespace afmgen {
 
 // The whole AFM, in thousandths of the em. Stops with a fatal message when
 // a composite names a part that the font does not have, or is built of
-// itself.
+// itself, and when a measure is beyond the whole numbers of 32 bits.
 std::string afm_text(const FontDictionary& font, const std::vector<GlyphMeasure>& glyphs,
                      const std::string& font_file);
 

@@ -50,13 +50,22 @@ void write_afm(const std::string& text, const std::string& output) {
 
 }  // namespace
 
-std::string afm_of_font_file(const std::string& font_file) {
-    std::unique_ptr<charstrings::InputText> text = decoded_font_program(font_file);
+std::string afm_of_decoded_font_program(std::unique_ptr<charstrings::InputText> text, const std::string& font_file) {
     const FontDictionary font = read_font_dictionary(std::string_view(text->data(), text->size()));
     check_font_kind(font);
     charstrings::LineScanner ps(std::move(text));
-    const std::vector<GlyphMeasure> glyphs = measure_glyphs(ps, font, font_file);
-    return afm_text(font, glyphs, font_file);
+    return afm_text(font, measure_glyphs(ps, font, font_file), font_file);
+}
+
+std::string afm_of_split_font_program(glyfop::SplitFontProgram split, const std::string& font_file) {
+    const FontDictionary font = read_font_dictionary(split.text);
+    check_font_kind(font);
+    return afm_text(font, measure_glyphs(split, font, font_file), font_file);
+}
+
+std::string afm_of_font_file(const std::string& font_file) {
+    if (is_decoded_font_program(font_file)) return afm_of_decoded_font_program(decoded_font_program(font_file), font_file);
+    return afm_of_split_font_program(split_font_program(font_file), font_file);
 }
 
 int afmgen_main(int argc, char** argv) {

@@ -65,26 +65,24 @@ Stream memory_input(const std::string& text) {
     return Stream(stream);
 }
 
-std::string list_charstrings(FILE* chr, const std::string& name) {
-    MemoryOutput ps;
-    OutputFile output(ps.stream(), "the listing of " + name);
-    glyfop::convert_chr(chr, name, output, nullptr);
-    return ps.take();
-}
-
 }  // namespace
 
+bool is_decoded_font_program(const std::string& name) { return has_extension(name, ".ps"); }
+
 std::unique_ptr<charstrings::InputText> decoded_font_program(const std::string& name) {
-    using charstrings::InputText;
     const Stream input(open_file(name.c_str(), "", "rb"));
-    if (has_extension(name, ".ps")) return std::make_unique<InputText>(input.get(), name);  // mapped, not copied
-    if (has_extension(name, ".chr")) return std::make_unique<InputText>(list_charstrings(input.get(), name));
+    return std::make_unique<charstrings::InputText>(input.get(), name);  // mapped, not copied
+}
+
+glyfop::SplitFontProgram split_font_program(const std::string& name) {
+    const Stream input(open_file(name.c_str(), "", "rb"));
+    if (has_extension(name, ".chr")) return glyfop::split_chr(input.get(), name);
     MemoryOutput chr;
     OutputFile chr_output(chr.stream(), "the decrypted " + name);
     unclasp::decode_font(input.get(), name, chr_output);
     const std::string chr_text = chr.take();
     const Stream chr_input = memory_input(chr_text);
-    return std::make_unique<InputText>(list_charstrings(chr_input.get(), name));
+    return glyfop::split_chr(chr_input.get(), name);
 }
 
 }  // namespace afmgen

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "charstring_bytes.h"
+#include "program_stop.h"
 #include "type1_operators.h"
 
 namespace charstrings {
@@ -16,47 +18,6 @@ enum Operator {
     kSeac = kEscapeCode + 6, kSbw = kEscapeCode + 7, kDiv = kEscapeCode + 12,
     kCallothersubr = kEscapeCode + 16, kPop = kEscapeCode + 17, kSetcurrentpoint = kEscapeCode + 33,
 };
-
-// Operators by the first letter of their names, so that a token is compared
-// with at most a handful of names.
-struct OperatorIndex {
-    static constexpr int kPerLetter = 8;
-    short by_letter[26][kPerLetter];
-    constexpr OperatorIndex() : by_letter() {
-        for (auto& list : by_letter)
-            for (short& entry : list) entry = -1;
-        for (short i = 0; i < static_cast<short>(sizeof kType1Operators / sizeof kType1Operators[0]); ++i) {
-            short* list = by_letter[kType1Operators[i].name[0] - 'a'];
-            while (*list >= 0) ++list;
-            *list = i;
-        }
-    }
-};
-constexpr OperatorIndex operator_index;
-
-// The operator's code, or -1 when the token names none.
-int operator_code(const char* token) {
-    const unsigned letter = static_cast<unsigned char>(token[0]) - static_cast<unsigned>('a');
-    if (letter >= 26) return -1;
-    for (const short* i = operator_index.by_letter[letter]; *i >= 0; ++i)
-        if (same_text(token + 1, kType1Operators[*i].name + 1)) return kType1Operators[*i].code;
-    return -1;
-}
-
-// A token that "%f" reads as a number (its longest numeric prefix). Plain
-// integers, the usual case, are converted without a detour.
-bool parse_number(const char* token, float* value) {
-    LeadingDigits digits;
-    if (read_leading_digits(token, 15, &digits)) {
-        const char c = *digits.end;
-        if (!(c >= '0' && c <= '9') && c != '.' && c != 'e' && c != 'E') {
-            const float magnitude = static_cast<float>(digits.magnitude);
-            *value = digits.negative ? -magnitude : magnitude;
-            return true;
-        }
-    }
-    return parse_real_prefix(token, value);
-}
 
 // Truncation toward zero to a signed 16-bit integer; values beyond the range
 // stop at its ends.
@@ -74,11 +35,6 @@ CharstringInterpreter::CharstringInterpreter(const Subroutines& subroutines) : s
     flex_moves_.reserve(16);
 }
 
-void CharstringInterpreter::push(float value) {
-    if (depth_ >= kOperandStackSize) fail("! stack overflow");
-    stack_[depth_++] = value;
-}
-
 float CharstringInterpreter::pop() {
     if (depth_ <= 0) fail("! stack underflow");
     return stack_[--depth_];
@@ -89,31 +45,51 @@ CharstringInterpreter::Stop CharstringInterpreter::run(LineScanner& ps) {
     // The file is asked for a token also while a subroutine is active: its
     // end ends the run.
     while (ps.more_tokens()) {
-        const char* token;
         if (level_ >= 0) {
-            CallFrame& frame = calls_[level_];
-            if (frame.next >= frame.tokens->size()) {  // ran off the end: a return
-                return_from_subroutine();
-                continue;
-            }
-            token = (*frame.tokens)[frame.next++].c_str();
+            const Token* token = next_subroutine_token();
+            if (token == nullptr) continue;
+            if (token->kind == Token::Kind::kGlyphName) return Stop{Boundary::kGlyphName, token->name};
+            if (token->kind == Token::Kind::kEnd) return Stop{Boundary::kEnd, {}};
+            act(*token);
         } else {
-            token = ps.next_token();
+            const Token token = text_token(ps.next_token());
+            if (token.kind == Token::Kind::kGlyphName) return Stop{Boundary::kGlyphName, token.name};
+            if (token.kind == Token::Kind::kEnd) return Stop{Boundary::kEnd, {}};
+            act(token);
         }
-        if (token[0] == '/') return Stop{Boundary::kGlyphName, std::string_view(token + 1)};
-        const int code = operator_code(token);
-        float number;
-        if (code >= 0) {
-            execute(code);
-        } else if (parse_number(token, &number)) {
-            if (!std::isfinite(number)) fail("! number out of range");
-            push(number);
-        } else if (same_text(token, "end")) {
-            return Stop{Boundary::kEnd, {}};
-        }
-        // Anything else ("{", "}", "ND", "NP", "|-", unknown names) does nothing.
     }
     return Stop{Boundary::kEndOfInput, {}};
+}
+
+// The items of a charstring's bytes, as the interpreter takes them.
+class CharstringInterpreter::ByteItems {
+public:
+    explicit ByteItems(CharstringInterpreter& interpreter) : interpreter_(interpreter) {}
+    void one_byte(int v) {
+        if (v < 32) interpreter_.operate(v);
+        else interpreter_.push(static_cast<float>(v - 139));
+    }
+    void escape(int e) { interpreter_.operate(kEscapeCode + e); }
+    void number(long value, int) { interpreter_.push(static_cast<float>(value)); }
+    void ret() { interpreter_.operate(kCharstringReturn); }
+
+private:
+    CharstringInterpreter& interpreter_;
+};
+
+void CharstringInterpreter::run_charstring(const unsigned char* program, const unsigned char* last,
+                                           const std::string& context) {
+    ps_ = nullptr;
+    context_ = &context;
+    level_ = -1;
+    ByteItems items(*this);
+    decode_charstring(program, last, items);
+    context_ = nullptr;
+}
+
+[[noreturn]] void CharstringInterpreter::fail(const char* message) const {
+    if (ps_ != nullptr) ps_->fail(message);
+    fatal(message, context_ != nullptr ? *context_ + "\n" : std::string());
 }
 
 void CharstringInterpreter::end_unended_glyph() {
@@ -134,10 +110,6 @@ void CharstringInterpreter::call_subroutine(float number) {
     if (level_ + 1 >= kMaxSubroutineNesting) fail("! Subroutine calls nested more than 11 deep");
     ++level_;
     calls_[level_] = CallFrame{&subroutines_[static_cast<std::size_t>(n)].tokens, 0};
-}
-
-void CharstringInterpreter::return_from_subroutine() {
-    if (level_ >= 0) --level_;  // a return with no active call does nothing
 }
 
 // Sums of values in range can still overflow single precision; what reaches

@@ -11,11 +11,14 @@
 // hand back goes to a PostScript stack of its own, where pop takes it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "charstring_token.h"
 #include "glyph_writer.h"
 #include "line_scanner.h"
 #include "subroutines.h"
@@ -47,6 +50,11 @@ public:
     // number or point beyond single precision.
     Stop run(LineScanner& ps);
 
+    // Runs the glyph program of a charstring's decrypted bytes [program,
+    // last) as its listing would run, with the subroutines it calls; fatal
+    // messages show `context` under them.
+    void run_charstring(const unsigned char* program, const unsigned char* last, const std::string& context);
+
     // A new pass over the glyph programs begins: no subroutine is active.
     void start_pass() { level_ = -1; }
 
@@ -73,15 +81,52 @@ public:
 
 private:
     struct CallFrame {
-        const std::vector<std::string>* tokens;
+        const std::vector<Token>* tokens;
         std::size_t next;  // index of the next token to take
     };
 
-    void push(float value);
+    // The innermost subroutine's next token; none when it has run out, which
+    // returns from it.
+    const Token* next_subroutine_token() {
+        CallFrame& frame = calls_[level_];
+        if (frame.next >= frame.tokens->size()) {
+            return_from_subroutine();
+            return nullptr;
+        }
+        return &(*frame.tokens)[frame.next++];
+    }
+
+    void act(const Token& token) {
+        if (token.kind == Token::Kind::kOperator) {
+            execute(token.code);
+        } else if (token.kind == Token::Kind::kNumber) {
+            if (!std::isfinite(token.number)) fail("! number out of range");
+            push(token.number);
+        }
+        // Anything else ("{", "}", "ND", "NP", "|-", unknown names) does nothing.
+    }
+
+    class ByteItems;
+
+    // An operator that the format defines is executed, and a subroutine that
+    // it calls runs to its end.
+    void operate(int code) {
+        if (!is_type1_operator_code(code)) return;
+        execute(code);
+        while (level_ >= 0)
+            if (const Token* token = next_subroutine_token()) act(*token);
+    }
+
+    void push(float value) {
+        if (depth_ >= kOperandStackSize) fail("! stack overflow");
+        stack_[depth_++] = value;
+    }
     float pop();
     void execute(int code);
     void call_subroutine(float number);
-    void return_from_subroutine();
+    void return_from_subroutine() {
+        if (level_ >= 0) --level_;  // a return with no active call does nothing
+    }
     void call_othersubr(int16_t k);
     void end_flex();
     void move(float dx, float dy);
@@ -93,10 +138,11 @@ private:
         has_width_ = true;
         width_ = wx;
     }
-    [[noreturn]] void fail(const char* message) const { ps_->fail(message); }
+    [[noreturn]] void fail(const char* message) const;
 
     const Subroutines& subroutines_;
-    LineScanner* ps_ = nullptr;  // the input of the run under way
+    LineScanner* ps_ = nullptr;             // the input of the run under way, or
+    const std::string* context_ = nullptr;  // what shows under a message of run_program
 
     float stack_[kOperandStackSize];
     int depth_ = 0;

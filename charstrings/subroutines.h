@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charstring_token.h"
 #include "line_scanner.h"
 
 namespace charstrings {
@@ -12,12 +13,26 @@ namespace charstrings {
 // Highest subroutine number that can be stored.
 constexpr long kMaxSubroutineNumber = 65535;
 
-// The tokens of one entry from the first one after its number up to and
-// including "return" or "}". An entry that was never read is not `defined`.
+// One entry: in the text, its tokens from the first one after its number up
+// to and including "return" or "}" (`texts`), each also as the interpreter
+// takes it; from a charstring's bytes, only the latter. An entry that was
+// never read is not `defined`.
 struct Subroutine {
+    // The tokens' names are views of `texts`: an entry moves, it is not copied.
+    Subroutine() = default;
+    Subroutine(Subroutine&&) = default;
+    Subroutine& operator=(Subroutine&&) = default;
+    Subroutine(const Subroutine&) = delete;
+    Subroutine& operator=(const Subroutine&) = delete;
+
     bool defined = false;
-    std::vector<std::string> tokens;
+    std::vector<std::string> texts;
+    std::vector<Token> tokens;
 };
+
+// An entry of text tokens, and one from a charstring's bytes.
+Subroutine subroutine_of_texts(std::vector<std::string> texts);
+Subroutine subroutine_of_tokens(std::vector<Token> tokens);
 
 using Subroutines = std::vector<Subroutine>;
 

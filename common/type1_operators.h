@@ -46,6 +46,17 @@ constexpr Type1Operator kType1Operators[] = {
 // The highest code of the table, so that tables by code can be sized.
 constexpr int kMaxType1OperatorCode = kEscapeCode + 33;
 
+// Which codes name an operator: a table by code, for the interpreters that
+// take codes straight from a charstring's bytes.
+struct Type1OperatorCodes {
+    bool named[kMaxType1OperatorCode + 1];
+    constexpr Type1OperatorCodes() : named() {
+        for (const Type1Operator& op : kType1Operators) named[op.code] = true;
+    }
+    constexpr bool operator()(int code) const { return code >= 0 && code <= kMaxType1OperatorCode && named[code]; }
+};
+inline constexpr Type1OperatorCodes is_type1_operator_code;
+
 // The operator's name, or nullptr for a code the format does not define.
 constexpr const char* type1_operator_name(int code) {
     for (const Type1Operator& op : kType1Operators)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "charstring_bytes.h"
 #include "decimal_text.h"
 #include "type1_operators.h"
 
@@ -9,8 +10,6 @@ namespace glyfop {
 
 namespace {
 
-constexpr int kReturn = 11;
-constexpr int kEscape = 12;
 constexpr int kOneByteOperators = 32;  // codes 0 to 31
 constexpr int kEscapeOperators = 34;   // escape codes 0 to 33; above them no name
 constexpr int kMaxColumn = 120;
@@ -136,58 +135,46 @@ private:
     char buffer_[4096];
 };
 
+// The items of one listing, put into the buffer; the decoder calls these.
+class ListingItems {
+public:
+    ListingItems(ListingBuffer& listing, char* end) : listing_(listing), end_(end) {}
+
+    void one_byte(int v) {
+        const Item& item = kItems.one_byte[v];
+        end_ = put_item(break_before(listing_.room(end_), column_, item.width), item);
+    }
+    void escape(int e) {
+        char* p = listing_.room(end_);
+        if (e < kEscapeOperators) {
+            const Item& item = kItems.escape[e];
+            end_ = put_item(break_before(p, column_, item.width), item);
+        } else {
+            end_ = put_decimal(put_text(break_before(p, column_, kWidthUnknownEscape), " not_defined_e"), e);
+        }
+    }
+    void number(long value, int bytes) {
+        const int width = bytes == 2 ? kWidthTwoByteNumber : kWidthFiveByteNumber;
+        end_ = put_number(break_before(listing_.room(end_), column_, width), value);
+    }
+    void ret() { end_ = put_text(listing_.room(end_), " return"); }
+
+    char* end() const { return end_; }
+
+private:
+    ListingBuffer& listing_;
+    char* end_;
+    int column_ = 0;
+};
+
 }  // namespace
 
 void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out) {
     ListingBuffer listing(out);
-    char* end = put_text(listing.start(), "{ ");
-
-    if (len_iv >= 0 && length > 0) {
-        std::uint16_t key = kCharstringKey;
-        decrypt_bytes(bytes, static_cast<std::size_t>(length), key);
-    }
-    // `next` and `last` are plain locals whose address is never taken: the
-    // compiler keeps them in registers, although the listing is written
-    // through char pointers.
-    const unsigned char* next = bytes;
-    const unsigned char* const last = next + (length > 0 ? length : 0);
-    for (long i = 0; i < len_iv && next < last; ++i) ++next;
-
-    int column = 0;
-    while (next < last) {
-        const int v = *next++;
-        end = listing.room(end);
-        if (v == kReturn) {
-            end = put_text(end, " return");
-            break;
-        }
-        if (v <= 246 && v != kEscape) {
-            const Item& item = kItems.one_byte[v];
-            end = put_item(break_before(end, column, item.width), item);
-        } else if (v == kEscape) {
-            if (next == last) break;
-            const int e = *next++;
-            if (e < kEscapeOperators) {
-                const Item& item = kItems.escape[e];
-                end = put_item(break_before(end, column, item.width), item);
-            } else {
-                end = put_decimal(put_text(break_before(end, column, kWidthUnknownEscape), " not_defined_e"), e);
-            }
-        } else if (v <= 254) {
-            if (next == last) break;
-            const int w = *next++;
-            const int value = v <= 250 ? (v - 247) * 256 + w + 108 : -(v - 251) * 256 - w - 108;
-            end = put_number(break_before(end, column, kWidthTwoByteNumber), value);
-        } else {
-            if (last - next < 4) break;
-            std::uint32_t value = 0;
-            for (int k = 0; k < 4; ++k) value = (value << 8) | static_cast<std::uint32_t>(*next++);
-            const long signed_value =
-                value >= 0x80000000u ? static_cast<long>(value) - 0x100000000L : static_cast<long>(value);
-            end = put_number(break_before(end, column, kWidthFiveByteNumber), signed_value);
-        }
-    }
-    end = put_text(listing.room(end), " } ");
+    const unsigned char* program = decrypt_charstring(bytes, length, len_iv);
+    ListingItems items(listing, put_text(listing.start(), "{ "));
+    decode_charstring(program, bytes + (length > 0 ? length : 0), items);
+    char* end = put_text(listing.room(items.end()), " } ");
     listing.flush(end);
 }
 

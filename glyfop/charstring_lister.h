@@ -2,15 +2,9 @@
 // decimal numbers and operator names between "{ " and " } ".
 #pragma once
 
-#include <cstdint>
 #include <cstdio>
 
-#include "type1_crypt.h"
-
 namespace glyfop {
-
-// Start value of the charstring key.
-constexpr std::uint16_t kCharstringKey = 4330;
 
 // Writes the listing of the `length` bytes at `bytes`: "{ ", one item per
 // number or operator, each after a space, with a line break ("\n  ") before

@@ -86,10 +86,44 @@ private:
     long value_ = 0;
 };
 
+// Where the lister puts the text it passes on and the charstrings it finds:
+// the listing into a file, as glyfop writes it ...
+class FileListing {
+public:
+    explicit FileListing(OutputFile& output) : output_(output), out_(output.stream()) {}
+    void put(int c) { putc_unlocked(c, out_); }
+    void write(const char* text, std::size_t length) { std::fwrite(text, 1, length, out_); }
+    void charstring(unsigned char* bytes, long length, long len_iv) { list_charstring(bytes, length, len_iv, out_); }
+    void check() { output_.check(); }
+
+private:
+    OutputFile& output_;
+    FILE* out_;
+};
+
+// ... or the text and the charstrings' bytes apart, into memory.
+class SplitListing {
+public:
+    explicit SplitListing(SplitFontProgram& split) : split_(split) {}
+    void put(int c) { split_.text.push_back(static_cast<char>(c)); }
+    void write(const char* text, std::size_t length) { split_.text.append(text, length); }
+    void charstring(const unsigned char* bytes, long length, long len_iv) {
+        split_.len_iv = len_iv;
+        split_.charstrings.push_back(SplitFontProgram::Charstring{split_.text.size(), split_.bytes.size(),
+                                                                  static_cast<std::size_t>(length)});
+        split_.bytes.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length));
+    }
+    void check() {}
+
+private:
+    SplitFontProgram& split_;
+};
+
+template <class Listing>
 class Lister {
 public:
-    Lister(FILE* input, const std::string& input_name, OutputFile& output, FILE* progress)
-        : in_(input), input_name_(input_name), output_(output), out_(output.stream()), progress_(progress) {}
+    Lister(FILE* input, const std::string& input_name, Listing& output, FILE* progress)
+        : in_(input), input_name_(input_name), output_(output), progress_(progress) {}
 
     void run() {
         copy_head();
@@ -136,7 +170,7 @@ private:
             charstrings.reset();
             int c;
             while ((c = next_char()) != EOF && c != '\n') {
-                putc_unlocked(c, out_);
+                output_.put(c);
                 if (column < kLenIVPrefix) len_iv_line = len_iv_line && c == kLenIV[column];
                 else if (column >= kLenIVValue && len_iv_line) value.feed(c);
                 if (subrs.feed(c) || charstrings.feed(c)) last_line = true;
@@ -150,7 +184,7 @@ private:
             if (c == EOF) check_input(in_, input_name_);
             if (len_iv_line && column >= kLenIVPrefix) len_iv_ = value.value();
             if (c == EOF && column == 0) fatal(kNoCharstrings);
-            putc_unlocked('\n', out_);
+            output_.put('\n');
             output_.check();
             if (last_line) return;
             if (c == EOF) fatal(kNoCharstrings);
@@ -162,7 +196,7 @@ private:
     // on, so it also bounds the text between two charstrings.
     void take(int c) {
         if (++count_ > kRingSize) {
-            putc_unlocked(ring_[index_], out_);
+            output_.put(ring_[index_]);
             if (count_ > kMaxText) stop_at_endless_text();
         }
         ring_[index_] = static_cast<char>(c);
@@ -249,7 +283,7 @@ private:
         check_input(in_, input_name_);
         char text[kRingSize + 1];
         int length = held_text(text);
-        std::fwrite(text, 1, static_cast<std::size_t>(length), out_);
+        output_.write(text, static_cast<std::size_t>(length));
         output_.check();
         if (!close_file_seen)
             fatal("! " + input_name_ + " ends inside its font program: no \"closefile\" after its charstrings");
@@ -274,7 +308,7 @@ private:
         DecimalReader reader;
         for (int i = start; i < space; ++i) reader.feed(static_cast<unsigned char>(text[i]));
         const long length = reader.value();
-        std::fwrite(text, 1, static_cast<std::size_t>(start), out_);
+        output_.write(text, static_cast<std::size_t>(start));
         count_ = 0;
         index_ = 0;
 
@@ -296,13 +330,12 @@ private:
                           length, got);
             fatal(message);
         }
-        list_charstring(charstring_, length, len_iv_, out_);
+        output_.charstring(charstring_, length, len_iv_);
     }
 
     FILE* in_;
     const std::string& input_name_;
-    OutputFile& output_;
-    FILE* out_;
+    Listing& output_;
     FILE* progress_;
     int pushback_ = 0;
     bool has_pushback_ = false;
@@ -317,9 +350,18 @@ private:
 
 void convert_chr(FILE* input, const std::string& input_name, OutputFile& output, FILE* progress) {
     if (progress != nullptr) std::fputs("  Copying inputfile until /Subrs entry \n", progress);
+    FileListing listing(output);
     // The lister holds a 64 KiB charstring buffer; it lives on the heap.
-    std::unique_ptr<Lister> lister(new Lister(input, input_name, output, progress));
+    auto lister = std::make_unique<Lister<FileListing>>(input, input_name, listing, progress);
     lister->run();
+}
+
+SplitFontProgram split_chr(FILE* input, const std::string& input_name) {
+    SplitFontProgram split;
+    SplitListing listing(split);
+    auto lister = std::make_unique<Lister<SplitListing>>(input, input_name, listing, nullptr);
+    lister->run();
+    return split;
 }
 
 }  // namespace glyfop

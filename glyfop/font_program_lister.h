@@ -3,8 +3,10 @@
 // its listing.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "checked_streams.h"
 
@@ -24,5 +26,24 @@ constexpr long kMaxCharstring = 65535;
 // (no font program is like that), the input cannot be read (messages name
 // it `input_name`), or a write to `output` fails.
 void convert_chr(FILE* input, const std::string& input_name, OutputFile& output, FILE* progress = stderr);
+
+// A .chr file divided as convert_chr reads it: the text that it passes on,
+// without the charstrings and the lengths before them, and the charstrings'
+// bytes as they stand in the file (still encrypted), each with the place in
+// the text where its listing would stand.
+struct SplitFontProgram {
+    struct Charstring {
+        std::size_t position;  // in `text`
+        std::size_t offset;    // of its bytes in `bytes`
+        std::size_t length;
+    };
+    std::string text;
+    std::string bytes;
+    std::vector<Charstring> charstrings;
+    long len_iv = 4;  // the font's /lenIV, which the charstrings are decrypted with
+};
+
+// Divides the whole input; stops on the same inputs as convert_chr.
+SplitFontProgram split_chr(FILE* input, const std::string& input_name);
 
 }  // namespace glyfop

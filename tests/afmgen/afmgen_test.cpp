@@ -180,7 +180,21 @@ TEST(Afmgen, BadFontsAreRefusedWithTheirCause) {
     const std::string text = refusal(scratch, "text.pfa");
     EXPECT_EQ(text.rfind("\n!", 0), 0u) << text;
 
+    // Measures beyond the 32-bit numbers of an AFM.
+    FontDescription far = font;
+    far.glyphs[2].charstring = assemble_charstring(
+        "20 600 hsbw 2000000000 0 rmoveto 2000000000 0 rlineto 0 10 rlineto closepath endchar");
+    scratch.write("far.pfb", fontbuilder::pfb_file(far));
+    EXPECT_EQ(refusal(scratch, "far.pfb"), "\n! The bounding box of the glyph A of " + scratch.path("far.pfb").string() +
+                                               " is beyond the numbers of an AFM file: 4e+09\n");
     std::string head = fontbuilder::clear_head(font);
+    const std::size_t bbox = head.find("/FontBBox");
+    head.replace(bbox, head.find('\n', bbox) - bbox, "/FontBBox {0 0 1e300 1000} readonly def");
+    scratch.write("bbox.t1", fontbuilder::t1_from(head, fontbuilder::private_text(font)));
+    EXPECT_EQ(refusal(scratch, "bbox.t1"),
+              "\n! The FontBBox of " + scratch.path("bbox.t1").string() + " is beyond the numbers of an AFM file: 1e+300\n");
+
+    head = fontbuilder::clear_head(font);
     head.replace(head.find("/FontType 1"), 11, "/FontType 3");
     scratch.write("type3.t1", fontbuilder::t1_from(head, fontbuilder::private_text(font)));
     EXPECT_EQ(refusal(scratch, "type3.t1"), "\n! Can only translate Type 1 fonts\n");

@@ -51,3 +51,4 @@ int fuzz_kurvo(const uint8_t* data, std::size_t size);
 int fuzz_unclasp(const uint8_t* data, std::size_t size);
 int fuzz_glyfop(const uint8_t* data, std::size_t size);
 int fuzz_tfmprep(const uint8_t* data, std::size_t size);
+int fuzz_afmgen(const uint8_t* data, std::size_t size);

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Writes the seed inputs of the fuzz targets into tests/fuzz/corpus/ from the
 # test font builder and the hand-written test data: small fonts in every form
-# for unclasp, their .chr files for glyfop, the AFM files for tfmprep, and
-# configuration + AFM + decoded font program (cut by the byte 0x1e) for kurvo.
+# for unclasp, their .chr files for glyfop, the AFM files for tfmprep,
+# configuration + AFM + decoded font program (cut by the byte 0x1e) for kurvo,
+# and the .chr and decoded font program files for afmgen.
 #
 #   tests/fuzz/make-seeds.sh BUILD_DIR     (a plain build with the tests and
 #                                           the programs built)
@@ -30,12 +31,14 @@ make_font leniv0 --glyphs 2 --subrs 4 --kerns 1 --segments 3 --seed 3 --len-iv 0
 make_font noleniv --glyphs 2 --subrs 4 --kerns 1 --segments 3 --seed 4 --len-iv -1
 
 rm -f "$corpus"/*/*
-mkdir -p "$corpus"/{kurvo,unclasp,glyfop,tfmprep}
+mkdir -p "$corpus"/{kurvo,unclasp,glyfop,tfmprep,afmgen}
 for form in pfa pfb t1; do cp "$work/small.$form" "$corpus/unclasp/small-$form"; done
 cp "$work/dash.pfa" "$corpus/unclasp/dash-pfa"
 for f in "${fonts[@]}"; do
     cp "$work/$f.chr" "$corpus/glyfop/$f-chr"
     (cd "$work" && "$build/bin/glyfop" "$f" >/dev/null 2>&1)
+    cp "$work/$f.chr" "$corpus/afmgen/$f-chr"
+    cp "$work/$f.ps" "$corpus/afmgen/$f-ps"
 done
 cp "$work/small.afm" "$corpus/tfmprep/small-afm"
 for f in small dash; do

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "capture.h"
+#include "charstring_lister.h"
 #include "checked_streams.h"
 #include "program_stop.h"
 #include "font_builder.h"
@@ -246,3 +249,78 @@ TEST(Console, ProgressTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The divided font program put together again: each charstring's listing
+// back in its place in the text.
+std::string rebuilt_listing(const glyfop::SplitFontProgram& split) {
+    std::string text;
+    std::size_t from = 0;
+    for (const glyfop::SplitFontProgram::Charstring& charstring : split.charstrings) {
+        text += split.text.substr(from, charstring.position - from);
+        Bytes bytes(split.bytes.begin() + static_cast<long>(charstring.offset),
+                    split.bytes.begin() + static_cast<long>(charstring.offset + charstring.length));
+        FILE* out = std::tmpfile();
+        glyfop::list_charstring(bytes.data(), static_cast<long>(bytes.size()), split.len_iv, out);
+        std::rewind(out);
+        int c;
+        while ((c = std::fgetc(out)) != EOF) text += static_cast<char>(c);
+        std::fclose(out);
+        from = charstring.position;
+    }
+    return text + split.text.substr(from);
+}
+
+glyfop::SplitFontProgram split(const std::string& chr) {
+    FILE* in = stream_with(chr);
+    glyfop::SplitFontProgram result = glyfop::split_chr(in, "font.chr");
+    std::fclose(in);
+    return result;
+}
+
+}  // namespace
+
+// Dividing a .chr finds the charstrings that the listing lists, with the
+// text around them as it is copied: put together, the two are the listing.
+TEST(Split, PutTogetherIsTheListing) {
+    const std::string four = encrypted("0 1 2");
+    std::vector<std::string> inputs = {
+        kSubrs + "dup 0 5 -| " + encrypted("return") + " |\n|-\n/CharStrings 1 dict\n/A 7 RD " + four + " ND\nend\n" +
+            kEnd,
+        kSubrs + "/averyveryverylongglyphname 7 RD " + four + " ND\n" + kEnd,
+        kSubrs + "x" + std::string(21, '0') + "7 RD " + four + "RD  ND\n" + kEnd,
+        "/lenIV 0 def\r\n" + kSubrs + "dup 0 3 RD " + encrypted("0 1 2", 0) + " NP\r" + kEnd,
+        "/lenIV -1 def\n" + kSubrs + "dup 0 3 RD " + to_string(Bytes{139, 140, 141}) + " NP\n" + kEnd,
+    };
+    for (int len_iv : {4, 0, -1})
+        for (bool dash : {false, true}) {
+            SyntheticOptions options;
+            options.glyphs = 30;
+            options.len_iv = len_iv;
+            options.dash_markers = dash;
+            inputs.push_back(chr_file(synthetic_font(options)));
+        }
+    for (const std::string& chr : inputs) {
+        const Result listing = convert(chr);
+        ASSERT_EQ(listing.status, 0) << listing.err;
+        EXPECT_EQ(rebuilt_listing(split(chr)), listing.out) << chr.substr(0, 200);
+    }
+}
+
+// It stops on what the listing stops on.
+TEST(Split, StopsAsTheListingDoes) {
+    const std::string cs = encrypted("0 1 2");
+    for (const std::string& chr : {kSubrs + "/A 7 RD " + cs + " ND\n",                 // no closefile
+                                   kSubrs + "/A 9 RD " + cs,                           // cut charstring
+                                   std::string("no charstrings\n")}) {
+        const Result listing = convert(chr);
+        ASSERT_EQ(listing.status, 1);
+        try {
+            split(chr);
+            ADD_FAILURE() << "no stop: " << chr;
+        } catch (const ProgramStop& stop) {
+            EXPECT_NE(listing.err.find(stop.console_text()), std::string::npos) << stop.console_text();
+        }
+    }
+}

@@ -55,11 +55,10 @@ class Interpreter : public ::testing::Test {
 protected:
     void set_subroutine(std::size_t n, const std::string& tokens) {
         if (subroutines.size() <= n) subroutines.resize(n + 1);
-        auto& entry = subroutines[n];
-        entry.defined = true;
-        entry.tokens.clear();
+        std::vector<std::string> texts;
         std::istringstream in(tokens);
-        for (std::string t; in >> t;) entry.tokens.push_back(t);
+        for (std::string t; in >> t;) texts.push_back(t);
+        subroutines[n] = charstrings::subroutine_of_texts(std::move(texts));
     }
     void standard_subroutines() {
         for (std::size_t n = 0; n < 6; ++n) set_subroutine(n, kStandardSubrs[n]);
@@ -284,6 +283,71 @@ TEST_F(Interpreter, AGlyphWithoutEndcharIsEndedBeforeTheNext) {
     ASSERT_FALSE(o.stopped) << o.console;
     EXPECT_EQ(pen.calls, (Calls{"begin A", "move 0 0", "line 1 0", "close", "end", "begin B", "end", "begin C",
                                 "move 0 0", "line 1 0", "close", "end"}));
+}
+
+// A charstring's bytes run as the text that lists them: the same pen calls
+// and the same operands left, and the same tokens for a subroutine.
+TEST_F(Interpreter, CharstringBytesRunAsTheirListing) {
+    using Bytes = std::vector<unsigned char>;
+    set_subroutine(0, "{ 5 hlineto return");
+    const Bytes seven_vlineto = {146, 7, 11};
+    Bytes subroutine_bytes = seven_vlineto;
+    subroutines.resize(2);
+    subroutines[1] = charstrings::subroutine_of_tokens(
+        charstrings::charstring_tokens(subroutine_bytes.data(), static_cast<long>(subroutine_bytes.size()), -1));
+
+    struct Case {
+        Bytes bytes;
+        std::string listing;
+    };
+    const Case cases[] = {
+        // Every number form, undefined operators, calls of a subroutine from
+        // text and one from bytes, and what follows endchar.
+        {{159, 248, 136, 13, 239, 251, 192, 21, 255, 0, 1, 134, 160, 255, 255, 255, 255, 255, 5, 0, 2, 15, 12, 3,
+          12, 40, 140, 10, 139, 10, 9, 145, 142, 12, 12, 14, 183},
+         "20 500 hsbw 100 -300 rmoveto 100000 -1 rlineto notdefined_c0 notdefined_c2 notdefined_c15 notdefined_e3 "
+         "not_defined_e40 1 callsubr 0 callsubr closepath 6 3 div endchar 44"},
+        // A number form or escape cut by the end, and a return that ends it.
+        {{144, 247}, "5"},
+        {{144, 255, 0, 0}, "5"},
+        {{144, 12}, "5"},
+        {{144, 11, 145}, "5 return"},
+    };
+    // Both interpreters keep their state from case to case, as through a font.
+    CharstringInterpreter bytes_interpreter(subroutines);
+    RecordingPen bytes_pen;
+    bytes_interpreter.start_pass();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listing);
+        subroutine_bytes = c.bytes;
+        const std::vector<charstrings::Token> tokens = charstrings::charstring_tokens(
+            subroutine_bytes.data(), static_cast<long>(subroutine_bytes.size()), -1);
+        std::istringstream words(c.listing);
+        std::size_t i = 0;
+        for (std::string word; words >> word; ++i) {
+            ASSERT_LT(i, tokens.size());
+            const charstrings::Token expected = charstrings::text_token(word.c_str());
+            EXPECT_EQ(tokens[i].kind, expected.kind) << word;
+            if (expected.kind == charstrings::Token::Kind::kOperator) EXPECT_EQ(tokens[i].code, expected.code) << word;
+            if (expected.kind == charstrings::Token::Kind::kNumber) EXPECT_EQ(tokens[i].number, expected.number) << word;
+        }
+        EXPECT_EQ(i, tokens.size());
+
+        pen.calls.clear();
+        const Outcome listed = draw("/A { " + c.listing + " } ND\n");
+        ASSERT_FALSE(listed.stopped) << listed.console;
+        std::vector<float> listed_operands;
+        for (int k = 0; k < interpreter.operand_depth(); ++k) listed_operands.push_back(interpreter.operand(k));
+
+        bytes_pen.calls = {"begin A"};
+        bytes_interpreter.begin_glyph(bytes_pen);
+        bytes_interpreter.run_charstring(c.bytes.data(), c.bytes.data() + c.bytes.size(), "A");
+        bytes_interpreter.end_unended_glyph();
+        EXPECT_EQ(bytes_pen.calls, pen.calls);
+        std::vector<float> operands;
+        for (int k = 0; k < bytes_interpreter.operand_depth(); ++k) operands.push_back(bytes_interpreter.operand(k));
+        EXPECT_EQ(operands, listed_operands);
+    }
 }
 
 }  // namespace

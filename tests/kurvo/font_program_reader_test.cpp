@@ -21,7 +21,7 @@ protected:
     }
     std::vector<std::string> subroutine(std::size_t n) const {
         if (n >= program.subroutines.size() || !program.subroutines[n].defined) return {"<undefined>"};
-        return program.subroutines[n].tokens;
+        return program.subroutines[n].texts;
     }
     // The line the reader left the scanner on.
     std::string line_copy() const { return ps_->line_copy().c_str(); }

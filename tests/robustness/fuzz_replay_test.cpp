@@ -49,7 +49,8 @@ TEST_P(FuzzReplay, Seeds) {
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Target{"kurvo", fuzz_kurvo}, Target{"unclasp", fuzz_unclasp},
-                                           Target{"glyfop", fuzz_glyfop}, Target{"tfmprep", fuzz_tfmprep}),
+                                           Target{"glyfop", fuzz_glyfop}, Target{"tfmprep", fuzz_tfmprep},
+                                           Target{"afmgen", fuzz_afmgen}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 // The inputs of earlier findings, for the targets that have had findings.
@@ -62,7 +63,8 @@ TEST_P(EarlierFindings, StayFixed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, EarlierFindings,
-                         ::testing::Values(Target{"unclasp", fuzz_unclasp}, Target{"glyfop", fuzz_glyfop}),
+                         ::testing::Values(Target{"unclasp", fuzz_unclasp}, Target{"glyfop", fuzz_glyfop},
+                                           Target{"afmgen", fuzz_afmgen}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace
