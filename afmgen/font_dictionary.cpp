@@ -1,6 +1,8 @@
 #include "font_dictionary.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 namespace afmgen {
@@ -234,7 +236,8 @@ private:
 
     void set_integer(std::optional<int>& field) {
         const std::optional<double> value = number_of(tokens_.next());
-        if (!field && value) field = static_cast<int>(*value);
+        // A value beyond int (or NaN) names no known type either.
+        if (!field && value) field = std::fabs(*value) < 1e9 ? static_cast<int>(*value) : std::numeric_limits<int>::max();
     }
 
     void set_boolean(std::optional<bool>& field) {

@@ -48,6 +48,9 @@ TEST(FontDictionary, FirstDefinitionCountsAndAValueOfTheWrongKindIsNone) {
     EXPECT_EQ(font.font_name, "First");
     EXPECT_FALSE(font.italic_angle.has_value());
     EXPECT_FALSE(font.font_bbox.has_value());
+    // A font type beyond the integers is no type 1 (nor 0).
+    for (const char* type : {"1e20", "-4294967295", "nan"})
+        EXPECT_NE(read_font_dictionary(std::string("/FontType ") + type + " def\n").font_type.value_or(1), 1) << type;
 }
 
 TEST(FontDictionary, EncodingArrayFromDupLinesAnyNumberToALine) {
