@@ -9,7 +9,10 @@ from wait4 for that process alone) of:
 
 - afmgen on the font file (decoding included, as kurvofont runs it),
 - afmgen on the decoded font program (.ps, kurvo's own input),
-- kurvo on the same .ps with afmgen's AFM and cfg/textext.cfg,
+- kurvo on the same .ps as kurvofont runs it: with the AFM and the
+  configuration of a kurvofont run on the font (the AFM beside the font or
+  afmgen's; textext for a text font, the AFM's own codes for a symbol or pi
+  font, which then converts every encoded glyph),
 - unclasp + glyfop + kurvo, the road that afmgen's decoding shortens.
 
 Each figure is the median of N runs (default 5); the totals over the fonts
@@ -50,18 +53,19 @@ def main():
     fonts = sorted(glob.glob("/usr/share/fonts/type1/urw-base35/*.t1"))
     fonts += noafm_corpus.fonts_without_afm()[::a.texlive_every]
     tool = lambda name: os.path.join(a.bindir, name)
-    cfg = os.path.join(ROOT, "cfg", "textext.cfg")
     work = tempfile.mkdtemp(prefix="afmgen-bench-")
     rows = []
     try:
         for i, font in enumerate(fonts):
             base = "f%d" % i
             try:
+                # The AFM and the configuration that the road uses.
+                cpu([tool("kurvofont"), "-q", "--no-metrics", "-n", base, "-o", base + "-road", font], work)
+                road = os.path.join(work, base + "-road")
+                shutil.copy(os.path.join(road, base + ".afm"), os.path.join(work, base + ".afm"))
+                cfg = os.path.join(road, base + ".cfg")
                 cpu([tool("unclasp"), font, base + ".chr"], work)
                 cpu([tool("glyfop"), base + ".chr", base + ".ps"], work)
-                cpu([tool("afmgen"), base + ".ps", base + ".afm"], work)
-                cpu([tool("kurvo"), "-p", base + ".ps", "-a", base + ".afm", "-c", cfg, "-m", base + ".mf", base],
-                    work)
             except RuntimeError:
                 continue  # a font the road refuses is no figure
             runs = {"afmgen font": [], "afmgen .ps": [], "kurvo": [], "unclasp+glyfop+kurvo": []}
@@ -89,6 +93,10 @@ def main():
           "afmgen on the font / (unclasp + glyfop + kurvo): %.2f" % (
               totals["afmgen font"] / totals["kurvo"], totals["afmgen .ps"] / totals["kurvo"],
               totals["afmgen font"] / totals["unclasp+glyfop+kurvo"]))
+    ratios = sorted((r["afmgen font"] / r["kurvo"], os.path.basename(f)) for f, r in rows)
+    if ratios:
+        print("per font, afmgen on the font / kurvo: median %.2f, lowest %.2f (%s), highest %.2f (%s)" % (
+            statistics.median(x for x, _ in ratios), ratios[0][0], ratios[0][1], ratios[-1][0], ratios[-1][1]))
     print("fonts where afmgen on the font took more CPU than kurvo: %d%s" % (
         len(worse), "" if not worse else ": " + ", ".join("%s %.1f vs %.1f ms" % (n, 1000 * x, 1000 * y)
                                                            for n, x, y in worse[:10])))
