@@ -128,6 +128,7 @@ void GlyphPass::compare_width() {
 }
 
 void WidthComparison::note(const GlyphRecord& record, double program_width) {
+    if (record.name == ".notdef") return;
     ++compared;
     // AFM widths are whole numbers: rounding aside, they agree.
     if (std::fabs(program_width - record.width) <= 1) return;

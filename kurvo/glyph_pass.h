@@ -24,15 +24,19 @@ namespace kurvo {
 // The widths of the converted glyphs in the AFM against those that hsbw or
 // sbw give them in the font program. An AFM of another font has most of
 // them wrong; rounding aside, the AFM of the font itself has them right.
+// .notdef does not count (AFM writers give it any width), and a handful of
+// glyphs is too few to tell: a run that converts so few is not judged.
 struct WidthComparison {
+    static constexpr int kFewestJudged = 4;
+
     int compared = 0;
     int differing = 0;
     std::string first_difference;  // "A: 722 in the font program, 667 in the AFM"
 
     // `program_width` in the AFM's unit.
     void note(const GlyphRecord& record, double program_width);
-    // True when most of the widths compared differ.
-    bool mostly_different() const { return differing > 0 && 2 * differing > compared; }
+    // True when most of the widths compared differ, of enough glyphs.
+    bool mostly_different() const { return compared >= kFewestJudged && 2 * differing > compared; }
 };
 
 // The standard codes of the parts of the composites that the second pass

@@ -4,7 +4,9 @@
 // complete.
 #include "converter.h"
 
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "kurvo_fixture.h"
 
@@ -85,18 +87,31 @@ TEST(Conversion, NumbersBeyondSinglePrecisionAreRefusedOnEveryPath) {
 }
 
 TEST(Conversion, TheAfmOfAnotherFontIsRefused) {
-    // Both glyphs differ in width: the AFM is not this font's.
-    const Conversion c = convert(kCfg, kAfm,
-                                 font_program("/A { 0 722 hsbw endchar } ND\n/B { 0 667 hsbw endchar } ND\nend\n"));
+    // Four glyphs (and .notdef, which does not count), three wider in the
+    // font program than in the AFM: the AFM is not this font's.
+    const std::string cfg = "C 0 ; N .notdef ;\nC 65 ; N A ;\nC 66 ; N B ;\nC 67 ; N C ;\nC 68 ; N D ;\n";
+    const std::string afm = "FontName Test\nC -1 ; WX 250 ; N .notdef ; B 0 0 0 0 ;\n"
+                            "C 65 ; WX 500 ; N A ; B 0 0 0 0 ;\nC 66 ; WX 600 ; N B ; B 0 0 0 0 ;\n"
+                            "C 67 ; WX 700 ; N C ; B 0 0 0 0 ;\nC 68 ; WX 800 ; N D ; B 0 0 0 0 ;\n";
+    auto glyphs = [](const char* widths) {
+        std::string text = "/.notdef { 0 500 hsbw endchar } ND\n";
+        char names[] = "ABCD";
+        std::istringstream in(widths);
+        for (int i = 0, w; in >> w; ++i)
+            text += std::string("/") + names[i] + " { 0 " + std::to_string(w) + " hsbw endchar } ND\n";
+        return font_program(text + "end\n");
+    };
+    const Conversion c = convert(cfg, afm, glyphs("722 667 700 900"));
     EXPECT_TRUE(c.stopped);
     EXPECT_EQ(message(c),
-              "\n! The AFM file t.afm does not belong to the font program t.ps: 2 of 2 glyph widths differ "
+              "\n! The AFM file t.afm does not belong to the font program t.ps: 3 of 4 glyph widths differ "
               "(A: 722 in the font program, 500 in the AFM); the AFM is for Test, the font program is Test\n");
-    // A width off by one unit is rounding, and one wrong width in two is no majority.
-    for (const char* glyphs : {"/A { 0 501 hsbw endchar } ND\n/B { 0 599 hsbw endchar } ND\nend\n",
-                               "/A { 0 722 hsbw endchar } ND\n/B { 0 600 hsbw endchar } ND\nend\n"}) {
-        const Conversion accepted = convert(kCfg, kAfm, font_program(glyphs));
-        EXPECT_FALSE(accepted.stopped) << glyphs << accepted.console;
+    // A width off by one unit is rounding, two wrong widths in four are no
+    // majority, and three glyphs are too few to judge.
+    for (const auto& [run_cfg, widths] : {std::pair{cfg, "501 599 700 800"}, std::pair{cfg, "722 667 700 800"},
+                                          std::pair{std::string(kCfg) + "C 67 ; N C ;\n", "722 667 900"}}) {
+        const Conversion accepted = convert(run_cfg, afm, glyphs(widths));
+        EXPECT_FALSE(accepted.stopped) << widths << accepted.console;
     }
 }
 
