@@ -157,4 +157,89 @@ std::string afm_check_note(const CheckedAfm& checked, const std::string& log_pat
            " a broken number (see " + log_path + ")";
 }
 
+namespace {
+
+// The "L" items of a C line: where each begins (after the ";" before it)
+// and ends (after its own ";").
+struct Item {
+    std::size_t begin;
+    std::size_t end;
+};
+
+std::vector<Item> ligature_items(std::string_view line) {
+    std::vector<Item> items;
+    std::size_t begin = 0;
+    while (begin < line.size()) {
+        std::size_t end = line.find(';', begin);
+        end = end == std::string_view::npos ? line.size() : end + 1;
+        const std::vector<std::string_view> words = words_of(line.substr(begin, end - begin));
+        if (!words.empty() && words[0] == "L") items.push_back({begin, end});
+        begin = end;
+    }
+    return items;
+}
+
+}  // namespace
+
+Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
+    Afm2tfmInput input;
+    input.text.reserve(text.size());
+    std::size_t start = 0;
+    std::size_t number = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos) end = text.size();
+        ++number;
+        // afm2tfm's count takes in a CR before the LF.
+        std::string_view line(text.data() + start, end - start);
+        const std::vector<std::string_view> words = words_of(line);
+        if (line.size() <= kAfm2tfmLongestLine || words.empty() || words[0] != "C") {
+            input.text.append(text, start, next - start);
+            start = next;
+            continue;
+        }
+        const bool cr = line.back() == '\r';
+        if (cr) line.remove_suffix(1);
+        const std::vector<Item> items = ligature_items(line);
+        std::size_t kept = items.size();
+        std::size_t length = line.size() + (cr ? 1 : 0);
+        while (kept > 0 && length > kAfm2tfmLongestLine) {
+            --kept;
+            length -= items[kept].end - items[kept].begin;
+        }
+        // The line without the left-out items, otherwise as it stood.
+        std::size_t from = 0;
+        for (std::size_t i = kept; i < items.size(); ++i) {
+            input.text.append(line.substr(from, items[i].begin - from));
+            from = items[i].end;
+        }
+        input.text.append(line.substr(from));
+        input.text.append(text, start + line.size(), next - start - line.size());
+        const std::string_view name = name_of_glyph_line(line);
+        input.shortened.push_back({number, std::string(name), items.size(), items.size() - kept});
+        start = next;
+    }
+    return input;
+}
+
+std::string afm2tfm_lines_log(const Afm2tfmInput& input, const std::string& file) {
+    std::string text = "afm2tfm reads lines of at most " + std::to_string(kAfm2tfmLongestLine) +
+                       " characters; in its copy of " + file +
+                       " these C lines leave out their last ligatures (the TFM from METAFONT keeps them):\n";
+    for (const ShortenedLine& line : input.shortened)
+        text += "line " + std::to_string(line.number) + ": glyph " + line.glyph + ", " + std::to_string(line.left_out) +
+                " of its " + std::to_string(line.ligatures) + " ligatures left out\n";
+    return text;
+}
+
+std::string afm2tfm_lines_note(const Afm2tfmInput& input, const std::string& file, const std::string& log_path) {
+    std::size_t ligatures = 0;
+    for (const ShortenedLine& line : input.shortened) ligatures += line.left_out;
+    const std::size_t n = input.shortened.size();
+    return "kurvofont: " + std::to_string(n) + " line" + (n == 1 ? "" : "s") + " of " + file +
+           " too long for afm2tfm: its TFM of the PostScript font lacks " + std::to_string(ligatures) +
+           " ligature" + (ligatures == 1 ? "" : "s") + " that METAFONT's TFM has (see " + log_path + ")";
+}
+
 }  // namespace kurvofont

@@ -37,4 +37,29 @@ std::string afm_check_log(const CheckedAfm& checked, const std::string& afm_path
 // The console line about the left-out lines.
 std::string afm_check_note(const CheckedAfm& checked, const std::string& log_path);
 
+// afm2tfm stops at a line of more than 1,023 characters (semaphor's digits
+// list a ligature for every letter: lines of 3,482). The copy that afm2tfm
+// reads keeps every line; a "C" line that is longer leaves out as many of
+// its last ligatures ("L next result ;") as it takes to fit. METAFONT's TFM,
+// from kurvo, keeps them all.
+constexpr std::size_t kAfm2tfmLongestLine = 1023;
+
+struct ShortenedLine {
+    std::size_t number;  // counted from 1
+    std::string glyph;
+    std::size_t ligatures;  // on the line
+    std::size_t left_out;   // of them
+};
+
+struct Afm2tfmInput {
+    std::string text;
+    std::vector<ShortenedLine> shortened;
+};
+
+Afm2tfmInput fit_afm2tfm_lines(const std::string& text);
+
+// The log of the shortened lines of `file`, and the console line about them.
+std::string afm2tfm_lines_log(const Afm2tfmInput& input, const std::string& file);
+std::string afm2tfm_lines_note(const Afm2tfmInput& input, const std::string& file, const std::string& log_path);
+
 }  // namespace kurvofont

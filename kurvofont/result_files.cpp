@@ -16,8 +16,8 @@ namespace kurvofont {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLogNames = {"afm-check", "afmgen", "unclasp", "glyfop", "kurvo",
-                                            "mf",        "gftopk", "tfmprep", "afm2tfm"};
+const std::vector<std::string> kLogNames = {"afm-check", "afmgen",  "unclasp", "glyfop",        "kurvo",
+                                            "mf",        "gftopk",  "tfmprep", "afm2tfm-lines", "afm2tfm"};
 
 namespace {
 

@@ -148,6 +148,7 @@ private:
 
     void prepare();
     void write_afm_copy();
+    std::string fit_lines_for_afm2tfm(const std::string& metrics);
     void take_afm(const std::string& path);
     void decide_configuration();
     void take_font_program_codes(const std::vector<std::string>& environment);
@@ -318,6 +319,20 @@ void Road::write_afm_copy() {
     std::fflush(out_);
 }
 
+// The file afm2tfm reads in place of `metrics`: the same, or a copy of it
+// whose overlong lines are shortened (the user hears so, the log says which).
+std::string Road::fit_lines_for_afm2tfm(const std::string& metrics) {
+    const Afm2tfmInput input = fit_afm2tfm_lines(read_file(work_->file(metrics), metrics));
+    if (input.shortened.empty()) return metrics;
+    const std::string fitted = name_ + "-afm2tfm.afm";
+    write_file(work_->file(fitted), input.text, "afm2tfm's copy of " + metrics);
+    write_file(work_->log("afm2tfm-lines"), afm2tfm_lines_log(input, metrics), "the log of afm2tfm's lines");
+    std::fputs((afm2tfm_lines_note(input, metrics, shown_path(final_log_path(output_, "afm2tfm-lines"))) + "\n").c_str(),
+               out_);
+    std::fflush(out_);
+    return fitted;
+}
+
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
     const bool afm_from_font_program = afm_.empty();
@@ -418,10 +433,12 @@ void Road::convert() {
         // Without tfmprep, afm2tfm reads the AFM's copy and keeps its codes.
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(metrics), argument(afm_tfm)}, metrics, no_databases,
+        const std::string fitted = fit_lines_for_afm2tfm(metrics);
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(fitted), argument(afm_tfm)}, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
+        if (fitted != metrics) std::remove(work_->file(fitted).c_str());
     }
 
     watch_.check();

@@ -4,6 +4,8 @@
 // files of the output folder belong to a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "afm_check.h"
 #include "cli_runner.h"
 #include "command_line.h"
@@ -364,6 +366,37 @@ TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
 }
 
 // ---------------------------------------------------------------- console texts
+
+// afm2tfm stops at a line of more than 1,023 characters (its line end's CR
+// counted): its copy leaves out the last ligatures of a longer C line, and
+// every other byte stays.
+TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigatures) {
+    std::string ligatures;
+    for (int i = 0; i < 150; ++i) ligatures += " L l" + std::to_string(i) + " r ;";  // 150 items of 8 to 10
+    const std::string head = "C 48 ; WX 555 ; N zero ; B 0 0 1 1 ;";
+    const std::string long_comment = "Comment " + std::string(2000, 'x');
+    const std::string fits = "C 49 ; WX 555 ; N one ; B 0 0 1 1 ; L a b ;";
+    const std::string afm = "StartCharMetrics 2\r\n" + head + ligatures + "\r\n" + fits + "\n" + long_comment + "\n";
+    const Afm2tfmInput input = fit_afm2tfm_lines(afm);
+    ASSERT_EQ(input.shortened.size(), 1u);
+    EXPECT_EQ(input.shortened[0].number, 2u);
+    EXPECT_EQ(input.shortened[0].glyph, "zero");
+    EXPECT_EQ(input.shortened[0].ligatures, 150u);
+    const std::size_t line_end = input.text.find("\r\n", 20);
+    const std::string shortened = input.text.substr(20, line_end - 20);
+    EXPECT_LE(shortened.size() + 1, kAfm2tfmLongestLine);  // with its CR
+    EXPECT_GT(shortened.size() + 1 + 10, kAfm2tfmLongestLine) << "no more left out than needed";
+    // The first ligatures stay in their order; the line ends as before.
+    EXPECT_EQ(shortened, head + ligatures.substr(0, shortened.size() - head.size()));
+    EXPECT_EQ(input.shortened[0].left_out,
+              150u - static_cast<std::size_t>(std::count(shortened.begin(), shortened.end(), 'L')));
+    EXPECT_EQ(input.text.substr(0, 20), "StartCharMetrics 2\r\n");
+    EXPECT_EQ(input.text.substr(line_end), "\r\n" + fits + "\n" + long_comment + "\n");
+    // An AFM whose lines all fit comes back as it was.
+    const std::string plain = "C 49 ; WX 555 ; N one ; B 0 0 1 1 ;\n";
+    EXPECT_EQ(fit_afm2tfm_lines(plain).text, plain);
+    EXPECT_TRUE(fit_afm2tfm_lines(plain).shortened.empty());
+}
 
 TEST(KurvofontConsole, CommandsShownAsAShellWouldReadThem) {
     EXPECT_EQ(shown_command({"/bin/kurvo", "-p", "a.ps", "./-x.mf", "a+b_c=d:e"}), "/bin/kurvo -p a.ps ./-x.mf a+b_c=d:e");
