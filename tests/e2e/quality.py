@@ -43,7 +43,8 @@ MEDIAN_MARGIN = 0.01
 GLYPH_MARGIN = 0.10
 WIDTH_TOLERANCE = 0.001
 # What kurvo and kurvofont say when a font's AFM belongs to another font.
-MISMATCH_MESSAGES = ["! PS en AFM do not match", "matches none of the glyphs of the font program"]
+MISMATCH_MESSAGES = ["! PS en AFM do not match", "matches none of the glyphs of the font program",
+                     "does not belong to the font program"]
 
 
 def afm_chars(path):
