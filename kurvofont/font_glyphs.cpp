@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 #include "glyph_aliases.h"
 
@@ -93,6 +94,52 @@ AfmCharacters read_afm_characters(const std::string& text) {
         if (code && !name.empty()) afm.characters.push_back({*code, std::string(name)});
     });
     return afm;
+}
+
+std::string with_character_codes(const std::string& text, const AfmCharacters& coded) {
+    std::unordered_map<std::string_view, int> codes;
+    for (const AfmCharacter& c : coded.characters)
+        if (c.code >= 0 && c.code <= 255) codes.emplace(c.name, c.code);
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = text.find_first_of("\r\n", start);
+        next = next == std::string::npos ? text.size() : text.find_first_not_of("\r\n", next);
+        if (next == std::string::npos) next = text.size();
+        std::string_view line(text.data() + start, next - start);
+        start = next;
+        if (!starts_with(line, "C ")) {
+            result.append(line);
+            continue;
+        }
+        // The name after "N"; the code is the word after the leading "C".
+        std::optional<int> code;
+        for (std::size_t from = 0; from <= line.size();) {
+            std::size_t end = line.find(';', from);
+            if (end == std::string_view::npos) end = line.size();
+            std::size_t at = 0;
+            const std::string_view item = line.substr(from, end - from);
+            if (next_word(item, at) == "N") {
+                const auto found = codes.find(next_word(item, at));
+                if (found != codes.end()) code = found->second;
+            }
+            from = end + 1;
+        }
+        const std::string_view first_item = line.substr(0, line.find(';'));
+        std::size_t at = 0;
+        next_word(first_item, at);
+        const std::string_view old_code = next_word(first_item, at);
+        if (!code || old_code.empty()) {
+            result.append(line);
+            continue;
+        }
+        const std::size_t code_at = static_cast<std::size_t>(old_code.data() - line.data());
+        result.append(line.substr(0, code_at));
+        result.append(std::to_string(*code));
+        result.append(line.substr(code_at + old_code.size()));
+    }
+    return result;
 }
 
 std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name) {

@@ -24,6 +24,10 @@ struct AfmCharacters {
 // text; lines may end in LF, CR LF or CR.
 AfmCharacters read_afm_characters(const std::string& text);
 
+// `text` (AFM) with the code of each "C" line whose glyph has a code from 0
+// to 255 in `coded` set to that code; every other byte stays.
+std::string with_character_codes(const std::string& text, const AfmCharacters& coded);
+
 // A configuration that puts every encoded glyph (codes 0 to 255) at its AFM
 // code, under the AFM's encoding scheme (cut to characters kurvo's frame can
 // carry), with a comment naming `afm_file_name`.

@@ -148,7 +148,7 @@ private:
 
     void prepare();
     void write_afm_copy();
-    std::string fit_lines_for_afm2tfm(const std::string& metrics);
+    std::string afm2tfm_input(const std::string& metrics);
     void take_afm(const std::string& path);
     void decide_configuration();
     void take_font_program_codes(const std::vector<std::string>& environment);
@@ -172,6 +172,7 @@ private:
     std::string config_;  // -c, or the choice for the font
     std::optional<ConfigurationChoice> choice_;  // when kurvofont chose
     bool runs_tfmprep_ = false;  // else afm2tfm reads the AFM's own codes
+    bool codes_from_font_program_ = false;  // the AFM encodes no glyph: the /Encoding's codes
     AfmCharacters afm_characters_;
     std::string afm_text_;
     TfmprepChoice tfmprep_{'G', std::nullopt};
@@ -263,6 +264,7 @@ void Road::take_font_program_codes(const std::vector<std::string>& environment) 
     const AfmCharacters font_program = read_afm_characters(text);
     if (has_no_codes(font_program)) return;
     afm_characters_ = with_font_program_codes(afm_characters_, font_program);
+    codes_from_font_program_ = true;
     say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
 }
 
@@ -320,17 +322,24 @@ void Road::write_afm_copy() {
 }
 
 // The file afm2tfm reads in place of `metrics`: the same, or a copy of it
-// whose overlong lines are shortened (the user hears so, the log says which).
-std::string Road::fit_lines_for_afm2tfm(const std::string& metrics) {
-    const Afm2tfmInput input = fit_afm2tfm_lines(read_file(work_->file(metrics), metrics));
-    if (input.shortened.empty()) return metrics;
-    const std::string fitted = name_ + "-afm2tfm.afm";
-    write_file(work_->file(fitted), input.text, "afm2tfm's copy of " + metrics);
-    write_file(work_->log("afm2tfm-lines"), afm2tfm_lines_log(input, metrics), "the log of afm2tfm's lines");
-    std::fputs((afm2tfm_lines_note(input, metrics, shown_path(final_log_path(output_, "afm2tfm-lines"))) + "\n").c_str(),
-               out_);
-    std::fflush(out_);
-    return fitted;
+// with the codes the configuration took from the font program (an AFM that
+// encodes no glyph gives afm2tfm none), and whose overlong lines are
+// shortened (the user hears so, the log says which).
+std::string Road::afm2tfm_input(const std::string& metrics) {
+    const std::string text = read_file(work_->file(metrics), metrics);
+    const Afm2tfmInput input =
+        fit_afm2tfm_lines(codes_from_font_program_ ? with_character_codes(text, afm_characters_) : text);
+    if (input.text == text) return metrics;
+    const std::string copy = name_ + "-afm2tfm.afm";
+    write_file(work_->file(copy), input.text, "afm2tfm's copy of " + metrics);
+    if (!input.shortened.empty()) {
+        write_file(work_->log("afm2tfm-lines"), afm2tfm_lines_log(input, metrics), "the log of afm2tfm's lines");
+        std::fputs(
+            (afm2tfm_lines_note(input, metrics, shown_path(final_log_path(output_, "afm2tfm-lines"))) + "\n").c_str(),
+            out_);
+        std::fflush(out_);
+    }
+    return copy;
 }
 
 void Road::convert() {
@@ -433,12 +442,12 @@ void Road::convert() {
         // Without tfmprep, afm2tfm reads the AFM's copy and keeps its codes.
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
-        const std::string fitted = fit_lines_for_afm2tfm(metrics);
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(fitted), argument(afm_tfm)}, metrics, no_databases,
+        const std::string input = afm2tfm_input(metrics);
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(input), argument(afm_tfm)}, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
-        if (fitted != metrics) std::remove(work_->file(fitted).c_str());
+        if (input != metrics) std::remove(work_->file(input).c_str());
     }
 
     watch_.check();
@@ -463,7 +472,10 @@ void Road::report(const std::string& gf, const std::string& pk) {
     if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
     if (!options_.no_metrics)
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +
-                                                (runs_tfmprep_ ? "" : " in the AFM's codes") + " (afm2tfm)"});
+                                                (runs_tfmprep_                ? ""
+                                                 : codes_from_font_program_ ? " in the codes of the font's /Encoding"
+                                                                            : " in the AFM's codes") +
+                                                " (afm2tfm)"});
     std::string text = "kurvofont: done. In " + output_ + ":\n";
     for (const Made& m : made) {
         std::string file = m.file;

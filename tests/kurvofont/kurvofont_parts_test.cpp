@@ -155,6 +155,18 @@ TEST(KurvofontFontGlyphs, AfmConfigurationHoldsTheEncodedGlyphs) {
     EXPECT_NE(afm_configuration_text(afm, "a.afm").find("Encoding FontSpecific ;\n"), std::string::npos);
 }
 
+TEST(KurvofontFontGlyphs, CodesGivenToAnAfmThatEncodesNoGlyph) {
+    // afm2tfm's copy of an AFM whose glyphs all have -1 gets the codes that
+    // the configuration took from the font program; the rest stays.
+    const std::string afm = "EncodingScheme FontSpecific\r\nC -1 ; WX 500 ; N A ; B 0 0 1 1 ;\r\n"
+                            "C -1 ; WX 300 ; N dotlessj ; B 0 0 1 1 ;\nC   -1;WX 250;N space;B 0 0 0 0;\nKPX A A -5\n";
+    AfmCharacters coded;
+    coded.characters = {{65, "A"}, {-1, "dotlessj"}, {32, "space"}};
+    EXPECT_EQ(with_character_codes(afm, coded),
+              "EncodingScheme FontSpecific\r\nC 65 ; WX 500 ; N A ; B 0 0 1 1 ;\r\n"
+              "C -1 ; WX 300 ; N dotlessj ; B 0 0 1 1 ;\nC   32;WX 250;N space;B 0 0 0 0;\nKPX A A -5\n");
+}
+
 TEST(KurvofontFontGlyphs, TfmprepBuildFollowsTheGraveAccent) {
     const std::vector<std::pair<std::optional<int>, char>> cases = {
         {96, 'A'}, {128, 'A'}, {193, 'G'}, {18, 'G'}, {std::nullopt, 'G'}};
