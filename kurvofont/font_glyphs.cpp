@@ -142,7 +142,8 @@ std::string with_character_codes(const std::string& text, const AfmCharacters& c
     return result;
 }
 
-std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name) {
+std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name,
+                                   bool codes_from_font_program) {
     const std::string allowed = " .,:()/+-";
     std::string scheme;
     for (char c : afm.encoding_scheme.value_or("FontSpecific"))
@@ -152,7 +153,9 @@ std::string afm_configuration_text(const AfmCharacters& afm, const std::string& 
     scheme = first == std::string::npos ? "" : scheme.substr(first, scheme.find_last_not_of(' ') - first + 1);
     if (scheme.empty()) scheme = "FontSpecific";
 
-    std::string text = "% Every encoded glyph of " + afm_file_name + " at its AFM code.\n";
+    std::string text = codes_from_font_program
+                           ? "% Every glyph of " + afm_file_name + " at its code in the font program's /Encoding.\n"
+                           : "% Every encoded glyph of " + afm_file_name + " at its AFM code.\n";
     text += "Encoding " + scheme + " ;\n";
     for (const AfmCharacter& c : afm.characters)
         if (c.code >= 0 && c.code <= 255) text += "C " + std::to_string(c.code) + " ; N " + c.name + " ;\n";

@@ -30,8 +30,10 @@ std::string with_character_codes(const std::string& text, const AfmCharacters& c
 
 // A configuration that puts every encoded glyph (codes 0 to 255) at its AFM
 // code, under the AFM's encoding scheme (cut to characters kurvo's frame can
-// carry), with a comment naming `afm_file_name`.
-std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name);
+// carry), with a comment naming `afm_file_name` (and, when the codes are
+// the font program's, saying so).
+std::string afm_configuration_text(const AfmCharacters& afm, const std::string& afm_file_name,
+                                   bool codes_from_font_program = false);
 
 struct TfmprepChoice {
     char build;                    // 'A' or 'G'

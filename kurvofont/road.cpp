@@ -370,8 +370,8 @@ void Road::convert() {
             throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
                             " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
                             "encoding of its own): use -c textext, -c cork or a configuration file");
-        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown());
-        configuration_about_ = "the AFM's own codes";
+        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown(), codes_from_font_program_);
+        configuration_about_ = codes_from_font_program_ ? "the codes of the font program's /Encoding" : "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
         configuration_about_ = config_;

@@ -609,7 +609,7 @@ TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForThe
         afm.replace(at + 3, end - at - 3, "-1");
     }
     scratch_.write("uncoded.afm", afm);
-    const Finished r = run_kurvofont(launch({"-o", "out", "--no-metrics", "-c", "afm", "kit.pfb", "uncoded.afm"}));
+    const Finished r = run_kurvofont(launch({"-o", "out", "-c", "afm", "kit.pfb", "uncoded.afm"}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\n    uncoded.afm gives no glyph a code: the codes of the font program's /Encoding "
                          "instead\n"),
@@ -617,6 +617,14 @@ TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForThe
         << r.out;
     const std::string cfg = scratch_.read("out/kit.cfg");
     EXPECT_NE(cfg.find("C 65 ; N A ;"), std::string::npos) << cfg;
+    // afm2tfm gets the same codes: an AFM of -1 codes alone gives it no character.
+    EXPECT_NE(r.out.find("kit-afm.tfm                  TeX font metrics of the PostScript font in the codes of the "
+                         "font's /Encoding (afm2tfm)"),
+              std::string::npos)
+        << r.out;
+    const kit_test::RunResult pl = kit_test::run_program("/usr/bin/tftopl", {"out/kit-afm.tfm"}, "", scratch_.dir());
+    EXPECT_NE(pl.out.find("(CHARACTER C A"), std::string::npos) << pl.out;
+    EXPECT_FALSE(scratch_.exists("out/kit-afm2tfm.afm"));
 }
 
 }  // namespace
