@@ -43,7 +43,7 @@ def fonts_without_afm():
 def run_one(font, bindir, mfdir):
     work = tempfile.mkdtemp(prefix="kurvo-noafm-")
     try:
-        r = quality.check_font(font, None, bindir, mfdir, work, out=lambda *_: None)
+        r = quality.check_font(font, None, bindir, mfdir, work, quality.find_driver(None, bindir), out=lambda *_: None)
     except Exception as e:  # a check that breaks is a result too
         r = {"font": os.path.basename(font), "ok": False, "failure": "check broke: %r" % e}
     finally:
