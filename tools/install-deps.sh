@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs, with apt-get as root, the Debian packages that building, testing
-# and running the kit need and that this machine lacks.
+# and running the kit need and that this machine lacks. --extra adds
+# texlive-fonts-extra (about 500 MB to fetch), whose fonts the CI sample and
+# the corpus runs take in.
 set -euo pipefail
 packages=(
   cmake make g++ libgtest-dev googletest           # build and unit tests
@@ -14,6 +16,12 @@ packages=(
   clang libclang-rt-14-dev                          # fuzzing
   time                                              # benchmark
 )
+for arg in "$@"; do
+  case $arg in
+    --extra) packages+=(texlive-fonts-extra) ;;
+    *) echo "install-deps.sh: unknown argument '$arg' (only --extra)" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The kit's test command. By default: installs what is missing (Debian, as
 # root), builds the kit in build/ and runs every test of that build with
-# ctest. --full then also builds the kit in build-sanitize/ with
+# ctest. --full also installs texlive-fonts-extra, whose fonts of the CI
+# sample then run too, builds the kit in build-sanitize/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test of that
 # build, and runs the fuzz smoke (tools/fuzz-smoke.sh: the fuzz targets built
 # with clang, each run for a minute). CI runs --full.
@@ -13,7 +14,8 @@ usage() {
 usage: tools/test.sh [--full]
 
   (none)   install what is missing, build in build/, run every test (ctest)
-  --full   as above, then the build with AddressSanitizer and
+  --full   as above with texlive-fonts-extra installed (its fonts of the
+           CI sample run too), then the build with AddressSanitizer and
            UndefinedBehaviorSanitizer in build-sanitize/ with every test,
            then the fuzz smoke (tools/fuzz-smoke.sh); what CI runs
 EOF
@@ -28,7 +30,7 @@ for arg in "$@"; do
     esac
 done
 
-bash tools/install-deps.sh
+if [ $full -eq 1 ]; then bash tools/install-deps.sh --extra; else bash tools/install-deps.sh; fi
 
 jobs=$(nproc)
 variants=(plain)

@@ -40,7 +40,7 @@ import quality  # noqa: E402
 def run_one(entry, a, work_root):
     work = os.path.join(work_root, entry.name)
     cmd = ["/usr/bin/python3", os.path.join(HERE, "quality.py"), "--json", "--work", work,
-           "--kurvofont", a.driver, entry.font, entry.afm]
+           "--kurvofont", a.driver, entry.font, entry.afm or "-"]
     for option, value in (("--bindir", a.bindir), ("--mfdir", a.mfdir)):
         if value:
             cmd += [option, value]

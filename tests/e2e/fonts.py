@@ -27,7 +27,9 @@ package, else the first by path; --summary lists such names.
 chosen to cover the features that matter: seac composites (Adobe Courier,
 Bitstream Charter, Utopia), Flex and an early font matrix (the AMS Computer
 Modern fonts), contours that turn back on themselves (cmss10), composites
-built from many glyphs (t1xtt), symbol and pi fonts. --all lists every font
+built from many glyphs (t1xtt), symbol and pi fonts, fonts without an AFM,
+and, where texlive-fonts-extra is installed, one font of each special case
+that its fonts brought up. --all lists every font
 with an AFM of every set; --sets the fonts of the sets named. Names are the
 file's base name; where two font programs share one, the name of each gets
 its folder in front (mdput/md-utrma).
@@ -60,6 +62,20 @@ CI_SAMPLE = [
     "usyr", "uzdr",                 # URW Symbol and Dingbats in TeX Live's naming
     "marvosym", "wasy10", "rsfs10", # pi fonts, script capitals
     "logo10",                       # the METAFONT logo
+    # Without an AFM (afmgen makes it): Adobe Courier Italic with seac, the
+    # euro symbols, a narrowed Helvetica.
+    "pcri8a", "feymr10", "uhvr8a-105",
+    # texlive-fonts-extra, when it is installed (tools/test.sh --full):
+    "AnonymousPro-Regular",         # a font matrix of 1/2048
+    "Baskervaldx-Reg",              # alternative glyph names (asciicircum, f_f)
+    "jkpkmsc", "jkplmsc8a",         # AFM lines kurvo cannot use: kerns of glyphs it lacks, the amount -'0
+    "DejaVuSansMono",               # IsFixedPitch true in the AFM, false in the font
+    "GoudyIn",                      # glyphs of more than 4095 points
+    "Carrickc", "fourier-mex", "fourier-orns", "ztm-Med",  # kerns, widths, points of 4096 and more
+    "LibertineI-5nu", "plimsoll",   # one glyph outside the standard set: its own encoding
+    "smfr10",                       # AFM lines of 3,482 characters (afm2tfm reads 1,023)
+    "Erewhon-BoldSlanted",          # an AFM that encodes no glyph: the /Encoding's codes
+    "ESSTIX15",                     # .notdef wider in the font than in the AFM
 ]
 
 Font = collections.namedtuple("Font", "name set font afm")
@@ -128,7 +144,9 @@ class Corpus:
         return [f for f in self.fonts if f.set in sets and bool(f.afm) == with_afm]
 
     def ci_sample(self):
-        by_name = {f.name: f for f in self.fonts if f.afm and f.set != "urw"}
+        """The URW fonts and those of CI_SAMPLE that are installed, with or
+        without an AFM."""
+        by_name = {f.name: f for f in self.fonts if f.set != "urw"}
         return self.select(["urw"]) + [by_name[n] for n in CI_SAMPLE if n in by_name]
 
     def summary(self):
@@ -210,16 +228,14 @@ def add_selection_arguments(p, without_afm=True):
                    % ",".join(SETS))
     if without_afm:
         p.add_argument("--without-afm", action="store_true",
-                       help="the fonts that have no AFM file (not with --ci)")
+                       help="the fonts that have no AFM file")
 
 
 def selected(corpus, a, default_ci=True):
     """The fonts that the options of add_selection_arguments choose."""
     without_afm = getattr(a, "without_afm", False)
     if a.ci or (default_ci and not a.all and not a.sets):
-        if without_afm:
-            raise SystemExit("--without-afm: the CI sample has only fonts with an AFM")
-        return corpus.ci_sample()
+        return [f for f in corpus.ci_sample() if not without_afm or not f.afm]
     return corpus.select(a.sets or SETS, with_afm=not without_afm)
 
 

@@ -188,6 +188,11 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     t1 = rasters.load_type1(font)
     glyph_set = t1.getGlyphSet()
     codes = unique_codes(afm_chars(afm))
+    # An AFM that encodes no glyph: kurvofont took the codes of the font
+    # program's /Encoding, as its configuration shows (and afm2tfm got them).
+    road_codes = not codes
+    if road_codes:
+        codes = unique_codes(afm_chars(os.path.join(kit, name + ".cfg")))
     codes = {c: n for c, n in codes.items() if n in glyph_set}
     encoded = sorted(set(codes.values()))
     kurvo = gf_rasters(kit, name, codes)
@@ -255,6 +260,8 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # afm2tfm read the .aft of tfmprep, or with the AFM's own codes the AFM's copy.
     aft = os.path.join(kit, name + ".aft")
     aft_codes = single_codes(afm_chars(aft if os.path.exists(aft) else os.path.join(kit, name + ".afm")))
+    if road_codes and not os.path.exists(aft):
+        aft_codes = codes
     compared, differ = 0, []
     for code, glyph in codes.items():
         if code in mf_w and code in afm_w and aft_codes.get(code) == glyph:
