@@ -174,6 +174,16 @@ class Bench:
         out = os.path.join(self.work, "urw")
         for sub in ("cat", "t1disasm", "kit"):
             os.makedirs(os.path.join(out, sub), exist_ok=True)
+        # The fixed cost of a process: the three programs on a font of one
+        # glyph, a run that ends as a real one does (the usage text ends
+        # through the fatal path, whose first exception in a static program
+        # costs more than the start itself).
+        os.makedirs(os.path.join(out, "tiny"), exist_ok=True)
+        tiny = os.path.join(out, "tiny", "tiny")
+        done = subprocess.run([self.args.fontbuilder, "--glyphs", "1", "--subrs", "4", "--kerns", "0", tiny],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            sys.exit("bench: %s failed: %s" % (self.args.fontbuilder, done.stderr))
         cat, disasm, kit, start = [], [], [], []
         for src in fonts:
             base = os.path.basename(src)[:-3]
@@ -182,11 +192,11 @@ class Bench:
             listing = os.path.join(out, "t1disasm", base + ".txt")
             disasm.append(Command(("t1disasm", base), ["t1disasm", src, listing], output=listing))
             kit += self.pipeline_commands(src, afm, self.text_configuration(afm), os.path.join(out, "kit"), base)
-            for name in ("unclasp", "glyfop", "kurvo"):
-                start.append(Command((name, base), [self.program(name)], stderr="/dev/null"))
+            start += self.pipeline_commands(tiny + ".t1", tiny + ".afm", tiny + ".cfg", os.path.join(out, "tiny"),
+                                            base)
         self.fonts = [os.path.basename(f)[:-3] for f in fonts]
         self.font_bytes = {os.path.basename(f)[:-3]: os.path.getsize(f) for f in fonts}
-        jobs = {"cat": (cat, 0), "t1disasm": (disasm, 0), "pipeline": (kit, 0), "start": (start, 1)}
+        jobs = {"cat": (cat, 0), "t1disasm": (disasm, 0), "pipeline": (kit, 0), "start": (start, 0)}
         print("Real fonts: %d fonts, %d runs" % (len(fonts), self.args.runs), file=sys.stderr)
         self.real_jobs = jobs
         self.real = self.measure(jobs, self.args.runs)
@@ -430,7 +440,7 @@ class Report:
                 ("glyfop", "pipeline", "glyfop"),
                 ("kurvo", "pipeline", "kurvo"),
                 ("pipeline (unclasp+glyfop+kurvo)", "pipeline", None),
-                ("start-up only, 3 programs x 35", "start", None)]:
+                ("one-glyph font, 3 programs x 35", "start", None)]:
             t = totals(job, program)
             figures[title] = t
             rows.append([title,
@@ -453,8 +463,8 @@ class Report:
                  % (wall_ratio, min(wall_ratios), max(wall_ratios), cpu_ratio, min(cpu_ratios), max(cpu_ratios),
                     GOAL_RATIO))
         cat = figures["cat (reading floor)"]
-        start = figures["start-up only, 3 programs x 35"]
-        self.out("pipeline / cat: wall %.1f; start-up alone is %.0f%% of the pipeline's wall time"
+        start = figures["one-glyph font, 3 programs x 35"]
+        self.out("pipeline / cat: wall %.1f; the one-glyph font's runs (start-up) are %.0f%% of the pipeline's wall time"
                  % (statistics.median(p[0] / c[0] for p, c in zip(pipe, cat)),
                     100 * statistics.median(s[0] / p[0] for s, p in zip(start, pipe))))
         self.out()
