@@ -88,14 +88,14 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             // their pictures: a survey of those composites comes first.
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
-            const PartCodes parts = survey_parts(ps, configuration, metrics.glyphs, program.subroutines);
+            const CompositeParts parts = survey_parts(ps, configuration, metrics.glyphs, program.subroutines);
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
 
             CharstringInterpreter interpreter(program.subroutines);
             MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
-            const GlyphPass::End first = pass.run(false, parts);
+            const GlyphPass::End first = pass.run(false, parts.codes);
             if (!first.at_end_token)
                 ps.fail("! The font program " + ps_input.name + " ends inside its glyph programs");
             refuse_foreign_afm(pass.widths(), afm.name, ps_input.name, metrics.font, program);

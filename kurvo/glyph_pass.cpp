@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "program_stop.h"
 #include "standard_encoding.h"
@@ -13,19 +14,24 @@ using charstrings::CharstringInterpreter;
 
 namespace {
 
-// Notes the codes of the parts that composites name.
+// Notes the parts that composites name, and each composite's seac by the
+// standard code of its own name.
 class PartCollector : public charstrings::GlyphWriter {
 public:
-    PartCodes codes;
+    CompositeParts parts;
+    std::map<int16_t, CompositePart> composites;  // every composite run, by its code
+    int16_t composite_code = -1;                  // the code of the composite being run
 
     void move_to(charstrings::Point) override {}
     void line_to(charstrings::Point) override {}
     void curve_to(charstrings::Point, charstrings::Point, charstrings::Point, charstrings::Point) override {}
     void close_path() override {}
     void end_glyph() override {}
-    void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point) override {
+    void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) override {
         for (const int16_t code : {base_code, accent_code})
-            if (code >= 0 && code < static_cast<int16_t>(codes.size())) codes.set(static_cast<std::size_t>(code));
+            if (code >= 0 && code < static_cast<int16_t>(parts.codes.size()))
+                parts.codes.set(static_cast<std::size_t>(code));
+        if (composite_code >= 0) composites[composite_code] = CompositePart{base_code, accent_code, accent_offset};
     }
 };
 
@@ -45,42 +51,63 @@ void skip_glyph_program(charstrings::LineScanner& ps) {
 
 }  // namespace
 
-PartCodes survey_parts(charstrings::LineScanner& ps, const Configuration& configuration, const GlyphList& glyphs,
-                       const charstrings::Subroutines& subroutines) {
+CompositeParts survey_parts(charstrings::LineScanner& ps, const Configuration& configuration,
+                            const GlyphList& glyphs, const charstrings::Subroutines& subroutines) {
     // The composites that the second pass converts.
     auto converts = [&](std::string_view name) {
         if (configuration.is_ignored(name)) return false;
         const GlyphRecord* record = glyphs.find(name);
         return record != nullptr && record->tex_code != -1;
     };
+    const std::size_t start = ps.position();
+    PartCodes composite_codes;  // the codes of the font's composites
+    PartCodes wanted;           // of the composites that are parts of those run so far
     CharstringInterpreter surveyor(subroutines);
     PartCollector collector;
     try {
         // Composites are the glyphs whose name line holds "seac": only such
         // lines that begin with a glyph name are read, and the glyphs that
         // follow them are taken as long as they are composites too. In
-        // glyph programs "a" is the rarest letter of "seac".
-        while (ps.read_line_holding("seac", 2)) {
-            if (ps.scan_char() != '/') continue;
-            CharstringInterpreter::Stop stop = surveyor.run(ps);
-            while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps)) {
-                surveyor.end_unended_glyph();
-                if (converts(stop.glyph_name))
-                    surveyor.begin_glyph(collector);
-                else
-                    skip_glyph_program(ps);
-                stop = surveyor.run(ps);
+        // glyph programs "a" is the rarest letter of "seac". A first round
+        // runs the composites that are characters; each further round those
+        // that the earlier ones use as parts and no round ran yet.
+        for (bool first_round = true;; first_round = false) {
+            PartCodes run_now;
+            if (!first_round) {
+                run_now = collector.parts.codes & composite_codes & ~wanted;
+                if (run_now.none()) break;
+                wanted |= run_now;
+                ps.drop_rest_of_line();
+                ps.seek(start);
             }
-            surveyor.end_unended_glyph();
-            if (stop.boundary == CharstringInterpreter::Boundary::kEnd) break;
-            ps.drop_rest_of_line();
+            while (ps.read_line_holding("seac", 2)) {
+                if (ps.scan_char() != '/') continue;
+                CharstringInterpreter::Stop stop = surveyor.run(ps);
+                while (stop.boundary == CharstringInterpreter::Boundary::kGlyphName && is_composite_line(ps)) {
+                    surveyor.end_unended_glyph();
+                    const int16_t code = charstrings::standard_code(stop.glyph_name);
+                    if (code >= 0) composite_codes.set(static_cast<std::size_t>(code));
+                    if (first_round ? converts(stop.glyph_name) : code >= 0 && run_now[static_cast<std::size_t>(code)]) {
+                        collector.composite_code = code;
+                        surveyor.begin_glyph(collector);
+                    } else {
+                        skip_glyph_program(ps);
+                    }
+                    stop = surveyor.run(ps);
+                }
+                surveyor.end_unended_glyph();
+                if (stop.boundary == CharstringInterpreter::Boundary::kEnd) break;
+                ps.drop_rest_of_line();
+            }
         }
     } catch (const ProgramStop&) {
         // A composite that cannot run alone stops the second pass with its
         // message; until then every glyph keeps its picture.
-        return PartCodes().set();
+        return CompositeParts{PartCodes().set(), {}};
     }
-    return collector.codes;
+    for (const auto& [code, composite] : collector.composites)
+        if (collector.parts.codes[static_cast<std::size_t>(code)]) collector.parts.composites[code] = composite;
+    return collector.parts;
 }
 
 GlyphPass::End GlyphPass::run(bool composite_pass, const PartCodes& parts) {

@@ -21,6 +21,8 @@ namespace kurvo {
 // pass, ask for a second pass; glyphs without a record or TeX code do not.
 // A glyph that a composite of the second pass uses is drawn in the first
 // pass in any case: as a part only, when it is no character of the font.
+// A composite that another one uses is not: the writer writes the other one
+// with its parts.
 // The widths of the converted glyphs in the AFM against those that hsbw or
 // sbw give them in the font program. An AFM of another font has most of
 // them wrong; rounding aside, the AFM of the font itself has them right.
@@ -39,11 +41,13 @@ struct WidthComparison {
     bool mostly_different() const { return compared >= kFewestJudged && 2 * differing > compared; }
 };
 
-// The standard codes of the parts of the composites that the second pass
-// converts: those composites are run from the scanner's position, with an
-// interpreter of their own, and nothing is written.
-PartCodes survey_parts(charstrings::LineScanner& ps, const Configuration& configuration, const GlyphList& glyphs,
-                       const charstrings::Subroutines& subroutines);
+// The parts of the composites that the second pass converts: those
+// composites are run from the scanner's position, with an interpreter of
+// their own, and nothing is written. A part that is a composite itself
+// (cm-unicode's uni037E is semicolon and space, semicolon comma and period)
+// is run as well, and its parts count too.
+CompositeParts survey_parts(charstrings::LineScanner& ps, const Configuration& configuration,
+                            const GlyphList& glyphs, const charstrings::Subroutines& subroutines);
 
 class GlyphPass {
 public:

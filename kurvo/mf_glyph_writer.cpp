@@ -170,14 +170,51 @@ void MfGlyphWriter::end_glyph() {
 // The points drawn before seac are defined, but the composite is the seac
 // call alone: its path text is not written.
 void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) {
-    accent_offset = in_units(accent_offset);
-    char xs[64], ys[64];
-    format_mf_number(accent_offset.x, xs, sizeof xs);
-    format_mf_number(accent_offset.y, ys, sizeof ys);
     write_pending_text();
-    std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
+    if (composite_parts_.count(base_code) == 0 && composite_parts_.count(accent_code) == 0) {
+        accent_offset = in_units(accent_offset);
+        char xs[64], ys[64];
+        format_mf_number(accent_offset.x, xs, sizeof xs);
+        format_mf_number(accent_offset.y, ys, sizeof ys);
+        std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
+    } else {
+        // Built on a composite: the seac of the first two of all its parts,
+        // then one seacpart per further part. The base's first part stands
+        // at the origin.
+        std::vector<PlacedPart> parts;
+        PartCodes within;
+        add_parts(base_code, charstrings::Point{0, 0}, within, parts);
+        add_parts(accent_code, accent_offset, within, parts);
+        for (std::size_t k = 1; k < parts.size(); ++k) {
+            const charstrings::Point offset = in_units(parts[k].offset);
+            char xs[64], ys[64];
+            format_mf_number(offset.x, xs, sizeof xs);
+            format_mf_number(offset.y, ys, sizeof ys);
+            if (k == 1)
+                std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", parts[1].code, parts[0].code, xs, ys);
+            else
+                std::fprintf(mf_.stream(), "seacpart(%d,%s,%s)\n", parts[k].code, xs, ys);
+        }
+    }
     std::fputs("endchar;\n", mf_.stream());
     mf_.check();
+}
+
+void MfGlyphWriter::add_parts(int16_t code, charstrings::Point offset, PartCodes& within,
+                              std::vector<PlacedPart>& parts) const {
+    // A composite built of itself stays one part there: METAFONT then
+    // names its code as a part without a picture.
+    const auto composite = composite_parts_.find(code);
+    if (composite == composite_parts_.end() || within[static_cast<std::size_t>(code)]) {
+        parts.push_back(PlacedPart{code, offset});
+        return;
+    }
+    within.set(static_cast<std::size_t>(code));
+    add_parts(composite->second.base_code, offset, within, parts);
+    const charstrings::Point accent{offset.x + composite->second.accent_offset.x,
+                                    offset.y + composite->second.accent_offset.y};
+    add_parts(composite->second.accent_code, accent, within, parts);
+    within.reset(static_cast<std::size_t>(code));
 }
 
 }  // namespace kurvo

@@ -10,7 +10,9 @@
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string_view>
+#include <vector>
 
 #include "afm_reader.h"
 #include "checked_streams.h"
@@ -23,18 +25,34 @@ namespace kurvo {
 // Standard-encoding codes, of the glyphs that composites use as their parts.
 using PartCodes = std::bitset<256>;
 
+// A composite that another composite uses as its base or accent.
+struct CompositePart {
+    int16_t base_code;
+    int16_t accent_code;
+    charstrings::Point accent_offset;  // in the glyph programs' units
+};
+
+// What the composites of a font use: the codes of their parts, and those
+// parts that are composites themselves, by code.
+struct CompositeParts {
+    PartCodes codes;
+    std::map<int16_t, CompositePart> composites;
+};
+
 class MfGlyphWriter : public charstrings::GlyphWriter {
 public:
     // The text of a glyph is put together in memory and goes to the file
     // when the glyph ends; what the writer still holds when it goes away (a
     // run stopped inside a glyph) is written then.
     // `units` converts the glyph programs' coordinates to the file's unit;
-    // the glyphs at the standard codes `parts` keep their pictures.
+    // the glyphs at the standard codes `parts.codes` keep their pictures,
+    // and a composite built on one of `parts.composites` is written with
+    // that composite's own parts.
     // Each glyph's text goes to `mf` when the glyph ends, and a failed write
     // stops the run then.
     MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
-                  PartCodes parts = PartCodes().set())
-        : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts) {}
+                  CompositeParts parts = CompositeParts{PartCodes().set(), {}})
+        : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts.codes), composite_parts_(parts.composites) {}
     ~MfGlyphWriter() override {
         if (!glyph_text_.empty()) std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     }
@@ -67,6 +85,13 @@ private:
     // glyph's points; beyond the names METAFONT reads (a subscript is a
     // constant below 4096) the coordinates themselves.
     void path_point(std::string_view before, bool control, charstrings::Point at, std::string_view after);
+    struct PlacedPart {
+        int16_t code;
+        charstrings::Point offset;
+    };
+    // The glyph at `code`, or the parts it is built of, moved by `offset`;
+    // `within` holds the composites being taken apart.
+    void add_parts(int16_t code, charstrings::Point offset, PartCodes& within, std::vector<PlacedPart>& parts) const;
     static constexpr int kMaxPointName = 4095;
 
     // A point of the glyph program in the file's unit.
@@ -81,6 +106,7 @@ private:
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
     TextBuffer path_text_;   // its path statements, which follow all its points
     PartCodes parts_;
+    std::map<int16_t, CompositePart> composite_parts_;
     int16_t picture_index_ = -1;  // -1: the glyph keeps no picture
     bool part_ = false;           // the glyph is a part only
     bool first_glyph_ = true;

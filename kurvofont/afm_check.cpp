@@ -194,13 +194,21 @@ Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
         // afm2tfm's count takes in a CR before the LF.
         std::string_view line(text.data() + start, end - start);
         const std::vector<std::string_view> words = words_of(line);
-        if (line.size() <= kAfm2tfmLongestLine || words.empty() || words[0] != "C") {
+        const bool text_line = !words.empty() && (words[0] == "Notice" || words[0] == "Comment");
+        if (line.size() <= kAfm2tfmLongestLine || words.empty() || (words[0] != "C" && !text_line)) {
             input.text.append(text, start, next - start);
             start = next;
             continue;
         }
         const bool cr = line.back() == '\r';
         if (cr) line.remove_suffix(1);
+        if (text_line) {
+            input.text.append(line.substr(0, kAfm2tfmLongestLine - (cr ? 1 : 0)));
+            input.text.append(text, start + line.size(), next - start - line.size());
+            input.cut_text_lines.push_back(number);
+            start = next;
+            continue;
+        }
         const std::vector<Item> items = ligature_items(line);
         std::size_t kept = items.size();
         std::size_t length = line.size() + (cr ? 1 : 0);
@@ -225,11 +233,15 @@ Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
 
 std::string afm2tfm_lines_log(const Afm2tfmInput& input, const std::string& file) {
     std::string text = "afm2tfm reads lines of at most " + std::to_string(kAfm2tfmLongestLine) +
-                       " characters; in its copy of " + file +
-                       " these C lines leave out their last ligatures (the TFM from METAFONT keeps them):\n";
+                       " characters; in its copy of " + file + ":\n";
+    if (!input.shortened.empty())
+        text += "these C lines leave out their last ligatures (the TFM from METAFONT keeps them):\n";
     for (const ShortenedLine& line : input.shortened)
         text += "line " + std::to_string(line.number) + ": glyph " + line.glyph + ", " + std::to_string(line.left_out) +
                 " of its " + std::to_string(line.ligatures) + " ligatures left out\n";
+    if (!input.cut_text_lines.empty())
+        text += "these Notice and Comment lines are cut to fit (no TFM holds them):\n";
+    for (const std::size_t number : input.cut_text_lines) text += "line " + std::to_string(number) + "\n";
     return text;
 }
 

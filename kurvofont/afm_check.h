@@ -38,10 +38,12 @@ std::string afm_check_log(const CheckedAfm& checked, const std::string& afm_path
 std::string afm_check_note(const CheckedAfm& checked, const std::string& log_path);
 
 // afm2tfm stops at a line of more than 1,023 characters (semaphor's digits
-// list a ligature for every letter: lines of 3,482). The copy that afm2tfm
-// reads keeps every line; a "C" line that is longer leaves out as many of
-// its last ligatures ("L next result ;") as it takes to fit. METAFONT's TFM,
-// from kurvo, keeps them all.
+// list a ligature for every letter: lines of 3,482; afmgen copies a font's
+// /Notice, Coelacanth's of 4,434). The copy that afm2tfm reads keeps every
+// line; a "C" line that is longer leaves out as many of its last ligatures
+// ("L next result ;") as it takes to fit, and a Notice or Comment line,
+// which no TFM holds, is cut to fit. METAFONT's TFM, from kurvo, keeps every
+// ligature.
 constexpr std::size_t kAfm2tfmLongestLine = 1023;
 
 struct ShortenedLine {
@@ -54,11 +56,13 @@ struct ShortenedLine {
 struct Afm2tfmInput {
     std::string text;
     std::vector<ShortenedLine> shortened;
+    std::vector<std::size_t> cut_text_lines;  // the numbers of the Notice and Comment lines cut
 };
 
 Afm2tfmInput fit_afm2tfm_lines(const std::string& text);
 
-// The log of the shortened lines of `file`, and the console line about them.
+// The log of the shortened and cut lines of `file`, and the console line
+// about the ligatures left out.
 std::string afm2tfm_lines_log(const Afm2tfmInput& input, const std::string& file);
 std::string afm2tfm_lines_note(const Afm2tfmInput& input, const std::string& file, const std::string& log_path);
 

@@ -173,6 +173,7 @@ private:
     std::optional<ConfigurationChoice> choice_;  // when kurvofont chose
     bool runs_tfmprep_ = false;  // else afm2tfm reads the AFM's own codes
     bool codes_from_font_program_ = false;  // the AFM encodes no glyph: the /Encoding's codes
+    bool codes_from_configuration_ = false;  // nor does the /Encoding: afm2tfm gets the configuration's
     AfmCharacters afm_characters_;
     std::string afm_text_;
     TfmprepChoice tfmprep_{'G', std::nullopt};
@@ -324,16 +325,19 @@ void Road::write_afm_copy() {
 // The file afm2tfm reads in place of `metrics`: the same, or a copy of it
 // with the codes the configuration took from the font program (an AFM that
 // encodes no glyph gives afm2tfm none), and whose overlong lines are
-// shortened (the user hears so, the log says which).
+// shortened (the user hears of lost ligatures; the log says which lines).
 std::string Road::afm2tfm_input(const std::string& metrics) {
     const std::string text = read_file(work_->file(metrics), metrics);
-    const Afm2tfmInput input =
-        fit_afm2tfm_lines(codes_from_font_program_ ? with_character_codes(text, afm_characters_) : text);
+    const Afm2tfmInput input = fit_afm2tfm_lines(
+        codes_from_font_program_    ? with_character_codes(text, afm_characters_)
+        : codes_from_configuration_ ? with_character_codes(text, read_afm_characters(configuration_text_))
+                                    : text);
     if (input.text == text) return metrics;
     const std::string copy = name_ + "-afm2tfm.afm";
     write_file(work_->file(copy), input.text, "afm2tfm's copy of " + metrics);
-    if (!input.shortened.empty()) {
+    if (!input.shortened.empty() || !input.cut_text_lines.empty())
         write_file(work_->log("afm2tfm-lines"), afm2tfm_lines_log(input, metrics), "the log of afm2tfm's lines");
+    if (!input.shortened.empty()) {
         std::fputs(
             (afm2tfm_lines_note(input, metrics, shown_path(final_log_path(output_, "afm2tfm-lines"))) + "\n").c_str(),
             out_);
@@ -375,6 +379,14 @@ void Road::convert() {
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
         configuration_about_ = config_;
+        // tfmprep moves glyphs from their AFM codes; an AFM that gives none
+        // (a font whose /Encoding is all .notdef, Chivo's) leaves afm2tfm
+        // no character. afm2tfm then reads the AFM with the configuration's
+        // codes, so that both TFM files hold the same glyph at a code.
+        if (has_no_codes(afm_characters_) && !options_.no_metrics && options_.tfmprep == TfmprepBuild::Auto) {
+            codes_from_configuration_ = true;
+            runs_tfmprep_ = false;
+        }
     }
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
@@ -426,7 +438,9 @@ void Road::convert() {
          });
 
     if (!runs_tfmprep_ && step_count_ + (options_.no_metrics ? 0 : 1) < step_total_)
-        skip_step("tfmprep", "the font keeps its own encoding, and afm2tfm reads its AFM");
+        skip_step("tfmprep", codes_from_configuration_
+                                 ? "the AFM gives no glyph a code, and afm2tfm reads it with the configuration's codes"
+                                 : "the font keeps its own encoding, and afm2tfm reads its AFM");
     if (runs_tfmprep_) {
         std::string about = name_ + ".afm";
         if (tfmprep_.grave_code)
@@ -474,6 +488,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +
                                                 (runs_tfmprep_                ? ""
                                                  : codes_from_font_program_ ? " in the codes of the font's /Encoding"
+                                                 : codes_from_configuration_ ? " in the configuration's codes"
                                                                             : " in the AFM's codes") +
                                                 " (afm2tfm)"});
     std::string text = "kurvofont: done. In " + output_ + ":\n";

@@ -9,13 +9,17 @@ the checks take the codes and names from that one.
 1. Runs the whole road with kurvofont (a configuration made from the AFM's
    own codes, ljfour at mag 2 = 1200 dpi): unclasp, glyfop, kurvo, mf,
    gftopk, afm2tfm (on the AFM; with another configuration tfmprep's .aft).
-   Every step must succeed.
+   Every step must succeed. When neither the AFM nor the font program's
+   /Encoding gives a glyph a code, the road takes kurvofont's own choice of
+   configuration instead, and the codes of that configuration.
 2. Glyph shapes: for every converted glyph, intersection over union (IoU) of
    the black pixels of mf's raster of kurvo's output against FreeType's
    unhinted monochrome rendering of the original font. The reference is the
    same figure for the glyph's exact outline (from fontTools' pen) written
    straight into METAFONT. The font fails when its median is more than 0.01
    below the reference's, or a glyph more than 0.10 below its reference.
+   FreeType draws no composite built on a composite: such a glyph is
+   compared with the reference's raster itself.
 3. Metrics: every character that both TFM files (mf's, afm2tfm's) hold at the
    same code for the same glyph has the same width within 0.1 %.
 
@@ -43,6 +47,7 @@ MEDIAN_MARGIN = 0.01
 GLYPH_MARGIN = 0.10
 WIDTH_TOLERANCE = 0.001
 # What kurvo and kurvofont say when a font's AFM belongs to another font.
+NO_CODES_MESSAGE = "the configuration afm places every glyph at its code, but neither"
 MISMATCH_MESSAGES = ["! PS en AFM do not match", "matches none of the glyphs of the font program",
                      "does not belong to the font program"]
 
@@ -119,7 +124,7 @@ def find_driver(given, bindir):
 
 def run_road(driver, font, afm, config, name, outdir, bindir, mfdir, metrics):
     """kurvofont at ljfour, mag 2; returns the finished process."""
-    cmd = [driver, "-q", "-c", config, "--mag", "2", "-o", outdir, "-n", name] + CURL
+    cmd = [driver, "-q"] + (["-c", config] if config else []) + ["--mag", "2", "-o", outdir, "-n", name] + CURL
     if not metrics:
         cmd.append("--no-metrics")
     if bindir:
@@ -170,6 +175,11 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     name = result["font"].replace(".", "-")
     kit = os.path.join(work, "kit")
     proc = run_road(driver, font, afm, "afm", name, kit, bindir, mfdir, True)
+    if proc.returncode != 0 and NO_CODES_MESSAGE in proc.stderr:
+        # Neither the AFM nor the font program's /Encoding gives a glyph a
+        # code: kurvofont's own choice of configuration, as a user runs it.
+        result["configuration"] = "kurvofont's choice"
+        proc = run_road(driver, font, afm, None, name, kit, bindir, mfdir, True)
     if proc.returncode != 0:
         result["failure"] = (proc.stderr or proc.stdout).strip()
         if any(m in result["failure"] for m in MISMATCH_MESSAGES):
@@ -221,9 +231,14 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     refdir = os.path.join(work, "reference")
     os.makedirs(refdir, exist_ok=True)
     ref = rasters.reference_rasters(t1, names, refdir)
-    ft = rasters.freetype_rasters(font, names)
+    # FreeType draws no composite built on a composite: such glyphs have no
+    # oracle and are counted apart.
+    unrendered = []
+    ft = rasters.freetype_rasters(font, names, refused=unrendered)
     rows = []
     for n in names:
+        if n in unrendered:
+            continue
         k = rasters.iou(kurvo.get(n), ft.get(n))
         r = rasters.iou(ref.get(n), ft.get(n))
         rows.append((k - r, n, k, r))
@@ -248,6 +263,14 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
         "median %.3f (reference %.3f)%s" % (
             result["font"], len(encoded), med_k, med_r, len(rows), all_k, all_r,
             "" if median_ok else "  FAIL: median too low"))
+    if unrendered:
+        # Compared with the exact outline's raster instead.
+        against_reference = [(n, rasters.iou(kurvo.get(n), ref.get(n))) for n in unrendered]
+        result["unrendered"] = [(n, round(k, 3)) for n, k in against_reference]
+        bad_glyphs += [(n, k, 1.0) for n, k in against_reference if k < 1.0 - GLYPH_MARGIN]
+        result["bad_glyphs"] = [(n, round(k, 3), round(r, 3)) for n, k, r in bad_glyphs]
+        out("    FreeType draws no composite built on a composite; against the exact outline: " + ", ".join(
+            "%s %.3f" % g for g in against_reference[:12]))
     out("    worst: " + ", ".join("%s %.3f (ref %.3f)" % (n, k, r) for _, n, k, r in rows[:5]))
     if bad_glyphs:
         out("    FAIL: %d glyph%s more than %.2f below the reference: %s" % (

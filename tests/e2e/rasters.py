@@ -168,8 +168,10 @@ def reference_rasters(font, names, workdir, dpi=1200):
     return result
 
 
-def freetype_rasters(font_path, names, dpi=1200):
-    """{glyph name: Raster} of FreeType's unhinted monochrome rendering."""
+def freetype_rasters(font_path, names, dpi=1200, refused=None):
+    """{glyph name: Raster} of FreeType's unhinted monochrome rendering. The
+    names of glyphs FreeType refuses to load (a composite built on a
+    composite) go to the list `refused` when one is given, else it raises."""
     import freetype
     face = freetype.Face(font_path)
     # One font unit per pixel at 1000 ppem, then scaled exactly by the
@@ -187,7 +189,13 @@ def freetype_rasters(font_path, names, dpi=1200):
         index = face.get_name_index(name.encode("latin-1"))
         if index == 0 and name != ".notdef":
             continue
-        face.load_glyph(index, flags)
+        try:
+            face.load_glyph(index, flags)
+        except freetype.FT_Exception:
+            if refused is None:
+                raise
+            refused.append(name)
+            continue
         bitmap = face.glyph.bitmap
         rows, width, pitch = bitmap.rows, bitmap.width, bitmap.pitch
         if rows == 0 or width == 0:

@@ -177,6 +177,74 @@ TEST(KurvoLargeNumbers, ReachMetafontWhole) {
     }
 }
 
+// cm-unicode's uni037E is the composite of semicolon, itself the composite
+// of comma and period, and a space: the outer composite is written with the
+// parts of the inner one, whether or not the inner one is a character.
+TEST(KurvoNestedComposites, AreDrawnFromThePartsOfTheirParts) {
+    const std::string box = " rmoveto 100 0 rlineto 0 100 rlineto -100 0 rlineto closepath endchar } ND\n";
+    const std::string ps =
+        "/FontInfo 1 dict dup begin\nend readonly def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+        "2 index /CharStrings 6 dict dup begin\n"
+        "/uni037E { 0 300 hsbw 0 150 500 59 194 seac } ND\n"
+        "/comma { 0 300 hsbw 50 0" + box + "/period { 0 300 hsbw 50 0" + box +
+        "/semicolon { 0 300 hsbw 0 0 300 44 46 seac } ND\n"
+        "/acute { 0 300 hsbw 0 0" + box + "end\n";
+    const std::string afm =
+        "FontName Nested\nC 44 ; WX 300 ; N comma ; B 50 0 150 100 ;\n"
+        "C 46 ; WX 300 ; N period ; B 50 0 150 100 ;\nC 59 ; WX 300 ; N semicolon ; B 50 0 150 400 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 0 0 100 100 ;\nC -1 ; WX 300 ; N uni037E ; B 50 0 250 600 ;\n";
+    struct Case {
+        const char* cfg;
+        const char* parts;  // the beginpart blocks, in file order
+    };
+    for (const Case& c : {Case{"C 1 ; N uni037E ;\n", "comma period acute "},
+                          Case{"C 1 ; N uni037E ;\nC 59 ; N semicolon ;\nC 44 ; N comma ;\n", "period acute "}}) {
+        Scratch scratch;
+        scratch.write("n.ps", ps);
+        scratch.write("n.afm", afm);
+        scratch.write("n.cfg", c.cfg);
+        RunResult k = run_program("kurvo", {"n"}, "", scratch.dir());
+        ASSERT_EQ(k.status, 0) << k.err;
+        const std::string mf = scratch.read("n.mf");
+        EXPECT_NE(mf.find("\"uni037E\";\nseac(46,44,0,300)\nseacpart(194,150,500)\nendchar;\n"), std::string::npos)
+            << c.cfg << mf;
+        std::string parts;
+        for (std::size_t at = mf.find("beginpart; % "); at != std::string::npos; at = mf.find("beginpart; % ", at + 1))
+            parts += mf.substr(at + 13, mf.find('\n', at) - at - 13) + " ";
+        EXPECT_EQ(parts, c.parts) << mf;
+        RunResult run = run_program("/usr/bin/env",
+                                    {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
+                                     "\\mode=ljfour; mag=2; batchmode; input n"},
+                                    "", scratch.dir());
+        const std::string log = scratch.read("n.log");
+        EXPECT_EQ(run.status, 0) << log;
+        EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+        std::map<int, Character> gf = read_gf("n.1200gf", scratch.dir());
+        auto black = [](const Character& ch, double x, double y) {
+            return ch.black(static_cast<int>(std::floor(x * 10 * 1200 / 72.27 / 1000)),
+                            static_cast<int>(std::floor(y * 10 * 1200 / 72.27 / 1000)));
+        };
+        // comma at the origin, period 300 up, acute at (150, 500).
+        for (auto [x, y] : {std::pair{100, 50}, std::pair{100, 350}, std::pair{200, 550}})
+            EXPECT_TRUE(black(gf[1], x, y)) << c.cfg << x << "," << y;
+        for (auto [x, y] : {std::pair{100, 200}, std::pair{200, 450}, std::pair{50, 550}})
+            EXPECT_FALSE(black(gf[1], x, y)) << c.cfg << x << "," << y;
+    }
+
+    // A composite built of itself: its code is the part METAFONT has no
+    // picture for.
+    Scratch scratch;
+    std::string loop = ps;  // semicolon of semicolon and period
+    loop.replace(loop.find("0 0 300 44 46"), 13, "0 0 300 59 46");
+    scratch.write("n.ps", loop);
+    scratch.write("n.afm", afm);
+    scratch.write("n.cfg", "C 1 ; N uni037E ;\n");
+    ASSERT_EQ(run_program("kurvo", {"n"}, "", scratch.dir()).status, 0);
+    EXPECT_NE(scratch.read("n.mf").find("\"uni037E\";\nseac(46,59,0,300)\nseacpart(194,150,500)\nendchar;\n"),
+              std::string::npos)
+        << scratch.read("n.mf");
+}
+
 TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
     Scratch scratch;
     for (const char* ext : {".ps", ".afm", ".cfg"})

@@ -602,6 +602,30 @@ TEST_F(KurvofontCommandLine, TheAfmConfigurationRefusesAFontWhoseEncodingGivesNo
     EXPECT_FALSE(scratch_.exists("out/uncoded.mf"));
 }
 
+TEST_F(KurvofontCommandLine, ATextConfigurationGivesAfm2tfmItsCodesWhenNeitherAfmNorEncodingHasAny) {
+    // tfmprep's .aft of such an AFM would hold no code, and afm2tfm stop
+    // with "! no Adobe characters".
+    fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
+    for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
+    scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
+    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const Finished r =
+        run_kurvofont(Launch{{"-o", "out", "-c", "textext", "uncoded.pfb"}, scratch_.dir(), path, -1});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("] tfmprep: left out, the AFM gives no glyph a code, and afm2tfm reads it with the "
+                         "configuration's codes\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("uncoded-afm.tfm              TeX font metrics of the PostScript font in the "
+                         "configuration's codes (afm2tfm)"),
+              std::string::npos)
+        << r.out;
+    const kit_test::RunResult pl = kit_test::run_program("/usr/bin/tftopl", {"out/uncoded-afm.tfm"}, "", scratch_.dir());
+    EXPECT_NE(pl.out.find("(CHARACTER C A"), std::string::npos) << pl.out;
+    EXPECT_FALSE(scratch_.exists("out/uncoded.aft"));
+    EXPECT_FALSE(scratch_.exists("out/uncoded-afm2tfm.afm"));
+}
+
 TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForTheAfmConfiguration) {
     std::string afm = scratch_.read("kit.afm");
     for (std::size_t at = afm.find("\nC "); at != std::string::npos; at = afm.find("\nC ", at + 1)) {

@@ -382,7 +382,7 @@ TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
 // afm2tfm stops at a line of more than 1,023 characters (its line end's CR
 // counted): its copy leaves out the last ligatures of a longer C line, and
 // every other byte stays.
-TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigatures) {
+TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigaturesOrAreCut) {
     std::string ligatures;
     for (int i = 0; i < 150; ++i) ligatures += " L l" + std::to_string(i) + " r ;";  // 150 items of 8 to 10
     const std::string head = "C 48 ; WX 555 ; N zero ; B 0 0 1 1 ;";
@@ -403,7 +403,13 @@ TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigatures) {
     EXPECT_EQ(input.shortened[0].left_out,
               150u - static_cast<std::size_t>(std::count(shortened.begin(), shortened.end(), 'L')));
     EXPECT_EQ(input.text.substr(0, 20), "StartCharMetrics 2\r\n");
-    EXPECT_EQ(input.text.substr(line_end), "\r\n" + fits + "\n" + long_comment + "\n");
+    // A Notice or Comment line too long is cut; no TFM holds it.
+    EXPECT_EQ(input.text.substr(line_end), "\r\n" + fits + "\n" + long_comment.substr(0, kAfm2tfmLongestLine) + "\n");
+    EXPECT_EQ(input.cut_text_lines, std::vector<std::size_t>{4});
+    const std::string notice = "Notice " + std::string(1500, 'n') + "\r\n";
+    EXPECT_EQ(fit_afm2tfm_lines(notice).text, notice.substr(0, kAfm2tfmLongestLine - 1) + "\r\n");
+    const std::string other = "FullName " + std::string(1500, 'n') + "\n";
+    EXPECT_EQ(fit_afm2tfm_lines(other).text, other) << "afm2tfm's own message for any other line";
     // An AFM whose lines all fit comes back as it was.
     const std::string plain = "C 49 ; WX 555 ; N one ; B 0 0 1 1 ;\n";
     EXPECT_EQ(fit_afm2tfm_lines(plain).text, plain);
