@@ -235,4 +235,22 @@ GlyphCount count_glyphs(const std::vector<std::string>& configured, const std::v
     return count;
 }
 
+AfmCharacters codes_under_afm_names(const AfmCharacters& configured, const AfmCharacters& afm) {
+    std::set<std::string> names;
+    for (const AfmCharacter& c : afm.characters) names.insert(c.name);
+    AfmCharacters coded;
+    for (const AfmCharacter& c : configured.characters) {
+        if (names.count(c.name) != 0) {
+            coded.characters.push_back(c);
+            continue;
+        }
+        for (const std::string& alternative : glyph_aliases::alternative_names(c.name))
+            if (names.count(alternative) != 0) {
+                coded.characters.push_back({c.code, alternative});
+                break;
+            }
+    }
+    return coded;
+}
+
 }  // namespace kurvofont

@@ -28,6 +28,12 @@ AfmCharacters read_afm_characters(const std::string& text);
 // to 255 in `coded` set to that code; every other byte stays.
 std::string with_character_codes(const std::string& text, const AfmCharacters& coded);
 
+// The codes of `configured` (a configuration's character lines) under the
+// glyph names of `afm`: a configured name the AFM lacks stands for the
+// first of its alternative names that the AFM has (kurvo's rule), and a
+// glyph under neither is left out.
+AfmCharacters codes_under_afm_names(const AfmCharacters& configured, const AfmCharacters& afm);
+
 // A configuration that puts every encoded glyph (codes 0 to 255) at its AFM
 // code, under the AFM's encoding scheme (cut to characters kurvo's frame can
 // carry), with a comment naming `afm_file_name` (and, when the codes are

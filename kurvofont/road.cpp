@@ -330,7 +330,8 @@ std::string Road::afm2tfm_input(const std::string& metrics) {
     const std::string text = read_file(work_->file(metrics), metrics);
     const Afm2tfmInput input = fit_afm2tfm_lines(
         codes_from_font_program_    ? with_character_codes(text, afm_characters_)
-        : codes_from_configuration_ ? with_character_codes(text, read_afm_characters(configuration_text_))
+        : codes_from_configuration_
+            ? with_character_codes(text, codes_under_afm_names(read_afm_characters(configuration_text_), afm_characters_))
                                     : text);
     if (input.text == text) return metrics;
     const std::string copy = name_ + "-afm2tfm.afm";

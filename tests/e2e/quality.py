@@ -33,6 +33,7 @@ Prints one report line per check; the exit status is 0 when the font passes.
 import argparse
 import json
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -71,6 +72,14 @@ def afm_chars(path):
             if code is not None and name:
                 chars.append((code, name))
     return chars
+
+
+def mf_chars(path):
+    """[(code, glyph name)] of kurvo's METAFONT file: the beginchar blocks,
+    with the names of the font's glyphs (f_f where the configuration says
+    ff)."""
+    with open(path, encoding="latin-1") as f:
+        return [(int(code), name) for code, name in re.findall(r'\nbeginchar\((\d+),[^\n]*\n"([^"\n]*)";', f.read())]
 
 
 def unique_codes(chars):
@@ -199,10 +208,11 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     glyph_set = t1.getGlyphSet()
     codes = unique_codes(afm_chars(afm))
     # An AFM that encodes no glyph: kurvofont took the codes of the font
-    # program's /Encoding, as its configuration shows (and afm2tfm got them).
+    # program's /Encoding or those of its own choice of configuration (and
+    # afm2tfm got them), under the glyph names kurvo's file shows.
     road_codes = not codes
     if road_codes:
-        codes = unique_codes(afm_chars(os.path.join(kit, name + ".cfg")))
+        codes = unique_codes(mf_chars(os.path.join(kit, name + ".mf")))
     codes = {c: n for c, n in codes.items() if n in glyph_set}
     encoded = sorted(set(codes.values()))
     kurvo = gf_rasters(kit, name, codes)

@@ -167,6 +167,19 @@ TEST(KurvofontFontGlyphs, CodesGivenToAnAfmThatEncodesNoGlyph) {
               "C -1 ; WX 300 ; N dotlessj ; B 0 0 1 1 ;\nC   32;WX 250;N space;B 0 0 0 0;\nKPX A A -5\n");
 }
 
+TEST(KurvofontFontGlyphs, ConfigurationCodesGoToTheAfmsNamesOfTheGlyphs) {
+    // Clara names every glyph uniXXXX; a configured name the AFM has wins
+    // over its alternatives, and a glyph under neither gets no code.
+    AfmCharacters afm;
+    afm.characters = {{-1, "uni0041"}, {-1, "f_f"}, {-1, "ff"}, {-1, "uni0237"}, {-1, "B"}};
+    AfmCharacters configured;
+    configured.characters = {{65, "A"}, {11, "ff"}, {17, "dotlessj"}, {66, "B"}, {67, "C"}};
+    const AfmCharacters coded = codes_under_afm_names(configured, afm);
+    std::vector<std::pair<int, std::string>> got;
+    for (const AfmCharacter& c : coded.characters) got.push_back({c.code, c.name});
+    EXPECT_EQ(got, (std::vector<std::pair<int, std::string>>{{65, "uni0041"}, {11, "ff"}, {17, "uni0237"}, {66, "B"}}));
+}
+
 TEST(KurvofontFontGlyphs, TfmprepBuildFollowsTheGraveAccent) {
     const std::vector<std::pair<std::optional<int>, char>> cases = {
         {96, 'A'}, {128, 'A'}, {193, 'G'}, {18, 'G'}, {std::nullopt, 'G'}};
