@@ -76,6 +76,9 @@ CI_SAMPLE = [
     "smfr10",                       # AFM lines of 3,482 characters (afm2tfm reads 1,023)
     "Erewhon-BoldSlanted",          # an AFM that encodes no glyph: the /Encoding's codes
     "ESSTIX15",                     # .notdef wider in the font than in the AFM
+    "cmunit",                       # composites built on composites (figuredash)
+    "STIX2Text-Italic",             # no AFM; a /Notice of 1,254 characters (afm2tfm reads 1,023)
+    "ClaraRegular",                 # no AFM; uniXXXX names, which StandardEncoding does not encode
 ]
 
 Font = collections.namedtuple("Font", "name set font afm")
