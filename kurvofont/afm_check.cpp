@@ -1,5 +1,6 @@
 #include "afm_check.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
@@ -194,6 +195,14 @@ Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
         // afm2tfm's count takes in a CR before the LF.
         std::string_view line(text.data() + start, end - start);
         const std::vector<std::string_view> words = words_of(line);
+        if (!words.empty() && words[0] == "C") {
+            const std::string_view name = name_of_glyph_line(line);
+            if (std::any_of(name.begin(), name.end(), [](char c) { return c < '!' || c > '~'; })) {
+                input.unreadable_names.push_back({number, std::string(name)});
+                start = next;
+                continue;
+            }
+        }
         const bool text_line = !words.empty() && (words[0] == "Notice" || words[0] == "Comment");
         if (line.size() <= kAfm2tfmLongestLine || words.empty() || (words[0] != "C" && !text_line)) {
             input.text.append(text, start, next - start);
@@ -242,6 +251,10 @@ std::string afm2tfm_lines_log(const Afm2tfmInput& input, const std::string& file
     if (!input.cut_text_lines.empty())
         text += "these Notice and Comment lines are cut to fit (no TFM holds them):\n";
     for (const std::size_t number : input.cut_text_lines) text += "line " + std::to_string(number) + "\n";
+    if (!input.unreadable_names.empty())
+        text += "these C lines are left out: afm2tfm stops at glyph names beyond printable ASCII\n";
+    for (const UnreadableName& line : input.unreadable_names)
+        text += "line " + std::to_string(line.number) + ": glyph " + line.glyph + "\n";
     return text;
 }
 

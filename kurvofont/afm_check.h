@@ -43,7 +43,8 @@ std::string afm_check_note(const CheckedAfm& checked, const std::string& log_pat
 // line; a "C" line that is longer leaves out as many of its last ligatures
 // ("L next result ;") as it takes to fit, and a Notice or Comment line,
 // which no TFM holds, is cut to fit. METAFONT's TFM, from kurvo, keeps every
-// ligature.
+// ligature. afm2tfm also stops at a glyph name with a byte beyond printable
+// ASCII (Gudea's "Círculo0" in UTF-8): such a C line is left out.
 constexpr std::size_t kAfm2tfmLongestLine = 1023;
 
 struct ShortenedLine {
@@ -53,10 +54,16 @@ struct ShortenedLine {
     std::size_t left_out;   // of them
 };
 
+struct UnreadableName {
+    std::size_t number;  // of the line, counted from 1
+    std::string glyph;
+};
+
 struct Afm2tfmInput {
     std::string text;
     std::vector<ShortenedLine> shortened;
     std::vector<std::size_t> cut_text_lines;  // the numbers of the Notice and Comment lines cut
+    std::vector<UnreadableName> unreadable_names;  // C lines left out
 };
 
 Afm2tfmInput fit_afm2tfm_lines(const std::string& text);

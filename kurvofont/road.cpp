@@ -336,8 +336,19 @@ std::string Road::afm2tfm_input(const std::string& metrics) {
     if (input.text == text) return metrics;
     const std::string copy = name_ + "-afm2tfm.afm";
     write_file(work_->file(copy), input.text, "afm2tfm's copy of " + metrics);
-    if (!input.shortened.empty() || !input.cut_text_lines.empty())
+    if (!input.shortened.empty() || !input.cut_text_lines.empty() || !input.unreadable_names.empty())
         write_file(work_->log("afm2tfm-lines"), afm2tfm_lines_log(input, metrics), "the log of afm2tfm's lines");
+    if (!input.unreadable_names.empty()) {
+        const std::size_t n = input.unreadable_names.size();
+        // A warning: shown also with -q.
+        std::fputs(("kurvofont: afm2tfm's copy of " + metrics + " leaves out " + std::to_string(n) + " glyph" +
+                    (n == 1 ? "" : "s") + " whose name" + (n == 1 ? " holds" : "s hold") +
+                    " bytes beyond printable ASCII, which afm2tfm cannot read (see " +
+                    shown_path(final_log_path(output_, "afm2tfm-lines")) + ")\n")
+                       .c_str(),
+                   out_);
+        std::fflush(out_);
+    }
     if (!input.shortened.empty()) {
         std::fputs(
             (afm2tfm_lines_note(input, metrics, shown_path(final_log_path(output_, "afm2tfm-lines"))) + "\n").c_str(),
@@ -369,8 +380,18 @@ void Road::convert() {
     } else {
         write_afm_copy();
     }
+    if (config_ == "afm" && has_no_codes(afm_characters_) && !afm_from_font_program)
+        take_font_program_codes(environment);
+    if (config_ == "afm" && has_no_codes(afm_characters_) && options_.config.empty()) {
+        // Chosen, not asked for: a font with an encoding of none of its own
+        // (LibertinusSerifInitials) goes the text road.
+        choice_.reset();
+        config_ = kTextConfiguration;
+        configuration_source_ = find_configuration(config_, settings_);
+        say("    neither " + afm_shown() + " nor the font program's /Encoding gives any glyph a code: " + config_ +
+            ", not the font's own encoding");
+    }
     if (config_ == "afm") {
-        if (has_no_codes(afm_characters_) && !afm_from_font_program) take_font_program_codes(environment);
         if (has_no_codes(afm_characters_))
             throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
                             " nor the font program's /Encoding gives any glyph a code (the font is meant for an "

@@ -21,7 +21,8 @@ the checks take the codes and names from that one.
    FreeType draws no composite built on a composite: such a glyph is
    compared with the reference's raster itself.
 3. Metrics: every character that both TFM files (mf's, afm2tfm's) hold at the
-   same code for the same glyph has the same width within 0.1 %.
+   same code for the same glyph has the same width within 0.1 %; widths of
+   16 design sizes or more, which no TFM holds, are listed apart.
 
 --road-only runs the roads of step 1 (and those of the unencoded glyphs,
 below) and nothing else. The driver is --kurvofont, else kurvofont in
@@ -47,6 +48,7 @@ ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 MEDIAN_MARGIN = 0.01
 GLYPH_MARGIN = 0.10
 WIDTH_TOLERANCE = 0.001
+TFM_WIDEST = 15.9999  # in design sizes
 # What kurvo and kurvofont say when a font's AFM belongs to another font.
 NO_CODES_MESSAGE = "the configuration afm places every glyph at its code, but neither"
 MISMATCH_MESSAGES = ["! PS en AFM do not match", "matches none of the glyphs of the font program",
@@ -295,14 +297,22 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     aft_codes = single_codes(afm_chars(aft if os.path.exists(aft) else os.path.join(kit, name + ".afm")))
     if road_codes and not os.path.exists(aft):
         aft_codes = codes
-    compared, differ = 0, []
+    compared, differ, beyond = 0, [], []
     for code, glyph in codes.items():
         if code in mf_w and code in afm_w and aft_codes.get(code) == glyph:
-            compared += 1
             a, b = mf_w[code], afm_w[code]
+            # A TFM holds widths below 16 design sizes; METAFONT stops a
+            # wider one just below (frcursive's dotaccent advances 32.7 em).
+            if abs(a) >= TFM_WIDEST:
+                beyond.append(glyph)
+                continue
+            compared += 1
             if abs(a - b) > WIDTH_TOLERANCE * max(abs(a), abs(b)) + 1e-6:
                 differ.append((glyph, code, a, b))
     result.update(widths_compared=compared, widths_differ=len(differ))
+    if beyond:
+        result["widths_beyond_tfm"] = beyond
+        out("    widths of 16 em or more, which no TFM holds (not compared): " + ", ".join(beyond))
     out("    metrics: %d widths compared, %d differ%s" % (
         compared, len(differ), "" if not differ else ": " + ", ".join(
             "%s (%d) %.5f vs %.5f" % d for d in differ[:8])))

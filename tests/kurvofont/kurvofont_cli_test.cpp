@@ -624,6 +624,16 @@ TEST_F(KurvofontCommandLine, ATextConfigurationGivesAfm2tfmItsCodesWhenNeitherAf
     EXPECT_NE(pl.out.find("(CHARACTER C A"), std::string::npos) << pl.out;
     EXPECT_FALSE(scratch_.exists("out/uncoded.aft"));
     EXPECT_FALSE(scratch_.exists("out/uncoded-afm2tfm.afm"));
+
+    // Without -c, a font kurvofont would keep in its own encoding has none
+    // to keep: the text road all the same.
+    const Finished chosen = run_kurvofont(Launch{{"-o", "chosen", "uncoded.pfb"}, scratch_.dir(), path, -1});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("\n    neither uncoded.afm (made by afmgen) nor the font program's /Encoding gives any "
+                              "glyph a code: textext, not the font's own encoding\n"),
+              std::string::npos)
+        << chosen.out;
+    EXPECT_NE(scratch_.read("chosen/uncoded.cfg").find("C 65 ; N A ;"), std::string::npos);
 }
 
 TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForTheAfmConfiguration) {

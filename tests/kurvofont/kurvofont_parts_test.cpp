@@ -395,7 +395,7 @@ TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
 // afm2tfm stops at a line of more than 1,023 characters (its line end's CR
 // counted): its copy leaves out the last ligatures of a longer C line, and
 // every other byte stays.
-TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigaturesOrAreCut) {
+TEST(KurvofontAfmCheck, LinesAfm2tfmCannotReadAreShortenedCutOrLeftOut) {
     std::string ligatures;
     for (int i = 0; i < 150; ++i) ligatures += " L l" + std::to_string(i) + " r ;";  // 150 items of 8 to 10
     const std::string head = "C 48 ; WX 555 ; N zero ; B 0 0 1 1 ;";
@@ -421,6 +421,15 @@ TEST(KurvofontAfmCheck, LinesTooLongForAfm2tfmLoseTheirLastLigaturesOrAreCut) {
     EXPECT_EQ(input.cut_text_lines, std::vector<std::size_t>{4});
     const std::string notice = "Notice " + std::string(1500, 'n') + "\r\n";
     EXPECT_EQ(fit_afm2tfm_lines(notice).text, notice.substr(0, kAfm2tfmLongestLine - 1) + "\r\n");
+    // afm2tfm stops at a glyph name beyond printable ASCII (Gudea's
+    // "C\xc3\xadrculo0"): the line is left out.
+    const std::string names = "C 65 ; WX 1 ; N A ; B 0 0 1 1 ;\nC -1 ; WX 1 ; N C\xc3\xadrculo0 ; B 0 0 1 1 ;\n"
+                              "C 66 ; WX 1 ; N B ; B 0 0 1 1 ;\n";
+    const Afm2tfmInput unreadable = fit_afm2tfm_lines(names);
+    EXPECT_EQ(unreadable.text, "C 65 ; WX 1 ; N A ; B 0 0 1 1 ;\nC 66 ; WX 1 ; N B ; B 0 0 1 1 ;\n");
+    ASSERT_EQ(unreadable.unreadable_names.size(), 1u);
+    EXPECT_EQ(unreadable.unreadable_names[0].number, 2u);
+    EXPECT_EQ(unreadable.unreadable_names[0].glyph, "C\xc3\xadrculo0");
     const std::string other = "FullName " + std::string(1500, 'n') + "\n";
     EXPECT_EQ(fit_afm2tfm_lines(other).text, other) << "afm2tfm's own message for any other line";
     // An AFM whose lines all fit comes back as it was.
