@@ -221,7 +221,7 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     others = sorted({n for _, n in afm_chars(afm) if n in glyph_set} - set(encoded))
     for k, chunk in enumerate(unencoded_chunks(glyph_set, others)):
         cfg = os.path.join(work, "unencoded%d.cfg" % k)
-        with open(cfg, "w") as f:
+        with open(cfg, "w", encoding="latin-1") as f:
             f.write("Encoding FontSpecific ;\n")
             f.write("".join("C %d ; N %s ;\n" % (c, n) for c, n in enumerate(chunk)))
         sub = os.path.join(work, "kit-unencoded%d" % k)
