@@ -17,6 +17,22 @@ using kurvo_test::read_gf;
 
 namespace {
 
+// Pixel of a point given in the font's units (1000 per em, 10pt, 1200 dpi).
+int px(double units) { return static_cast<int>(std::floor(units * 10 * 1200 / 72.27 / 1000)); }
+bool black(const Character& c, double x, double y) { return c.black(px(x), px(y)); }
+
+// mf in batch mode on `name` in the scratch folder, kurvobas from mf/, after
+// `settings` ("mode=ljfour; mag=2"): it must end without an error.
+void run_metafont(const Scratch& scratch, const std::string& name, const std::string& settings) {
+    RunResult run = run_program("/usr/bin/env",
+                                {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
+                                 "\\" + settings + "; batchmode; input " + name},
+                                "", scratch.dir());
+    const std::string log = scratch.read(name + ".log");
+    EXPECT_EQ(run.status, 0) << log;
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+}
+
 class KurvoThroughMetafont : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -34,10 +50,6 @@ protected:
                             "\\mode=ljfour; mag=2; batchmode; input shapes"},
                            "", scratch.dir());
     }
-    // Pixel of a point given in the font's units (1000 per em, 10pt, 1200 dpi).
-    static int px(double units) { return static_cast<int>(std::floor(units * 10 * 1200 / 72.27 / 1000)); }
-    static bool black(const Character& c, double x, double y) { return c.black(px(x), px(y)); }
-
     Scratch scratch;
 };
 
@@ -153,13 +165,7 @@ TEST(KurvoLargeNumbers, ReachMetafontWhole) {
     EXPECT_EQ(mf.find("\nz4096="), std::string::npos);
     EXPECT_NE(mf.find("\nFuF (z4093\n-- z4094\n-- z4095\n-- (0FX,2FY)\n);\nFuF ((0FX,0FY)\n"), std::string::npos);
     EXPECT_NE(mf.find("lbl (range 1 thru 4095);"), std::string::npos);
-    RunResult run = run_program("/usr/bin/env",
-                                {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
-                                 "\\mode=ljfour; batchmode; input big"},
-                                "", scratch.dir());
-    const std::string log = scratch.read("big.log");
-    EXPECT_EQ(run.status, 0) << log;
-    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+    run_metafont(scratch, "big", "mode=ljfour");
     RunResult pl = run_program("/usr/bin/tftopl", {"big.tfm"}, "", scratch.dir());
     ASSERT_EQ(pl.status, 0) << pl.err;
     // In design sizes (10pt), within METAFONT's sharp units (0.1%).
@@ -212,18 +218,8 @@ TEST(KurvoNestedComposites, AreDrawnFromThePartsOfTheirParts) {
         for (std::size_t at = mf.find("beginpart; % "); at != std::string::npos; at = mf.find("beginpart; % ", at + 1))
             parts += mf.substr(at + 13, mf.find('\n', at) - at - 13) + " ";
         EXPECT_EQ(parts, c.parts) << mf;
-        RunResult run = run_program("/usr/bin/env",
-                                    {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
-                                     "\\mode=ljfour; mag=2; batchmode; input n"},
-                                    "", scratch.dir());
-        const std::string log = scratch.read("n.log");
-        EXPECT_EQ(run.status, 0) << log;
-        EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+        run_metafont(scratch, "n", "mode=ljfour; mag=2");
         std::map<int, Character> gf = read_gf("n.1200gf", scratch.dir());
-        auto black = [](const Character& ch, double x, double y) {
-            return ch.black(static_cast<int>(std::floor(x * 10 * 1200 / 72.27 / 1000)),
-                            static_cast<int>(std::floor(y * 10 * 1200 / 72.27 / 1000)));
-        };
         // comma at the origin, period 300 up, acute at (150, 500).
         for (auto [x, y] : {std::pair{100, 50}, std::pair{100, 350}, std::pair{200, 550}})
             EXPECT_TRUE(black(gf[1], x, y)) << c.cfg << x << "," << y;

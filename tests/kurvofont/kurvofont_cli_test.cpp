@@ -177,6 +177,15 @@ protected:
         return bin.string() + ":" + std::getenv("PATH");
     }
 
+    // uncoded.pfb: the synthetic font with an /Encoding that gives no glyph
+    // a code. Returns a PATH on which kpsewhich finds no AFM for it.
+    std::string write_font_without_codes() const {
+        fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
+        for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
+        scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
+        return path_with_fake("kpsewhich", "exit 1\n");
+    }
+
     // No work folder is left anywhere below the scratch folder.
     void expect_no_work_folder() const {
         for (const auto& entry : fs::recursive_directory_iterator(scratch_.dir()))
@@ -589,10 +598,7 @@ TEST_F(KurvofontCommandLine, TheTexInstallationsAfmOnlyForAFontOfTheInstallation
 }
 
 TEST_F(KurvofontCommandLine, TheAfmConfigurationRefusesAFontWhoseEncodingGivesNoCodes) {
-    fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
-    for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
-    scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
-    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const std::string path = write_font_without_codes();
     const Finished r = run_kurvofont(Launch{{"-q", "-o", "out", "-c", "afm", "uncoded.pfb"}, scratch_.dir(), path, -1});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
@@ -605,10 +611,7 @@ TEST_F(KurvofontCommandLine, TheAfmConfigurationRefusesAFontWhoseEncodingGivesNo
 TEST_F(KurvofontCommandLine, ATextConfigurationGivesAfm2tfmItsCodesWhenNeitherAfmNorEncodingHasAny) {
     // tfmprep's .aft of such an AFM would hold no code, and afm2tfm stop
     // with "! no Adobe characters".
-    fontbuilder::FontDescription font = fontbuilder::synthetic_font(fontbuilder::SyntheticOptions());
-    for (fontbuilder::Glyph& glyph : font.glyphs) glyph.code = -1;
-    scratch_.write("uncoded.pfb", fontbuilder::pfb_file(font));
-    const std::string path = path_with_fake("kpsewhich", "exit 1\n");
+    const std::string path = write_font_without_codes();
     const Finished r =
         run_kurvofont(Launch{{"-o", "out", "-c", "textext", "uncoded.pfb"}, scratch_.dir(), path, -1});
     ASSERT_EQ(r.status, 0) << r.err;
