@@ -52,14 +52,19 @@ def run_one(font, bindir, mfdir):
     return r
 
 
-def cause(failure):
-    """A short cause: the step that failed and its first message line."""
+def cause(result):
+    """A short cause: the step that failed (in the roads of the unencoded
+    glyphs, or the check itself after the roads) and its first message line."""
+    failure = result["failure"]
     step = re.search(r"step (\w+)", failure)
     lines = [l.strip() for l in failure.split("\n")]
     message = next((l for l in lines if l.startswith("!")), None) or lines[0]
     message = re.sub(r"\d+", "N", message)
     message = re.sub(r"/\S+", "PATH", message)
-    return "%s: %s" % (step.group(1) if step else "road", message[:110])
+    where = step.group(1) if step else "check" if failure.startswith("check broke") else "road"
+    if result.get("unencoded"):
+        where += " (unencoded glyphs)"
+    return "%s: %s" % (where, message[:110])
 
 
 def main():
@@ -95,7 +100,7 @@ def main():
     ran = [r for r in chosen_results if "failure" not in r]
     for r in chosen_results:
         if "failure" in r:
-            causes[cause(r["failure"])] += 1
+            causes[cause(r)] += 1
     median_ok = [r for r in ran if r["median"] >= r["reference"] - quality.MEDIAN_MARGIN
                  and r["all_median"] >= r["all_reference"] - quality.MEDIAN_MARGIN]
     widths_ok = [r for r in ran if r["widths_differ"] == 0 and r["widths_compared"] > 0]
@@ -103,7 +108,7 @@ def main():
     bad_glyphs = [r for r in ran if r["bad_glyphs"]]
     print("fonts without an AFM: %d in the tree, %d checked%s" % (
         len(fonts), len(chosen), "" if a.every == 1 else " (every %d-th)" % a.every))
-    print("road ran: %d; stopped: %d" % (len(ran), len(chosen_results) - len(ran)))
+    print("checked to the end: %d; stopped: %d" % (len(ran), len(chosen_results) - len(ran)))
     for c, n in causes.most_common():
         print("    %4d  %s" % (n, c))
     print("median IoU within %.2f of the reference: %d of %d" % (quality.MEDIAN_MARGIN, len(median_ok), len(ran)))
