@@ -113,6 +113,9 @@ class InstalledSets(unittest.TestCase):
                  ("AnonymousPro-Regular", "extra"), ("GoudyIn", "extra")]
         for name, expected in cases:
             with self.subTest(font=name):
+                # texlive-fonts-extra comes only with tools/test.sh --full.
+                if expected == "extra" and not fonts.package_files(fonts.PACKAGES["extra"]):
+                    self.skipTest("texlive-fonts-extra is not installed")
                 self.assertIn(name, by_name, "is the package of %s installed?" % expected)
                 self.assertEqual(by_name[name].set, expected)
                 self.assertTrue(by_name[name].afm)
