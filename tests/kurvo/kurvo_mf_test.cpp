@@ -241,6 +241,23 @@ TEST(KurvoNestedComposites, AreDrawnFromThePartsOfTheirParts) {
         << scratch.read("n.mf");
 }
 
+// frcursive's dotaccent advances 32,738 units: 5,433 pixels at 1200 dpi,
+// beyond the 4095 of METAFONT's warning check, which counts as an error.
+TEST(KurvoBaseFile, ACharacterWiderThan4095PixelsIsNoError) {
+    Scratch scratch;
+    scratch.write("wide.cfg", "C 10 ; N dotaccent ;\n");
+    scratch.write("wide.afm", "FontName Wide\nC 10 ; WX 32738 ; N dotaccent ; B 0 0 100 100 ;\n");
+    scratch.write("wide.ps",
+                  "/FontInfo 1 dict dup begin\nend readonly def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+                  "2 index /CharStrings 1 dict dup begin\n"
+                  "/dotaccent { 0 32738 hsbw 0 0 rmoveto 100 0 rlineto 0 100 rlineto -100 0 rlineto closepath "
+                  "endchar } ND\nend\n");
+    ASSERT_EQ(run_program("kurvo", {"wide"}, "", scratch.dir()).status, 0);
+    run_metafont(scratch, "wide", "mode=ljfour; mag=2");
+    std::map<int, Character> gf = read_gf("wide.1200gf", scratch.dir());
+    EXPECT_TRUE(black(gf[10], 50, 50));
+}
+
 TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
     Scratch scratch;
     for (const char* ext : {".ps", ".afm", ".cfg"})
