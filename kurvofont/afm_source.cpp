@@ -1,11 +1,10 @@
 #include "afm_source.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <unordered_map>
 
 #include "road_error.h"
+#include "road_files.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -13,11 +12,6 @@ namespace kurvofont {
 namespace fs = std::filesystem;
 
 namespace {
-
-bool is_regular_file(const std::string& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
-}
 
 // What kpsewhich finds for `name`, or empty.
 std::string kpsewhich(const std::string& program, const std::string& name, const SignalWatch& watch) {

@@ -1,6 +1,5 @@
 #include "install.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include "latex_files.h"
 #include "road.h"
 #include "road_error.h"
+#include "road_files.h"
 #include "tex_names.h"
 #include "tool_support.h"
 
@@ -36,52 +36,6 @@ bool exists(const std::string& path) {
 bool is_folder(const std::string& path) {
     struct stat s;
     return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-std::string read_text(const std::string& path, const std::string& what) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(errno));
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            content.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            close(fd);
-            throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(error));
-        }
-    }
-    close(fd);
-    return content;
-}
-
-// Writes `content` beside `path` and renames it into place, so that TeX
-// never reads half a file.
-void write_atomically(const std::string& path, const std::string& content) {
-    const std::string fresh = path + ".kurvofont-new";
-    const auto fail = [&](int error) {
-        std::remove(fresh.c_str());
-        throw RoadError("cannot write " + path + ": " + std::strerror(error));
-    };
-    const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) fail(errno);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            fail(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) fail(errno);
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) fail(errno);
 }
 
 // True when the file was there and is gone.
@@ -172,7 +126,7 @@ std::string in_tree(const std::string& tree, const std::string& relative) {
 InstallRecord load_record(const std::string& tree) {
     const std::string path = in_tree(tree, kRecordPath);
     if (!exists(path)) return {};
-    return read_record(read_text(path, "the record of the installed fonts"), path);
+    return read_record(read_file(path, "the record of the installed fonts"), path);
 }
 
 std::string folder_of(const std::string& relative) {
@@ -327,7 +281,7 @@ public:
             if (!ours) clashes.push_back(found);
         }
         for (const std::string& map : kpathsea_.find_all({"psfonts.map", "pdftex.map", "ps2pk.map"}))
-            if (mapped_font_names(read_text(map, "the map file")).count(tex_name) != 0)
+            if (mapped_font_names(read_file(map, "the map file")).count(tex_name) != 0)
                 clashes.push_back(map + " (maps it to an outline font)");
         if (clashes.empty()) return;
         const std::string text = "the TeX name " + tex_name + " is another font's: " + joined(clashes, ", ");
@@ -342,7 +296,7 @@ public:
                  const std::string& output_folder) {
         const std::string tex_name = tex_font_name(base_name);
         const FontFacts facts =
-            read_font_facts(read_text(output_folder + "/" + base_name + ".afm", "the AFM file"));
+            read_font_facts(read_file(output_folder + "/" + base_name + ".afm", "the AFM file"));
         InstalledFont font;
         font.tex_name = tex_name;
         font.base_name = base_name;
@@ -372,11 +326,11 @@ public:
                   [](const InstalledFont& a, const InstalledFont& b) { return a.tex_name < b.tex_name; });
 
         std::map<std::string, std::string> writes = latex_files(updated);
-        writes[font.files[0]] = read_text(output_folder + "/" + base_name + ".mf", "the METAFONT file");
-        writes[font.files[1]] = read_text(output_folder + "/" + base_name + ".tfm", "the TFM file");
+        writes[font.files[0]] = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");
+        writes[font.files[1]] = read_file(output_folder + "/" + base_name + ".tfm", "the TFM file");
         const std::string base_file =
             find_kurvobas_folder(road.mfdir, settings_, watch_) + "/kurvobas.mf";
-        writes[kBaseFile] = read_text(base_file, "the base file");
+        writes[kBaseFile] = read_file(base_file, "the base file");
 
         check_targets(writes, font);
         watch_.check();
@@ -464,7 +418,7 @@ private:
         for (const auto& [relative, content] : writes) {
             const std::string path = in_tree(tree_, relative);
             if (!exists(path) || owned.count(relative) != 0) continue;
-            if (is_folder(path) || read_text(path, "the file") != content) clashes.push_back(path);
+            if (is_folder(path) || read_file(path, "the file") != content) clashes.push_back(path);
         }
         std::vector<std::string> latex_names;
         for (const auto& [relative, content] : writes)
@@ -498,7 +452,7 @@ private:
         }
         for (const auto& [relative, content] : writes) {
             const std::string path = in_tree(tree_, relative);
-            if (exists(path) && !is_folder(path) && read_text(path, "the file") == content) continue;
+            if (exists(path) && !is_folder(path) && read_file(path, "the file") == content) continue;
             write_atomically(path, content);
         }
         for (const std::string& relative : removals)
@@ -602,20 +556,11 @@ private:
     int stopped_by_ = 0;
 };
 
-std::string signal_name(int signal) {
-    switch (signal) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "signal " + std::to_string(signal);
-    }
-}
-
 }  // namespace
 
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
                 FILE* err) {
-    try {
+    return status_of_run(err, "nothing was installed", [&] {
         if (is_folder(road.font))
             throw RoadError("font file " + road.font + " is a folder (a tree for --install goes after '=': --install=" +
                             road.font + ")");
@@ -630,34 +575,16 @@ int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSe
         TreeWork work(tree, settings, out, err);
         work.install(road, configuration, base_name, run_output_folder(road, base_name));
         return work.stopped_by() == 0 ? 0 : 128 + work.stopped_by();
-    } catch (const RoadError& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    } catch (const Interrupted& stop) {
-        std::fprintf(err, "kurvofont: stopped by %s; nothing was installed\n", signal_name(stop.signal).c_str());
-        return 128 + stop.signal;
-    } catch (const std::exception& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    }
+    });
 }
 
 int run_uninstall(const std::vector<std::string>& names, const TreeOptions& tree, const SearchSettings& settings,
                   FILE* out, FILE* err) {
-    try {
+    return status_of_run(err, "nothing was removed", [&] {
         TreeWork work(tree, settings, out, err);
         work.uninstall(names);
         return work.stopped_by() == 0 ? 0 : 128 + work.stopped_by();
-    } catch (const RoadError& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    } catch (const Interrupted& stop) {
-        std::fprintf(err, "kurvofont: stopped by %s; nothing was removed\n", signal_name(stop.signal).c_str());
-        return 128 + stop.signal;
-    } catch (const std::exception& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    }
+    });
 }
 
 }  // namespace kurvofont

@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "road_error.h"
+#include "road_files.h"
 
 namespace kurvofont {
 
@@ -19,11 +20,6 @@ namespace {
 bool is_executable_file(const std::string& path) {
     struct stat s;
     return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-bool is_regular_file(const std::string& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
 std::string joined(const std::vector<std::string>& items, const std::string& separator) {

@@ -1,7 +1,5 @@
 #include "road.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "child_process.h"
 #include "configuration_choice.h"
 #include "result_files.h"
+#include "road_files.h"
 #include "road_error.h"
 #include "tool_support.h"
 
@@ -27,56 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_regular_file(const std::string& path) {
-    struct stat s;
-    return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
-}
-
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
-
-std::string read_file(const std::string& path, const std::string& what) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const auto fail = [&](int error) {
-        if (fd >= 0) close(fd);
-        throw RoadError("cannot read " + what + " " + path + ": " + std::strerror(error));
-    };
-    if (fd < 0) fail(errno);
-    struct stat s;
-    if (fstat(fd, &s) != 0) fail(errno);
-    std::string content(static_cast<std::size_t>(s.st_size), '\0');
-    std::size_t done = 0;
-    for (;;) {
-        if (done == content.size()) content.resize(content.size() + 65536);  // a file that grew
-        const ssize_t n = read(fd, &content[done], content.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n == 0) break;
-        else if (errno != EINTR) fail(errno);
-    }
-    close(fd);
-    content.resize(done);
-    return content;
-}
-
-// Writes `content` to `path`, reporting a full disk or any other failure.
-void write_file(const std::string& path, const std::string& content, const std::string& what) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const auto fail = [&](int error) {
-        throw RoadError("cannot write " + what + ": " + std::strerror(error));
-    };
-    if (fd < 0) fail(errno);
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int error = errno;
-            close(fd);
-            fail(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (close(fd) != 0) fail(errno);
-}
 
 bool is_base_name(const std::string& name) {
     if (name.empty()) return false;
@@ -88,15 +38,6 @@ bool is_base_name(const std::string& name) {
 // A file of the work folder as a child's argument: a name that begins with
 // "-" would read as an option.
 std::string argument(const std::string& name) { return name[0] == '-' ? "./" + name : name; }
-
-std::string signal_name(int signal) {
-    switch (signal) {
-        case SIGINT: return "SIGINT";
-        case SIGTERM: return "SIGTERM";
-        case SIGHUP: return "SIGHUP";
-        default: return "signal " + std::to_string(signal);
-    }
-}
 
 // The first lines of each METAFONT error ("! ...") in mf's transcript.
 std::vector<std::string> metafont_errors(const std::string& transcript) {
@@ -625,21 +566,12 @@ std::string glyph_report(const GlyphCount& count) {
 
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
              std::string* configuration) {
-    try {
+    return status_of_run(err, "no file of this run was kept", [&] {
         Road road(options, settings, out);
         road.run();
         if (configuration != nullptr) *configuration = road.configuration();
         return 0;
-    } catch (const RoadError& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    } catch (const Interrupted& stop) {
-        std::fprintf(err, "kurvofont: stopped by %s; no file of this run was kept\n", signal_name(stop.signal).c_str());
-        return 128 + stop.signal;
-    } catch (const std::exception& e) {
-        std::fprintf(err, "kurvofont: %s\n", e.what());
-        return 1;
-    }
+    });
 }
 
 }  // namespace kurvofont

@@ -2,6 +2,8 @@
 // the user, and a stop signal (Ctrl-C, SIGTERM, SIGHUP).
 #pragma once
 
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -16,5 +18,10 @@ public:
 struct Interrupted {
     int signal;
 };
+
+// Runs `body` and returns its status; a failure becomes "kurvofont: message"
+// on `err` and status 1, a stop signal "kurvofont: stopped by SIGINT;
+// `after_stop`" and 128 + the signal.
+int status_of_run(FILE* err, const char* after_stop, const std::function<int()>& body);
 
 }  // namespace kurvofont

@@ -1,0 +1,22 @@
+// Whole files as kurvofont reads and writes them: every failure a RoadError
+// that names the file and the cause.
+#pragma once
+
+#include <string>
+
+namespace kurvofont {
+
+bool is_regular_file(const std::string& path);
+
+// The whole file; `what` says what it is ("the AFM file").
+std::string read_file(const std::string& path, const std::string& what);
+
+// Writes `content` to `path`, reporting a full disk or any other failure as
+// "cannot write `what`: cause".
+void write_file(const std::string& path, const std::string& content, const std::string& what);
+
+// Writes `content` beside `path` and renames it into place, so that TeX
+// never reads half a file.
+void write_atomically(const std::string& path, const std::string& content);
+
+}  // namespace kurvofont
