@@ -113,8 +113,20 @@ private:
     std::string config_;  // -c, or the choice for the font
     std::optional<ConfigurationChoice> choice_;  // when kurvofont chose
     bool runs_tfmprep_ = false;  // else afm2tfm reads the AFM's own codes
-    bool codes_from_font_program_ = false;  // the AFM encodes no glyph: the /Encoding's codes
-    bool codes_from_configuration_ = false;  // nor does the /Encoding: afm2tfm gets the configuration's
+    // Where the codes of the characters afm2tfm reads come from: the AFM; for
+    // an AFM that encodes no glyph, the /Encoding, or where that has none
+    // either, the configuration.
+    enum class CodeSource { kAfm, kFontProgram, kConfiguration };
+    CodeSource afm2tfm_codes_ = CodeSource::kAfm;
+    // How the summary names those codes.
+    static const char* codes_shown(CodeSource source) {
+        switch (source) {
+            case CodeSource::kFontProgram: return " in the codes of the font's /Encoding";
+            case CodeSource::kConfiguration: return " in the configuration's codes";
+            case CodeSource::kAfm: break;
+        }
+        return " in the AFM's codes";
+    }
     AfmCharacters afm_characters_;
     std::string afm_text_;
     TfmprepChoice tfmprep_{'G', std::nullopt};
@@ -206,7 +218,7 @@ void Road::take_font_program_codes(const std::vector<std::string>& environment) 
     const AfmCharacters font_program = read_afm_characters(text);
     if (has_no_codes(font_program)) return;
     afm_characters_ = with_font_program_codes(afm_characters_, font_program);
-    codes_from_font_program_ = true;
+    afm2tfm_codes_ = CodeSource::kFontProgram;
     say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
 }
 
@@ -264,16 +276,16 @@ void Road::write_afm_copy() {
 }
 
 // The file afm2tfm reads in place of `metrics`: the same, or a copy of it
-// with the codes the configuration took from the font program (an AFM that
-// encodes no glyph gives afm2tfm none), and whose overlong lines are
-// shortened (the user hears of lost ligatures; the log says which lines).
+// with the codes of the font program or of the configuration (an AFM that
+// encodes no glyph gives afm2tfm none), and whose lines afm2tfm cannot read
+// are fitted (the user hears of lost ligatures; the log says which lines).
 std::string Road::afm2tfm_input(const std::string& metrics) {
     const std::string text = read_file(work_->file(metrics), metrics);
-    const Afm2tfmInput input = fit_afm2tfm_lines(
-        codes_from_font_program_    ? with_character_codes(text, afm_characters_)
-        : codes_from_configuration_
-            ? with_character_codes(text, codes_under_afm_names(read_afm_characters(configuration_text_), afm_characters_))
-                                    : text);
+    std::string coded = text;
+    if (afm2tfm_codes_ == CodeSource::kFontProgram) coded = with_character_codes(text, afm_characters_);
+    if (afm2tfm_codes_ == CodeSource::kConfiguration)
+        coded = with_character_codes(text, codes_under_afm_names(read_afm_characters(configuration_text_), afm_characters_));
+    const Afm2tfmInput input = fit_afm2tfm_lines(coded);
     if (input.text == text) return metrics;
     const std::string copy = name_ + "-afm2tfm.afm";
     write_file(work_->file(copy), input.text, "afm2tfm's copy of " + metrics);
@@ -337,8 +349,9 @@ void Road::convert() {
             throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
                             " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
                             "encoding of its own): use -c textext, -c cork or a configuration file");
-        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown(), codes_from_font_program_);
-        configuration_about_ = codes_from_font_program_ ? "the codes of the font program's /Encoding" : "the AFM's own codes";
+        const bool from_font_program = afm2tfm_codes_ == CodeSource::kFontProgram;
+        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown(), from_font_program);
+        configuration_about_ = from_font_program ? "the codes of the font program's /Encoding" : "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
         configuration_about_ = config_;
@@ -347,7 +360,7 @@ void Road::convert() {
         // no character. afm2tfm then reads the AFM with the configuration's
         // codes, so that both TFM files hold the same glyph at a code.
         if (has_no_codes(afm_characters_) && !options_.no_metrics && options_.tfmprep == TfmprepBuild::Auto) {
-            codes_from_configuration_ = true;
+            afm2tfm_codes_ = CodeSource::kConfiguration;
             runs_tfmprep_ = false;
         }
     }
@@ -401,7 +414,7 @@ void Road::convert() {
          });
 
     if (!runs_tfmprep_ && step_count_ + (options_.no_metrics ? 0 : 1) < step_total_)
-        skip_step("tfmprep", codes_from_configuration_
+        skip_step("tfmprep", afm2tfm_codes_ == CodeSource::kConfiguration
                                  ? "the AFM gives no glyph a code, and afm2tfm reads it with the configuration's codes"
                                  : "the font keeps its own encoding, and afm2tfm reads its AFM");
     if (runs_tfmprep_) {
@@ -449,10 +462,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
     if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
     if (!options_.no_metrics)
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +
-                                                (runs_tfmprep_                ? ""
-                                                 : codes_from_font_program_ ? " in the codes of the font's /Encoding"
-                                                 : codes_from_configuration_ ? " in the configuration's codes"
-                                                                            : " in the AFM's codes") +
+                                                (runs_tfmprep_ ? "" : codes_shown(afm2tfm_codes_)) +
                                                 " (afm2tfm)"});
     std::string text = "kurvofont: done. In " + output_ + ":\n";
     for (const Made& m : made) {
