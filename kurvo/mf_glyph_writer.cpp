@@ -171,30 +171,21 @@ void MfGlyphWriter::end_glyph() {
 // call alone: its path text is not written.
 void MfGlyphWriter::end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) {
     write_pending_text();
-    if (composite_parts_.count(base_code) == 0 && composite_parts_.count(accent_code) == 0) {
-        accent_offset = in_units(accent_offset);
+    // The seac of the first two parts; a composite built on a composite has
+    // more, one seacpart each. The base's first part stands at the origin.
+    std::vector<PlacedPart> parts;
+    PartCodes within;
+    add_parts(base_code, charstrings::Point{0, 0}, within, parts);
+    add_parts(accent_code, accent_offset, within, parts);
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        const charstrings::Point offset = in_units(parts[k].offset);
         char xs[64], ys[64];
-        format_mf_number(accent_offset.x, xs, sizeof xs);
-        format_mf_number(accent_offset.y, ys, sizeof ys);
-        std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", accent_code, base_code, xs, ys);
-    } else {
-        // Built on a composite: the seac of the first two of all its parts,
-        // then one seacpart per further part. The base's first part stands
-        // at the origin.
-        std::vector<PlacedPart> parts;
-        PartCodes within;
-        add_parts(base_code, charstrings::Point{0, 0}, within, parts);
-        add_parts(accent_code, accent_offset, within, parts);
-        for (std::size_t k = 1; k < parts.size(); ++k) {
-            const charstrings::Point offset = in_units(parts[k].offset);
-            char xs[64], ys[64];
-            format_mf_number(offset.x, xs, sizeof xs);
-            format_mf_number(offset.y, ys, sizeof ys);
-            if (k == 1)
-                std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", parts[1].code, parts[0].code, xs, ys);
-            else
-                std::fprintf(mf_.stream(), "seacpart(%d,%s,%s)\n", parts[k].code, xs, ys);
-        }
+        format_mf_number(offset.x, xs, sizeof xs);
+        format_mf_number(offset.y, ys, sizeof ys);
+        if (k == 1)
+            std::fprintf(mf_.stream(), "seac(%d,%d,%s,%s)\n", parts[1].code, parts[0].code, xs, ys);
+        else
+            std::fprintf(mf_.stream(), "seacpart(%d,%s,%s)\n", parts[k].code, xs, ys);
     }
     std::fputs("endchar;\n", mf_.stream());
     mf_.check();
