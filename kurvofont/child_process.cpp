@@ -128,11 +128,14 @@ SignalWatch::SignalWatch() {
 
 SignalWatch::~SignalWatch() {
     // A stop signal that came after the run's last look at them is dropped:
-    // unblocked, it would end the program before its message or status.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (int s : kStopSignals) sigaddset(&stops, s);
-    while (take_signal(stops, 0) != 0) {
+    // unblocked, it would end the program before its message or status. A
+    // watch inside another one leaves it pending for the outer one to take.
+    if (sigismember(&previous_, kStopSignals[0]) != 1) {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int s : kStopSignals) sigaddset(&stops, s);
+        while (take_signal(stops, 0) != 0) {
+        }
     }
     sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }

@@ -11,12 +11,13 @@
 #include <set>
 
 #include "child_process.h"
+#include "install_plan.h"
 #include "install_record.h"
-#include "latex_files.h"
 #include "road.h"
 #include "road_error.h"
 #include "road_files.h"
 #include "tex_names.h"
+#include "tex_tree.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -25,24 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char kBaseFile[] = "metafont/kurvo/kurvobas.mf";
-const char kLatexFolder[] = "tex/latex/kurvo";
-
-bool exists(const std::string& path) {
-    struct stat s;
-    return lstat(path.c_str(), &s) == 0;
-}
-
 bool is_folder(const std::string& path) {
     struct stat s;
     return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
-}
-
-// True when the file was there and is gone.
-bool remove_file(const std::string& path) {
-    if (unlink(path.c_str()) == 0) return true;
-    if (errno == ENOENT) return false;
-    throw RoadError("cannot remove " + path + ": " + std::strerror(errno));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -113,101 +99,17 @@ std::string resolve_tree(const TreeOptions& options, const Kpathsea& kpathsea) {
                             "--install=TREE");
         if (tree.find_first_of("{},:;") != std::string::npos)
             throw RoadError("TEXMFHOME is " + tree + ", more than one tree; name one with --install=TREE");
+        // Without HOME, kpathsea makes ~/texmf a folder of the current one.
+        if (tree[0] != '/')
+            throw RoadError("TEXMFHOME is " + tree + ", a folder of the current folder, not a tree of your own" +
+                            (std::getenv("HOME") == nullptr ? " (HOME is not set)" : "") +
+                            "; set TEXMFHOME or HOME, or name a tree with --install=TREE");
     }
     tree = absolute_path(tree);
-    if (exists(tree) && !is_folder(tree)) throw RoadError("the TeX tree " + tree + " is a file, not a folder");
+    struct stat s;
+    if (stat(tree.c_str(), &s) == 0 && !S_ISDIR(s.st_mode))
+        throw RoadError("the TeX tree " + tree + " is a file, not a folder");
     return tree;
-}
-
-std::string in_tree(const std::string& tree, const std::string& relative) {
-    return relative == "." ? tree : tree + "/" + relative;
-}
-
-InstallRecord load_record(const std::string& tree) {
-    const std::string path = in_tree(tree, kRecordPath);
-    if (!exists(path)) return {};
-    return read_record(read_file(path, "the record of the installed fonts"), path);
-}
-
-std::string folder_of(const std::string& relative) {
-    const std::size_t slash = relative.rfind('/');
-    return slash == std::string::npos ? "." : relative.substr(0, slash);
-}
-
-// The LaTeX files that the record's fonts call for, by path in the tree.
-std::map<std::string, std::string> latex_files(const InstallRecord& record) {
-    std::map<std::string, std::vector<FamilyMember>> members;
-    std::map<std::string, std::string> titles;
-    for (const InstalledFont& f : record.fonts) {
-        members[f.family].push_back({f.tex_name, f.encoding, f.series, f.shape});
-        titles.emplace(f.family, f.title);
-    }
-    std::map<std::string, std::string> files;
-    for (const auto& [family, list] : members) {
-        std::set<std::string> encodings;
-        for (const FamilyMember& m : list) encodings.insert(m.encoding);
-        for (const std::string& encoding : encodings)
-            files[std::string(kLatexFolder) + "/" + font_definition_file_name(encoding, family)] =
-                font_definition_text(family, encoding, titles[family], list);
-        const std::string package = package_text(family, titles[family], list);
-        if (!package.empty()) files[std::string(kLatexFolder) + "/" + package_file_name(family)] = package;
-    }
-    return files;
-}
-
-bool is_latex_file_of(const std::string& relative, const std::string& family) {
-    const std::string folder = std::string(kLatexFolder) + "/";
-    for (const std::string& name : {package_file_name(family), font_definition_file_name("OT1", family),
-                                    font_definition_file_name("T1", family), font_definition_file_name("U", family)})
-        if (relative == folder + name) return true;
-    return false;
-}
-
-// The files in the tree that the record accounts for.
-std::set<std::string> owned_files(const InstallRecord& record) {
-    std::set<std::string> owned;
-    for (const InstalledFont& f : record.fonts) owned.insert(f.files.begin(), f.files.end());
-    for (const auto& [path, content] : latex_files(record)) owned.insert(path);
-    if (!record.fonts.empty()) owned.insert(kBaseFile);
-    return owned;
-}
-
-// Makes `relative` and the folders above it in the tree, noting each one it
-// makes in the record.
-void make_folders(const std::string& tree, const std::string& relative, InstallRecord& record) {
-    std::vector<std::string> chain;
-    for (std::string folder = relative; folder != "."; folder = folder_of(folder)) chain.push_back(folder);
-    chain.push_back(".");
-    std::reverse(chain.begin(), chain.end());
-    for (const std::string& folder : chain) {
-        const std::string path = in_tree(tree, folder);
-        if (is_folder(path)) continue;
-        if (mkdir(path.c_str(), 0777) != 0)
-            throw RoadError("cannot make the folder " + path + ": " + std::strerror(errno));
-        record.made_folders.push_back(folder);
-    }
-}
-
-int depth(const std::string& relative) {
-    return relative == "." ? -1 : static_cast<int>(std::count(relative.begin(), relative.end(), '/'));
-}
-
-// Removes the folders the installs made that are empty now, deepest first,
-// and drops them from the record.
-void prune_made_folders(const std::string& tree, InstallRecord& record) {
-    std::vector<std::string> folders = record.made_folders;
-    std::stable_sort(folders.begin(), folders.end(),
-                     [](const std::string& a, const std::string& b) { return depth(a) > depth(b); });
-    for (const std::string& folder : folders) {
-        if (rmdir(in_tree(tree, folder).c_str()) != 0 && errno != ENOENT) continue;
-        record.made_folders.erase(std::find(record.made_folders.begin(), record.made_folders.end(), folder));
-    }
-}
-
-void save_record(const std::string& tree, const InstallRecord& record) {
-    const std::string path = in_tree(tree, kRecordPath);
-    if (record.fonts.empty()) remove_file(path);
-    else write_atomically(path, record_text(record));
 }
 
 bool is_pk_of(const std::string& file, const std::string& tex_name) {
@@ -218,26 +120,35 @@ bool is_pk_of(const std::string& file, const std::string& tex_name) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    return names;
+}
+
 // Removes the PK files that mktexpk made of the font below `pk_root`
 // (MODE/kurvo/FOLDER/TEXNAME.DPIpk), and the folders this leaves empty up
-// to the mode's. Returns how many it removed.
+// to the mode's, reaching them only through the root's own folders.
+// Returns how many it removed.
 int remove_pk_files(const std::string& pk_root, const InstalledFont& font) {
-    std::vector<std::string> modes;
-    std::error_code error;
-    for (fs::directory_iterator mode(pk_root, error), end; !error && mode != end; mode.increment(error))
-        modes.push_back(mode->path().string());
+    const TexTree root(pk_root);
     int removed = 0;
-    for (const std::string& mode : modes) {
+    for (const std::string& mode : entries_of(pk_root)) {
         const std::string supplier = mode + "/kurvo";
         const std::string folder = supplier + "/" + font.folder;
-        std::error_code inner;
-        std::vector<std::string> files;
-        for (fs::directory_iterator f(folder, inner), e; !inner && f != e; f.increment(inner))
-            if (is_pk_of(f->path().filename().string(), font.tex_name)) files.push_back(f->path().string());
-        for (const std::string& file : files) removed += remove_file(file) ? 1 : 0;
-        if (!files.empty())
-            for (const std::string& emptied : {folder, supplier, mode})
-                if (rmdir(emptied.c_str()) != 0) break;
+        try {
+            std::vector<std::string> files;
+            for (const std::string& name : entries_of(root.path_of(folder)))
+                if (is_pk_of(name, font.tex_name)) files.push_back(folder + "/" + name);
+            for (const std::string& file : files) removed += unlink(root.path_of(file).c_str()) == 0 ? 1 : 0;
+            if (!files.empty())
+                for (const std::string& emptied : {folder, supplier, mode})
+                    if (rmdir(root.path_of(emptied).c_str()) != 0) break;
+        } catch (const RoadError&) {
+            // A mode folder that is a link or a file: none of mktexpk's.
+        }
     }
     return removed;
 }
@@ -261,34 +172,18 @@ std::string tree_of_pk_root(const std::string& pk_root) {
 
 class TreeWork {
 public:
-    TreeWork(const TreeOptions& options, const SearchSettings& settings, FILE* out, FILE* err)
-        : options_(options), settings_(settings), out_(out), err_(err), kpathsea_(settings, watch_),
-          tree_(resolve_tree(options, kpathsea_)), record_(load_record(tree_)) {}
+    TreeWork(const TreeOptions& options, const SearchSettings& settings, const SignalWatch& watch, FILE* out,
+             FILE* err)
+        : options_(options), settings_(settings), watch_(watch), out_(out), err_(err), kpathsea_(settings, watch),
+          tree_(resolve_tree(options, kpathsea_)) {}
 
-    const std::string& tree() const { return tree_; }
-    const InstallRecord& record() const { return record_; }
-
-    // Refuses a TeX name that another font of the installation has: a TFM,
-    // METAFONT source or Type 1 font of that name outside the record, or a
-    // map file entry.
-    void check_tex_name(const std::string& tex_name) const {
-        std::vector<std::string> clashes;
-        const std::set<std::string> owned = owned_files(record_);
-        for (const std::string& found : kpathsea_.find_all({tex_name + ".tfm", tex_name + ".mf", tex_name + ".pfb",
-                                                             tex_name + ".pfa"})) {
-            const std::string relative = fs::path(found).lexically_normal().lexically_relative(tree_).string();
-            const bool ours = is_inside(found) && owned.count(relative) != 0;
-            if (!ours) clashes.push_back(found);
-        }
-        for (const std::string& map : kpathsea_.find_all({"psfonts.map", "pdftex.map", "ps2pk.map"}))
-            if (mapped_font_names(read_file(map, "the map file")).count(tex_name) != 0)
-                clashes.push_back(map + " (maps it to an outline font)");
-        if (clashes.empty()) return;
-        const std::string text = "the TeX name " + tex_name + " is another font's: " + joined(clashes, ", ");
-        if (!options_.force)
-            throw RoadError(text + ". Nothing was converted or installed; choose another base name with -n, or "
-                                   "give --force to install all the same.");
-        warn(text + "; installed all the same (--force)");
+    // The checks that can be made before the conversion, so that a name
+    // that is taken stops the run before its longest part. They are made
+    // again under the lock, where they count.
+    void check_before_conversion(const std::string& tex_name, const std::string& source) const {
+        const InstallRecord record = load_record();
+        check_tex_name(record, tex_name);
+        check_source(record, tex_name, source);
     }
 
     // Puts the font converted into `output_folder` into the tree.
@@ -307,56 +202,54 @@ public:
         font.series = latex_series(facts.weight);
         font.shape = latex_shape(facts, base_name);
         font.source = absolute_path(road.font);
-        font.files = {"fonts/source/kurvo/" + font.folder + "/" + tex_name + ".mf",
-                      "fonts/tfm/kurvo/" + font.folder + "/" + tex_name + ".tfm"};
+        FontFiles files;
+        files.mf = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");
+        files.tfm = read_file(output_folder + "/" + base_name + ".tfm", "the TFM file");
+        files.base_file =
+            read_file(find_kurvobas_folder(road.mfdir, settings_, watch_) + "/kurvobas.mf", "the base file");
 
-        InstallRecord updated = record_;
-        updated.fonts.erase(std::remove_if(updated.fonts.begin(), updated.fonts.end(),
-                                           [&](const InstalledFont& f) { return f.tex_name == tex_name; }),
-                            updated.fonts.end());
-        for (const InstalledFont& other : updated.fonts)
-            if (other.family == font.family && other.encoding == font.encoding && other.series == font.series &&
-                other.shape == font.shape)
+        const TreeLock lock(tree_.folder(), watch_, err_);
+        const InstallRecord record = load_record();
+        check_tex_name(record, tex_name);
+        check_source(record, tex_name, font.source);
+        for (const InstalledFont& other : record.fonts)
+            if (other.tex_name != tex_name && other.family == font.family && other.encoding == font.encoding &&
+                other.series == font.series && other.shape == font.shape)
                 throw RoadError("the LaTeX family " + font.family + " has a font in " + font.encoding + ", series " +
                                 font.series + ", shape " + font.shape + " already: " + other.tex_name + " (from " +
                                 other.source + "); remove it first with " + uninstall_command(other.tex_name) +
                                 ". The converted font is in " + output_folder + "; nothing was installed.");
-        updated.fonts.push_back(font);
-        std::sort(updated.fonts.begin(), updated.fonts.end(),
-                  [](const InstalledFont& a, const InstalledFont& b) { return a.tex_name < b.tex_name; });
-
-        std::map<std::string, std::string> writes = latex_files(updated);
-        writes[font.files[0]] = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");
-        writes[font.files[1]] = read_file(output_folder + "/" + base_name + ".tfm", "the TFM file");
-        const std::string base_file =
-            find_kurvobas_folder(road.mfdir, settings_, watch_) + "/kurvobas.mf";
-        writes[kBaseFile] = read_file(base_file, "the base file");
-
-        check_targets(writes, font);
-        watch_.check();
+        TreeChange change = plan_install(record, font, files);
+        if (lock.made_folder()) change.made_folders.push_back(".");
+        check_targets(record, change, font);
         // PK files of an earlier install are from its METAFONT file.
-        const std::vector<InstalledFont> earlier = installed(tex_name);
-        const int stale = earlier.empty() ? 0 : remove_pk_files_of(earlier.front());
-        apply(updated, writes);
+        const bool earlier = std::any_of(record.fonts.begin(), record.fonts.end(),
+                                         [&](const InstalledFont& f) { return f.tex_name == tex_name; });
+        int stale = 0;
+        const AppliedChange applied = apply_change(tree_, std::move(change), watch_, [&] {
+            if (earlier) stale = remove_pk_files_of(font);
+        });
+        warn_left(applied);
         refresh_databases();
-        report_install(font, stale);
+        report_install(font, applied.record, stale);
+        take_late_stop();
     }
 
-    int stopped_by() const { return stopped_by_; }
-
     void uninstall(const std::vector<std::string>& names) {
+        const TreeLock lock(tree_.folder(), watch_, err_);
+        const InstallRecord record = load_record();
         std::vector<InstalledFont> leaving;
         for (const std::string& name : names) {
             const InstalledFont* found = nullptr;
-            for (const InstalledFont& f : record_.fonts)
+            for (const InstalledFont& f : record.fonts)
                 if (f.tex_name == name) found = &f;
             if (found == nullptr)
-                for (const InstalledFont& f : record_.fonts)
+                for (const InstalledFont& f : record.fonts)
                     if (f.base_name == name) found = &f;
             if (found == nullptr) {
                 std::vector<std::string> installed;
-                for (const InstalledFont& f : record_.fonts) installed.push_back(f.tex_name);
-                throw RoadError("no font " + name + " is installed in " + tree_ +
+                for (const InstalledFont& f : record.fonts) installed.push_back(f.tex_name);
+                throw RoadError("no font " + name + " is installed in " + tree_.folder() +
                                 (installed.empty() ? " (it holds none of kurvofont's fonts)"
                                                    : "; installed there: " + joined(installed, ", ")) +
                                 ". Nothing was removed.");
@@ -365,43 +258,39 @@ public:
                                             [&](const InstalledFont& f) { return f.tex_name == found->tex_name; });
             if (!listed) leaving.push_back(*found);
         }
-        watch_.check();
-        InstallRecord updated = record_;
-        for (const InstalledFont& gone : leaving)
-            updated.fonts.erase(std::remove_if(updated.fonts.begin(), updated.fonts.end(),
-                                               [&](const InstalledFont& f) { return f.tex_name == gone.tex_name; }),
-                                updated.fonts.end());
-        int pk_files = 0;
-        for (const InstalledFont& gone : leaving) pk_files += remove_pk_files_of(gone);
-        apply(updated, latex_files(updated));
-        refresh_databases();
         std::vector<std::string> gone_names;
         for (const InstalledFont& gone : leaving) gone_names.push_back(gone.tex_name);
-        std::fputs(("kurvofont: removed " + joined(gone_names, ", ") + " from " + tree_ + "\n").c_str(), out_);
-        for (const std::string& path : removed_) std::fputs(("    " + path + "\n").c_str(), out_);
+        int pk_files = 0;
+        const AppliedChange applied = apply_change(tree_, plan_uninstall(record, gone_names), watch_, [&] {
+            for (const InstalledFont& gone : leaving) pk_files += remove_pk_files_of(gone);
+        });
+        warn_left(applied);
+        refresh_databases();
+        std::fputs(("kurvofont: removed " + joined(gone_names, ", ") + " from " + tree_.folder() + "\n").c_str(),
+                   out_);
+        for (const std::string& path : applied.removed) std::fputs(("    " + path + "\n").c_str(), out_);
         if (pk_files > 0)
             std::fputs(("    and " + std::to_string(pk_files) + " PK file" + (pk_files == 1 ? "" : "s") +
                         " that mktexpk had made\n")
                            .c_str(),
                        out_);
         std::fflush(out_);
+        take_late_stop();
     }
+
+    int stopped_by() const { return stopped_by_; }
 
 private:
+    InstallRecord load_record() const { return kurvofont::load_record(tree_); }
+
     bool is_inside(const std::string& path) const {
         const std::string normal = fs::path(path).lexically_normal().string();
-        return normal.compare(0, tree_.size() + 1, tree_ + "/") == 0;
-    }
-
-    std::vector<InstalledFont> installed(const std::string& tex_name) const {
-        std::vector<InstalledFont> found;
-        for (const InstalledFont& f : record_.fonts)
-            if (f.tex_name == tex_name) found.push_back(f);
-        return found;
+        return normal.compare(0, tree_.folder().size() + 1, tree_.folder() + "/") == 0;
     }
 
     std::string uninstall_command(const std::string& tex_name) const {
-        return "kurvofont --uninstall" + (options_.tree.empty() ? std::string() : "=" + tree_) + " " + tex_name;
+        return "kurvofont --uninstall" + (options_.tree.empty() ? std::string() : "=" + tree_.folder()) + " " +
+               tex_name;
     }
 
     void warn(const std::string& text) const {
@@ -409,19 +298,57 @@ private:
         std::fflush(err_);
     }
 
+    // Refuses a TeX name that another font of the installation has: a TFM,
+    // METAFONT source or Type 1 font of that name outside the record, or a
+    // map file entry.
+    void check_tex_name(const InstallRecord& record, const std::string& tex_name) const {
+        std::vector<std::string> clashes;
+        const std::set<std::string> owned = owned_files(record);
+        for (const std::string& found : kpathsea_.find_all({tex_name + ".tfm", tex_name + ".mf", tex_name + ".pfb",
+                                                             tex_name + ".pfa"})) {
+            const std::string relative =
+                fs::path(found).lexically_normal().lexically_relative(tree_.folder()).string();
+            const bool ours = is_inside(found) && owned.count(relative) != 0;
+            if (!ours) clashes.push_back(found);
+        }
+        for (const std::string& map : kpathsea_.find_all({"psfonts.map", "pdftex.map", "ps2pk.map"}))
+            if (mapped_font_names(read_file(map, "the map file")).count(tex_name) != 0)
+                clashes.push_back(map + " (maps it to an outline font)");
+        if (clashes.empty()) return;
+        const std::string text = "the TeX name " + tex_name + " is another font's: " + joined(clashes, ", ");
+        if (!options_.force)
+            throw RoadError(text + ". Nothing was converted or installed; choose another base name with -n, or "
+                                   "give --force to install all the same.");
+        warn(text + "; installed all the same (--force)");
+    }
+
+    // Refuses to replace an installed font by one made from another font
+    // file: a different source is a different font.
+    void check_source(const InstallRecord& record, const std::string& tex_name, const std::string& source) const {
+        for (const InstalledFont& f : record.fonts) {
+            if (f.tex_name != tex_name || f.source == source) continue;
+            const std::string text = "the TeX name " + tex_name + " is installed in " + tree_.folder() +
+                                     " already, made from another font file: " + f.source;
+            if (!options_.force)
+                throw RoadError(text + ". Nothing was installed; choose another base name with -n, remove it "
+                                       "first with " + uninstall_command(tex_name) + ", or give --force to "
+                                       "replace it.");
+            warn(text + "; replaced (--force)");
+        }
+    }
+
     // Refuses to write over a file in the tree that no install of kurvofont
     // put there, unless it holds the same already, and a LaTeX file of the
     // family's name in another tree.
-    void check_targets(const std::map<std::string, std::string>& writes, const InstalledFont& font) const {
-        const std::set<std::string> owned = owned_files(record_);
+    void check_targets(const InstallRecord& record, const TreeChange& change, const InstalledFont& font) const {
+        const std::set<std::string> owned = owned_files(record);
         std::vector<std::string> clashes;
-        for (const auto& [relative, content] : writes) {
-            const std::string path = in_tree(tree_, relative);
-            if (!exists(path) || owned.count(relative) != 0) continue;
-            if (is_folder(path) || read_file(path, "the file") != content) clashes.push_back(path);
+        for (const auto& [relative, content] : change.writes) {
+            if (owned.count(relative) != 0 || !tree_.holds(relative)) continue;
+            if (tree_.content_of(relative) != content) clashes.push_back(tree_.path_of(relative));
         }
         std::vector<std::string> latex_names;
-        for (const auto& [relative, content] : writes)
+        for (const auto& [relative, content] : change.writes)
             if (is_latex_file_of(relative, font.family)) latex_names.push_back(fs::path(relative).filename().string());
         for (const std::string& found : kpathsea_.find_all(latex_names))
             if (!is_inside(found)) clashes.push_back(found);
@@ -434,42 +361,16 @@ private:
         warn(text + "; replaced (--force)");
     }
 
-    // Brings the tree to `updated`: writes the record, then the files that
-    // differ, then removes the files that only the old record called for.
-    void apply(InstallRecord updated, const std::map<std::string, std::string>& writes) {
-        std::set<std::string> wanted;
-        for (const InstalledFont& f : updated.fonts) wanted.insert(f.files.begin(), f.files.end());
-        for (const auto& [relative, content] : writes) wanted.insert(relative);
-        if (updated.fonts.empty()) wanted.erase(kBaseFile);
-        else wanted.insert(kBaseFile);
-        std::vector<std::string> removals;
-        for (const std::string& relative : owned_files(record_))
-            if (wanted.count(relative) == 0) removals.push_back(relative);
-        if (!updated.fonts.empty()) {
-            make_folders(tree_, folder_of(kRecordPath), updated);
-            for (const auto& [relative, content] : writes) make_folders(tree_, folder_of(relative), updated);
-            save_record(tree_, updated);
-        }
-        for (const auto& [relative, content] : writes) {
-            const std::string path = in_tree(tree_, relative);
-            if (exists(path) && !is_folder(path) && read_file(path, "the file") == content) continue;
-            write_atomically(path, content);
-        }
-        for (const std::string& relative : removals)
-            if (remove_file(in_tree(tree_, relative))) removed_.push_back(relative);
-        if (updated.fonts.empty()) save_record(tree_, updated);
-        const std::vector<std::string> made_before = updated.made_folders;
-        prune_made_folders(tree_, updated);
-        if (!updated.fonts.empty() && updated.made_folders != made_before) save_record(tree_, updated);
-        record_ = updated;
+    void warn_left(const AppliedChange& applied) const {
+        for (const std::string& left : applied.left) warn("left in the tree: " + left);
     }
 
     int remove_pk_files_of(const InstalledFont& font) {
         int removed = 0;
-        for (const std::string& root : pk_roots(tree_, kpathsea_)) {
+        for (const std::string& root : pk_roots(tree_.folder(), kpathsea_)) {
             const int here = remove_pk_files(root, font);
             if (here == 0) continue;
-            if (root == tree_ + "/fonts/pk") rmdir(root.c_str());
+            if (root == tree_.folder() + "/fonts/pk") rmdir(root.c_str());
             touched_trees_.insert(tree_of_pk_root(root));
             removed += here;
         }
@@ -479,9 +380,10 @@ private:
     // Refreshes the ls-R file name databases of the trees that have one and
     // that this run changed.
     void refresh_databases() {
-        touched_trees_.insert(tree_);
+        touched_trees_.insert(tree_.folder());
         for (const std::string& tree : touched_trees_) {
-            if (!exists(tree + "/ls-R")) continue;
+            struct stat s;
+            if (lstat((tree + "/ls-R").c_str(), &s) != 0) continue;
             const std::string mktexlsr = find_on_path("mktexlsr", settings_.path);
             if (mktexlsr.empty()) {
                 warn("cannot find mktexlsr to refresh " + tree + "/ls-R; run mktexlsr " + tree + " by hand");
@@ -502,11 +404,23 @@ private:
         }
     }
 
-    void report_install(const InstalledFont& font, int stale_pk_files) const {
-        std::string text = "kurvofont: installed " + font.tex_name + " in " + tree_ + ":\n";
-        std::vector<std::string> files = font.files;
+    // A stop signal that came after the change had landed ends the run with
+    // its status, but the change stands, and the console says so.
+    void take_late_stop() {
+        if (stopped_by_ != 0) return;
+        try {
+            watch_.check();
+        } catch (const Interrupted& stop) {
+            stopped_by_ = stop.signal;
+            warn("a stop signal came after the change to " + tree_.folder() + " had landed; it stands as reported");
+        }
+    }
+
+    void report_install(const InstalledFont& font, const InstallRecord& record, int stale_pk_files) const {
+        std::string text = "kurvofont: installed " + font.tex_name + " in " + tree_.folder() + ":\n";
+        std::vector<std::string> files = font.files();
         files.push_back(kBaseFile);
-        for (const auto& [relative, content] : latex_files(record_))
+        for (const auto& [relative, content] : latex_files(record))
             if (is_latex_file_of(relative, font.family)) files.push_back(relative);
         for (const std::string& f : files) text += "    " + f + "\n";
         if (stale_pk_files > 0)
@@ -529,29 +443,27 @@ private:
     // Warns when TeX does not take the installed files: the tree is none of
     // TeX's, or another tree has a file of the same name first.
     void check_found(const InstalledFont& font) const {
-        std::vector<std::string> files = font.files;
+        std::vector<std::string> files = font.files();
         files.push_back(kBaseFile);
         for (const std::string& relative : files) {
             const std::string name = fs::path(relative).filename().string();
             const std::string found = kpathsea_.find(name);
-            if (!found.empty() && same_file(found, in_tree(tree_, relative))) continue;
+            if (!found.empty() && same_file(found, tree_.path_of(relative))) continue;
             if (found.empty())
-                warn("TeX does not find " + name + ": " + tree_ +
-                     " is none of the trees TeX searches (TEXMFHOME=" + tree_ + " makes it one)");
+                warn("TeX does not find " + name + ": " + tree_.folder() +
+                     " is none of the trees TeX searches (TEXMFHOME=" + tree_.folder() + " makes it one)");
             else
-                warn("TeX finds " + name + " at " + found + ", not the one in " + tree_);
+                warn("TeX finds " + name + " at " + found + ", not the one in " + tree_.folder());
         }
     }
 
     const TreeOptions& options_;
     const SearchSettings& settings_;
+    const SignalWatch& watch_;
     FILE* out_;
     FILE* err_;
-    SignalWatch watch_;
     Kpathsea kpathsea_;
-    std::string tree_;
-    InstallRecord record_;
-    std::vector<std::string> removed_;
+    TexTree tree_;
     std::set<std::string> touched_trees_;
     int stopped_by_ = 0;
 };
@@ -560,19 +472,20 @@ private:
 
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
                 FILE* err) {
+    // One watch for the whole run: a stop signal between the conversion and
+    // the install is taken, not dropped.
+    const SignalWatch watch;
     return status_of_run(err, "nothing was installed", [&] {
         if (is_folder(road.font))
             throw RoadError("font file " + road.font + " is a folder (a tree for --install goes after '=': --install=" +
                             road.font + ")");
         const std::string base_name = run_base_name(road);
-        {
-            TreeWork check(tree, settings, out, err);
-            check.check_tex_name(tex_font_name(base_name));
-        }
+        TreeWork work(tree, settings, watch, out, err);
+        work.check_before_conversion(tex_font_name(base_name), absolute_path(road.font));
         std::string configuration;
         const int status = run_road(road, settings, out, err, &configuration);
         if (status != 0) return status;
-        TreeWork work(tree, settings, out, err);
+        watch.check();
         work.install(road, configuration, base_name, run_output_folder(road, base_name));
         return work.stopped_by() == 0 ? 0 : 128 + work.stopped_by();
     });
@@ -580,8 +493,9 @@ int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSe
 
 int run_uninstall(const std::vector<std::string>& names, const TreeOptions& tree, const SearchSettings& settings,
                   FILE* out, FILE* err) {
+    const SignalWatch watch;
     return status_of_run(err, "nothing was removed", [&] {
-        TreeWork work(tree, settings, out, err);
+        TreeWork work(tree, settings, watch, out, err);
         work.uninstall(names);
         return work.stopped_by() == 0 ? 0 : 128 + work.stopped_by();
     });

@@ -1,8 +1,13 @@
 // The record of what kurvofont installed in a TeX tree, kept in the tree
 // (fonts/source/kurvo/kurvofont-installed.txt): each font with its LaTeX
-// classes and the files it put there, and the folders the installs made.
-// Uninstalling removes what the record names, and the files shared by
-// several fonts (kurvobas.mf, the LaTeX files of a family) follow from it.
+// classes, and the folders the installs made. Uninstalling removes what the
+// record names, and the files shared by several fonts (kurvobas.mf, the
+// LaTeX files of a family) follow from it.
+//
+// The record lies in a tree that others may write into, so every value is
+// checked when it is read: a name is a name, a folder one plain part, the
+// LaTeX classes from their short lists, and a font's files follow from its
+// folder and TeX name instead of being taken from the text.
 #pragma once
 
 #include <string>
@@ -22,8 +27,12 @@ struct InstalledFont {
     std::string encoding;  // OT1, T1, U
     std::string series;
     std::string shape;
-    std::string source;              // the font file it was made from
-    std::vector<std::string> files;  // relative to the tree
+    std::string source;  // the font file it was made from
+
+    // Its files, relative to the tree.
+    std::string mf_file() const;
+    std::string tfm_file() const;
+    std::vector<std::string> files() const { return {mf_file(), tfm_file()}; }
 };
 
 struct InstallRecord {
@@ -31,10 +40,14 @@ struct InstallRecord {
     std::vector<InstalledFont> fonts;
 };
 
+// A path the tree may hold: relative, its parts neither empty nor "." nor
+// "..", and no control characters; "." alone is the tree itself.
+bool is_tree_path(const std::string& relative);
+
 std::string record_text(const InstallRecord& record);
 
 // Reads a record; throws RoadError naming `path` and the line when the text
-// is not one that record_text writes.
+// is not one that record_text writes or a value is not one an install gives.
 InstallRecord read_record(const std::string& text, const std::string& path);
 
 }  // namespace kurvofont

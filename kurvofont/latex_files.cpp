@@ -13,6 +13,17 @@ namespace {
 const std::vector<std::string> kSeries = {"ul", "el", "l", "sl", "m", "sb", "b", "eb", "ub"};
 const std::vector<std::string> kShapes = {"n", "it", "sl"};
 
+}  // namespace
+
+const std::vector<std::string>& latex_encodings() {
+    static const std::vector<std::string> encodings = {"OT1", "T1", "U"};
+    return encodings;
+}
+const std::vector<std::string>& latex_series_order() { return kSeries; }
+const std::vector<std::string>& latex_shape_order() { return kShapes; }
+
+namespace {
+
 int rank(const std::vector<std::string>& order, const std::string& item) {
     const auto at = std::find(order.begin(), order.end(), item);
     return static_cast<int>(at - order.begin());

@@ -15,6 +15,12 @@ struct FamilyMember {
     std::string shape;     // n, it, sl
 };
 
+// The values a member's classes take: the encodings, the series from
+// lightest to heaviest, the shapes.
+const std::vector<std::string>& latex_encodings();
+const std::vector<std::string>& latex_series_order();
+const std::vector<std::string>& latex_shape_order();
+
 // "ot1nimbussans-kurvo.fd": the encoding in lower case, then the family.
 std::string font_definition_file_name(const std::string& encoding, const std::string& family);
 

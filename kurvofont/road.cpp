@@ -18,6 +18,7 @@
 #include "result_files.h"
 #include "road_files.h"
 #include "road_error.h"
+#include "tex_names.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -27,13 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool is_base_name(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '+' && c != '-') return false;
-    return true;
-}
 
 // A file of the work folder as a child's argument: a name that begins with
 // "-" would read as an option.

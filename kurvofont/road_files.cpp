@@ -60,19 +60,4 @@ void write_file(const std::string& path, const std::string& content, const std::
     if (close(fd) != 0) fail(errno);
 }
 
-void write_atomically(const std::string& path, const std::string& content) {
-    const std::string fresh = path + ".kurvofont-new";
-    try {
-        write_file(fresh, content, path);
-    } catch (const RoadError&) {
-        std::remove(fresh.c_str());
-        throw;
-    }
-    if (std::rename(fresh.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        std::remove(fresh.c_str());
-        throw RoadError("cannot write " + path + ": " + std::strerror(error));
-    }
-}
-
 }  // namespace kurvofont

@@ -15,8 +15,4 @@ std::string read_file(const std::string& path, const std::string& what);
 // "cannot write `what`: cause".
 void write_file(const std::string& path, const std::string& content, const std::string& what);
 
-// Writes `content` beside `path` and renames it into place, so that TeX
-// never reads half a file.
-void write_atomically(const std::string& path, const std::string& content);
-
 }  // namespace kurvofont

@@ -31,6 +31,13 @@ bool contains(const std::string& text, const std::string& word) {
 
 std::string tex_font_name(const std::string& base_name) { return base_name + "-kurvo"; }
 
+bool is_base_name(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '+' && c != '-') return false;
+    return true;
+}
+
 FontFacts read_font_facts(const std::string& afm_text) {
     FontFacts facts;
     std::istringstream in(afm_text);

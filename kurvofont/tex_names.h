@@ -14,6 +14,10 @@ namespace kurvofont {
 // the outline font it was made from.
 std::string tex_font_name(const std::string& base_name);
 
+// A base name: letters, digits, '-', '_' and '+' only, so that it is a
+// file name and a TeX font name as it stands.
+bool is_base_name(const std::string& name);
+
 // What the AFM says of the font's place in its family.
 struct FontFacts {
     std::string font_name;    // FontName

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line.h"
+#include "install_plan.h"
 #include "install_record.h"
 #include "latex_files.h"
 #include "road_error.h"
@@ -174,37 +175,67 @@ TEST(LatexFiles, ThePackageSelectsTheFamilyAndLoadsT1WhenAMemberIsInIt) {
     EXPECT_EQ(package_text("symbol-kurvo", "Symbol", {{"Symbol-kurvo", "U", "m", "n"}}), "");
 }
 
-TEST(InstallRecord, ReadsWhatItWrites) {
+InstalledFont font_of(const std::string& base, const std::string& folder, const std::string& encoding,
+                      const std::string& series, const std::string& shape) {
+    return {base + "-kurvo", base, folder, folder + "-kurvo", "Kit Test", encoding, series, shape, "/fonts/" + base + ".pfb"};
+}
+
+TEST(InstallRecord, ReadsWhatItWritesAndTheFilesFollowFromFolderAndName) {
     InstallRecord record;
     record.made_folders = {".", "fonts", "fonts/source/kurvo"};
     record.fonts.push_back({"kit-kurvo", "kit", "kittest", "kittest-kurvo", "Kit Test", "OT1", "m", "n",
-                            "/some folder/kit.pfb",
-                            {"fonts/source/kurvo/kittest/kit-kurvo.mf", "fonts/tfm/kurvo/kittest/kit-kurvo.tfm"}});
-    record.fonts.push_back({"kitb-kurvo", "kitb", "kittest", "kittest-kurvo", "Kit Test", "T1", "b", "it", "/kitb.t1",
-                            {"fonts/source/kurvo/kittest/kitb-kurvo.mf"}});
+                            "/some folder/kit.pfb"});
+    record.fonts.push_back({"kitb-kurvo", "kitb", "kittest", "kittest-kurvo", "", "T1", "b", "it", "/kitb.t1"});
     const std::string text = record_text(record);
     EXPECT_EQ(text.substr(text.find("made-folder")),
               "made-folder .\nmade-folder fonts\nmade-folder fonts/source/kurvo\n"
               "font kit-kurvo\n  base-name kit\n  folder kittest\n  family kittest-kurvo\n  title Kit Test\n"
               "  encoding OT1\n  series m\n  shape n\n  source /some folder/kit.pfb\n"
               "  file fonts/source/kurvo/kittest/kit-kurvo.mf\n  file fonts/tfm/kurvo/kittest/kit-kurvo.tfm\n"
-              "font kitb-kurvo\n  base-name kitb\n  folder kittest\n  family kittest-kurvo\n  title Kit Test\n"
+              "font kitb-kurvo\n  base-name kitb\n  folder kittest\n  family kittest-kurvo\n  title \n"
               "  encoding T1\n  series b\n  shape it\n  source /kitb.t1\n"
-              "  file fonts/source/kurvo/kittest/kitb-kurvo.mf\n");
+              "  file fonts/source/kurvo/kittest/kitb-kurvo.mf\n  file fonts/tfm/kurvo/kittest/kitb-kurvo.tfm\n");
     const InstallRecord read = read_record(text, "record");
     EXPECT_EQ(record_text(read), text);
+    // A record that names only some of a font's files (or none) still
+    // removes them all.
+    const std::string short_entry = "font kit-kurvo\n  base-name kit\n  folder kittest\n  family kittest-kurvo\n"
+                                    "  encoding OT1\n  series m\n  shape n\n";
+    EXPECT_EQ(read_record(short_entry, "record").fonts.at(0).files(),
+              (std::vector<std::string>{"fonts/source/kurvo/kittest/kit-kurvo.mf",
+                                        "fonts/tfm/kurvo/kittest/kit-kurvo.tfm"}));
 }
 
-TEST(InstallRecord, ADamagedRecordIsNamedAndNeverLeadsOutOfTheTree) {
-    const std::string font = "font kit-kurvo\n  folder kittest\n  family kittest-kurvo\n  encoding OT1\n"
-                             "  series m\n  shape n\n";
+TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
+    const std::string head = "font kit-kurvo\n  base-name kit\n";
+    const std::string rest = "  encoding OT1\n  series m\n  shape n\n";
+    const std::string font = head + "  folder kittest\n  family kittest-kurvo\n" + rest;
     const std::pair<std::string, std::string> cases[] = {
-        {font + "  file ../../etc/passwd\n", "line 7:   file ../../etc/passwd"},
-        {font + "  file /etc/passwd\n", "line 7:   file /etc/passwd"},
+        {font + "  file ../../etc/passwd\n", "file ../../etc/passwd is none of the font's files"},
+        {font + "  file /etc/passwd\n", "file /etc/passwd is none of the font's files"},
+        {font + "  file fonts/source/kurvo/kittest/other.mf\n", "is none of the font's files"},
         {"made-folder ..\n", "line 1: made-folder .."},
+        {"made-folder fonts/../..\n", "line 1: made-folder fonts/../.."},
+        {"made-folder /etc\n", "line 1: made-folder /etc"},
         {"  folder kittest\n", "line 1:   folder kittest"},
-        {font + "  colour blue\n", "line 7:   colour blue"},
+        {font + "  colour blue\n", "line 8:   colour blue"},
         {"font kit-kurvo\n  folder kittest\n", "the entry of kit-kurvo is incomplete"},
+        // Values that become paths or TeX names.
+        {head + "  folder kittest\n  family ../../victim/important\n" + rest, "family is not the folder's"},
+        {head + "  folder ../victim\n  family ../victim-kurvo\n" + rest, "folder is not a folder name"},
+        {head + "  folder kit/test\n  family kit/test-kurvo\n" + rest, "folder is not a folder name"},
+        {"font ../x-kurvo\n  base-name kit\n  folder kittest\n  family kittest-kurvo\n" + rest,
+         "the TeX name is not the base name's"},
+        {"font x/y-kurvo\n  base-name x/y\n  folder kittest\n  family kittest-kurvo\n" + rest,
+         "base-name is not a base name"},
+        // The classes index the LaTeX writer's tables.
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series xb\n  shape n\n",
+         "series is unknown"},
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape sc\n",
+         "shape is unknown"},
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n",
+         "encoding is unknown"},
+        {font + font, "it is there twice"},
     };
     for (const auto& [text, problem] : cases) {
         try {
@@ -215,6 +246,51 @@ TEST(InstallRecord, ADamagedRecordIsNamedAndNeverLeadsOutOfTheTree) {
             EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(InstallPlan, AnInstallWritesTheFontItsFamilysFilesAndTheBaseFileAndReplacesAFontOfItsName) {
+    const FontFiles files{"mf of kit", "tfm of kit", "kurvobas"};
+    const InstalledFont kit = font_of("kit", "kittest", "OT1", "m", "n");
+    TreeChange change = plan_install({}, kit, files);
+    std::vector<std::string> paths;
+    for (const auto& [path, content] : change.writes) paths.push_back(path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"fonts/source/kurvo/kittest/kit-kurvo.mf",
+                                               "fonts/tfm/kurvo/kittest/kit-kurvo.tfm", "metafont/kurvo/kurvobas.mf",
+                                               "tex/latex/kurvo/kittest-kurvo.sty",
+                                               "tex/latex/kurvo/ot1kittest-kurvo.fd"}));
+    EXPECT_EQ(change.writes.at("fonts/source/kurvo/kittest/kit-kurvo.mf"), "mf of kit");
+    EXPECT_TRUE(change.removals.empty());
+    ASSERT_EQ(change.record.fonts.size(), 1u);
+
+    // The same font again in T1: its OT1 definition file is no longer called for.
+    InstalledFont kit_t1 = kit;
+    kit_t1.encoding = "T1";
+    change = plan_install(change.record, kit_t1, files);
+    EXPECT_EQ(change.removals, (std::vector<std::string>{"tex/latex/kurvo/ot1kittest-kurvo.fd"}));
+    EXPECT_EQ(change.writes.count("tex/latex/kurvo/t1kittest-kurvo.fd"), 1u);
+    ASSERT_EQ(change.record.fonts.size(), 1u);
+    EXPECT_EQ(change.record.fonts[0].encoding, "T1");
+}
+
+TEST(InstallPlan, AnUninstallRemovesTheFontsFilesAndWhatOnlyItCalledFor) {
+    const FontFiles files{"mf", "tfm", "kurvobas"};
+    InstallRecord record = plan_install({}, font_of("kit", "kittest", "OT1", "m", "n"), files).record;
+    record = plan_install(record, font_of("kitb", "kittest", "OT1", "b", "n"), files).record;
+    record = plan_install(record, font_of("other", "othertest", "T1", "m", "n"), files).record;
+
+    TreeChange change = plan_uninstall(record, {"kitb-kurvo"});
+    EXPECT_EQ(change.removals, (std::vector<std::string>{"fonts/source/kurvo/kittest/kitb-kurvo.mf",
+                                                         "fonts/tfm/kurvo/kittest/kitb-kurvo.tfm"}));
+    // The family's files are written anew without the member.
+    EXPECT_EQ(change.writes.at("tex/latex/kurvo/ot1kittest-kurvo.fd").find("kitb-kurvo"), std::string::npos);
+
+    change = plan_uninstall(record, {"kit-kurvo", "kitb-kurvo", "other-kurvo"});
+    EXPECT_TRUE(change.writes.empty());
+    EXPECT_TRUE(change.record.fonts.empty());
+    const std::set<std::string> removed(change.removals.begin(), change.removals.end());
+    EXPECT_EQ(removed, owned_files(record));
+    EXPECT_EQ(removed.count("metafont/kurvo/kurvobas.mf"), 1u);
+    EXPECT_EQ(removed.count("tex/latex/kurvo/t1othertest-kurvo.fd"), 1u);
 }
 
 TEST(InstallCommandLine, InstallAndUninstallTakeTheirTreeAfterAnEqualsSign) {
