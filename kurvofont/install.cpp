@@ -99,10 +99,13 @@ std::string resolve_tree(const TreeOptions& options, const Kpathsea& kpathsea) {
                             "--install=TREE");
         if (tree.find_first_of("{},:;") != std::string::npos)
             throw RoadError("TEXMFHOME is " + tree + ", more than one tree; name one with --install=TREE");
-        // Without HOME, kpathsea makes ~/texmf a folder of the current one.
-        if (tree[0] != '/')
-            throw RoadError("TEXMFHOME is " + tree + ", a folder of the current folder, not a tree of your own" +
-                            (std::getenv("HOME") == nullptr ? " (HOME is not set)" : "") +
+        // Without HOME, kpathsea makes ~/texmf a folder of the current one
+        // (or of "/" when HOME is empty).
+        const char* home = std::getenv("HOME");
+        const bool homeless = (home == nullptr || *home == '\0') && std::getenv("TEXMFHOME") == nullptr;
+        if (homeless || tree[0] != '/')
+            throw RoadError("TEXMFHOME is " + tree + ", not a tree of your own" +
+                            (homeless ? " (HOME is not set)" : "") +
                             "; set TEXMFHOME or HOME, or name a tree with --install=TREE");
     }
     tree = absolute_path(tree);

@@ -241,4 +241,106 @@ TEST_F(KurvofontInstall, NamedTreesTheirDatabaseAndWhatUninstallCannotFind) {
                               " is a folder (a tree for --install goes after '=': --install=" + other + ")\n");
 }
 
+// A record that others could write into steers nothing outside the tree:
+// values that climb out, and a folder of the tree that is a link.
+TEST_F(KurvofontInstall, ACraftedRecordOrALinkedFolderChangesNothingOutsideTheTree) {
+    ASSERT_EQ(kurvofont({"-q", "--install", "kit.pfb"}).status, 0);
+    scratch_.write("home/victim/important.sty", "% keep me\n");
+    const std::string record = in_tree(kRecord);
+    std::string crafted = record;
+    crafted.replace(crafted.find("family kittest-kurvo"), 20, "family ../../../victim/important");
+    scratch_.write("home/texmf/" + kRecord, crafted);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--uninstall", "kit-kurvo"}, std::vector<std::string>{"-q", "-n", "kat", "--install", "kit.pfb"}}) {
+        const RunResult r = kurvofont(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("the record " + tree() + "/" + kRecord + " of the installed fonts is damaged: the entry "
+                             "of kit-kurvo is wrong (family is not the folder's)"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(scratch_.read("home/victim/important.sty"), "% keep me\n");
+        EXPECT_TRUE(scratch_.exists("home/texmf/" + kMf));
+    }
+
+    // The family's TFM folder moved out of the tree and linked back in.
+    scratch_.write("home/texmf/" + kRecord, record);
+    fs::rename(scratch_.path("home/texmf/fonts/tfm/kurvo/kittest"), scratch_.path("home/victim/kittest"));
+    fs::create_directory_symlink(scratch_.path("home/victim/kittest"),
+                                 scratch_.path("home/texmf/fonts/tfm/kurvo/kittest"));
+    const RunResult linked = kurvofont({"--uninstall", "kit-kurvo"});
+    EXPECT_EQ(linked.status, 1);
+    EXPECT_NE(linked.err.find(tree() + "/fonts/tfm/kurvo/kittest of the TeX tree is a symbolic link"),
+              std::string::npos)
+        << linked.err;
+    EXPECT_TRUE(scratch_.exists("home/victim/kittest/kit-kurvo.tfm"));
+    EXPECT_TRUE(scratch_.exists("home/texmf/" + kMf));
+    EXPECT_EQ(in_tree(kRecord), record);
+}
+
+// Links planted at the names where the old install staged its files, and a
+// file of the install replaced by a link, redirect no write.
+TEST_F(KurvofontInstall, PlantedLinksRedirectNoWrite) {
+    ASSERT_EQ(kurvofont({"-q", "--install", "kit.pfb"}).status, 0);
+    scratch_.write("home/victim/file", "% keep me\n");
+    const fs::path victim = scratch_.path("home/victim/file");
+    for (const std::string& file : {kMf, kTfm, kBase, kSty, kFd, kRecord})
+        fs::create_symlink(victim, scratch_.path("home/texmf/" + file + ".kurvofont-new"));
+    fs::remove(scratch_.path("home/texmf/" + kSty));
+    fs::create_symlink(victim, scratch_.path("home/texmf/" + kSty));
+    const RunResult again = kurvofont({"-q", "-c", "cork", "--install", "kit.pfb"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(scratch_.read("home/victim/file"), "% keep me\n");
+    EXPECT_FALSE(fs::is_symlink(scratch_.path("home/texmf/" + kSty)));
+    EXPECT_NE(in_tree(kSty).find("\\RequirePackage[T1]{fontenc}"), std::string::npos);
+}
+
+// An install that fails half-way leaves the tree as it was: no record, no
+// files, no empty folders; the console says so.
+TEST_F(KurvofontInstall, AnInstallThatFailsHalfWayLeavesTheTreeAsItWas) {
+    fs::create_directories(scratch_.path("home/texmf/" + kSty + "/a folder"));
+    const std::vector<std::string> before = entries(home());
+    const RunResult r = kurvofont({"-q", "--force", "--install", "kit.pfb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the tree is as it was"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("installed"), std::string::npos) << r.out;
+    EXPECT_EQ(entries(home()), before);
+}
+
+TEST_F(KurvofontInstall, AnotherFontFileUnderAnInstalledTexNameNeedsForce) {
+    ASSERT_EQ(kurvofont({"-q", "--install", "kit.pfb"}).status, 0);
+    const std::string record = in_tree(kRecord);
+    fs::copy_file(scratch_.path("work/kit.pfb"), scratch_.path("work/other.pfb"));
+    scratch_.write("work/other.afm", afm_);
+    const RunResult r = kurvofont({"-q", "-n", "kit", "--install", "other.pfb"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kurvofont: the TeX name kit-kurvo is installed in " + tree() +
+                         " already, made from another font file: " + scratch_.path("work/kit.pfb").string() +
+                         ". Nothing was installed; choose another base name with -n, remove it first with "
+                         "kurvofont --uninstall kit-kurvo, or give --force to replace it.\n");
+    EXPECT_EQ(in_tree(kRecord), record);
+    const RunResult forced = kurvofont({"-q", "-n", "kit", "--force", "--install", "other.pfb"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_NE(forced.err.find("made from another font file: " + scratch_.path("work/kit.pfb").string() +
+                              "; replaced (--force)"),
+              std::string::npos)
+        << forced.err;
+    EXPECT_NE(in_tree(kRecord).find("  source " + scratch_.path("work/other.pfb").string() + "\n"), std::string::npos);
+}
+
+TEST_F(KurvofontInstall, WithoutHomeOrTexmfhomeTheInstallIsRefused) {
+    for (const std::vector<std::string>& environment :
+         {std::vector<std::string>{"-u", "HOME", "-u", "TEXMFHOME"}, std::vector<std::string>{"-u", "TEXMFHOME", "HOME="}}) {
+        std::vector<std::string> command = environment;
+        command.insert(command.end(), {kit_test::program_path("kurvofont"), "-q", "-c", "textext", "--install", "kit.pfb"});
+        const RunResult r = kit_test::run_program("/usr/bin/env", command, "", scratch_.path("work"));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("not a tree of your own (HOME is not set); set TEXMFHOME or HOME, or name a tree with "
+                             "--install=TREE"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(scratch_.exists("work/texmf"));
+        EXPECT_FALSE(scratch_.exists("work/kit-kurvo"));
+    }
+}
+
 }  // namespace
