@@ -122,7 +122,7 @@ InstallRecord read_record(const std::string& text, const std::string& path) {
     for (std::size_t i = 0; i < record.fonts.size(); ++i) {
         const InstalledFont& font = record.fonts[i];
         if (font.base_name.empty() || font.folder.empty() || font.family.empty() || font.encoding.empty() ||
-            font.series.empty() || font.shape.empty())
+            font.series.empty() || font.shape.empty() || font.source.empty())
             throw RoadError("the record " + path + " of the installed fonts is damaged: the entry of " +
                             font.tex_name + " is incomplete");
         std::string problem = problem_of(font);

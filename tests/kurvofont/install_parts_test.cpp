@@ -200,7 +200,7 @@ TEST(InstallRecord, ReadsWhatItWritesAndTheFilesFollowFromFolderAndName) {
     // A record that names only some of a font's files (or none) still
     // removes them all.
     const std::string short_entry = "font kit-kurvo\n  base-name kit\n  folder kittest\n  family kittest-kurvo\n"
-                                    "  encoding OT1\n  series m\n  shape n\n";
+                                    "  encoding OT1\n  series m\n  shape n\n  source /kit.pfb\n";
     EXPECT_EQ(read_record(short_entry, "record").fonts.at(0).files(),
               (std::vector<std::string>{"fonts/source/kurvo/kittest/kit-kurvo.mf",
                                         "fonts/tfm/kurvo/kittest/kit-kurvo.tfm"}));
@@ -208,7 +208,7 @@ TEST(InstallRecord, ReadsWhatItWritesAndTheFilesFollowFromFolderAndName) {
 
 TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
     const std::string head = "font kit-kurvo\n  base-name kit\n";
-    const std::string rest = "  encoding OT1\n  series m\n  shape n\n";
+    const std::string rest = "  encoding OT1\n  series m\n  shape n\n  source /kit.pfb\n";
     const std::string font = head + "  folder kittest\n  family kittest-kurvo\n" + rest;
     const std::pair<std::string, std::string> cases[] = {
         {font + "  file ../../etc/passwd\n", "file ../../etc/passwd is none of the font's files"},
@@ -218,8 +218,10 @@ TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
         {"made-folder fonts/../..\n", "line 1: made-folder fonts/../.."},
         {"made-folder /etc\n", "line 1: made-folder /etc"},
         {"  folder kittest\n", "line 1:   folder kittest"},
-        {font + "  colour blue\n", "line 8:   colour blue"},
+        {font + "  colour blue\n", "line 9:   colour blue"},
         {"font kit-kurvo\n  folder kittest\n", "the entry of kit-kurvo is incomplete"},
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape n\n",
+         "the entry of kit-kurvo is incomplete"},
         // Values that become paths or TeX names.
         {head + "  folder kittest\n  family ../../victim/important\n" + rest, "family is not the folder's"},
         {head + "  folder ../victim\n  family ../victim-kurvo\n" + rest, "folder is not a folder name"},
@@ -229,11 +231,11 @@ TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
         {"font x/y-kurvo\n  base-name x/y\n  folder kittest\n  family kittest-kurvo\n" + rest,
          "base-name is not a base name"},
         // The classes index the LaTeX writer's tables.
-        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series xb\n  shape n\n",
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series xb\n  shape n\n  source /x\n",
          "series is unknown"},
-        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape sc\n",
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape sc\n  source /x\n",
          "shape is unknown"},
-        {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n",
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n  source /x\n",
          "encoding is unknown"},
         {font + font, "it is there twice"},
     };
