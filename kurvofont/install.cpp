@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "child_process.h"
@@ -239,8 +240,12 @@ public:
     }
 
     void uninstall(const std::vector<std::string>& names) {
-        const TreeLock lock(tree_.folder(), watch_, err_);
-        const InstallRecord record = load_record();
+        // A tree that is not there holds no font, and is not made for that.
+        struct stat s;
+        const bool tree_exists = stat(tree_.folder().c_str(), &s) == 0;
+        std::optional<TreeLock> lock;
+        if (tree_exists) lock.emplace(tree_.folder(), watch_, err_);
+        const InstallRecord record = tree_exists ? load_record() : InstallRecord{};
         std::vector<InstalledFont> leaving;
         for (const std::string& name : names) {
             const InstalledFont* found = nullptr;
