@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "road_error.h"
+#include "tex_names.h"
 
 namespace kurvofont {
 
@@ -62,6 +63,10 @@ InstallRecord read_record(const std::string& text, const std::string& path) {
                             std::to_string(number) + ": " + line);
         };
         if (value.empty() && key != "title") fail();
+        // What the LaTeX files and the folders of the tree are made of.
+        const bool name = key == "font" || key == "base-name" || key == "folder" || key == "family" ||
+                          key == "encoding" || key == "series" || key == "shape";
+        if (name && !is_tex_name(value)) fail();
         if (!inner) {
             if (key == "made-folder" && is_inside_tree(value)) record.made_folders.push_back(value);
             else if (key == "font") record.fonts.push_back({value, {}, {}, {}, {}, {}, {}, {}, {}, {}});

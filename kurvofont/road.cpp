@@ -18,6 +18,7 @@
 #include "result_files.h"
 #include "road_files.h"
 #include "road_error.h"
+#include "tex_names.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -27,13 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool is_base_name(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '+' && c != '-') return false;
-    return true;
-}
 
 // A file of the work folder as a child's argument: a name that begins with
 // "-" would read as an option.
@@ -502,7 +496,7 @@ std::string run_base_name(const RoadOptions& options) {
     if (name.empty()) name = replace_extension(file_name(absolute_path(options.font)), "");
     for (char& c : name)
         if (c == '.') c = '-';
-    if (!is_base_name(name))
+    if (!is_tex_name(name))
         throw RoadError("base name '" + name + "': use letters, digits, '-', '_' or '+' only (option -n)");
     return name;
 }

@@ -1,5 +1,6 @@
 #include "tex_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -30,6 +31,27 @@ bool contains(const std::string& text, const std::string& word) {
 }  // namespace
 
 std::string tex_font_name(const std::string& base_name) { return base_name + "-kurvo"; }
+
+namespace {
+
+bool is_ascii_alphanumeric(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool is_tex_name(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return is_ascii_alphanumeric(c) || c == '-' || c == '_' || c == '+';
+    });
+}
+
+std::string tex_text(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (is_ascii_alphanumeric(c) || c == ' ' || c == '-' || c == '_' || c == '.' || c == '+') kept += c;
+    return kept;
+}
 
 FontFacts read_font_facts(const std::string& afm_text) {
     FontFacts facts;
