@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mf_number.h"
+#include "mf_text.h"
 
 
 namespace kurvo {
@@ -33,7 +34,7 @@ double font_slant_for(double italic_angle_degrees) {
 }
 
 void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program) {
-    std::fprintf(mf, "%% %s\n", font.font_name.c_str());
+    std::fprintf(mf, "%% %s\n", mf_comment_text(font.font_name).c_str());
     std::fputs("mode_setup;\n", mf);
     std::fputs("if unknown FontSize: FontSize := 10pt#; fi\n", mf);
     // Lengths in the AFM's thousandths of the em where the glyph writer
@@ -59,8 +60,8 @@ void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& 
     write_parameter(mf, "font_x_height", font.x_height, "FY#");
     write_parameter(mf, "font_quad", font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space, "FX#");
     std::fputs("designsize := FontSize;\n", mf);
-    std::fprintf(mf, "font_coding_scheme := \"%s\";\n", coding_scheme.c_str());
-    std::fprintf(mf, "font_identifier := \"%s\";\n", font.font_name.c_str());
+    std::fprintf(mf, "font_coding_scheme := %s;\n", mf_string(coding_scheme).c_str());
+    std::fprintf(mf, "font_identifier := %s;\n", mf_string(font.font_name).c_str());
     std::fputs("end.\n", mf);
     std::fputs("% That's all, Folks!\n", mf);
 }

@@ -7,6 +7,7 @@
 
 #include "decimal_text.h"
 #include "mf_number.h"
+#include "mf_text.h"
 #include "standard_encoding.h"
 
 namespace kurvo {
@@ -45,7 +46,9 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     }
     std::fwrite(name.data(), 1, name.size(), stderr);
 
-    // "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n\"%s\";\n", put together without printf.
+    // "\nbeginchar(%d,%dFX#,%dFY#,%dFY#);\n" and the name as a METAFONT string
+    // ("\"%s\";\n" for a name with no '"' or control character), put
+    // together without printf.
     char numbers[96];
     char* p = put_text(numbers, "\nbeginchar(");
     p = put_decimal(p, record.tex_code);
@@ -55,10 +58,11 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     p = put_mf_number(p, record.ury);
     p = put_text(p, "FY#,");
     p = put_mf_number(p, -record.lly);
-    p = put_text(p, "FY#);\n\"");
+    p = put_text(p, "FY#);\n");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
-    glyph_text_.append(record.name.data(), record.name.size());
-    glyph_text_.append("\";\n", 3);
+    const std::string title = mf_string(record.name);
+    glyph_text_.append(title.data(), title.size());
+    glyph_text_.append(";\n", 2);
     record.written = true;
     const int16_t code = charstrings::standard_code(record.name);
     picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;
@@ -69,7 +73,8 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
 
 void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
     glyph_text_.append("\nbeginpart; % ", 14);
-    glyph_text_.append(name.data(), name.size());
+    const std::string shown = mf_comment_text(name);
+    glyph_text_.append(shown.data(), shown.size());
     glyph_text_.append("\n", 1);
     picture_index_ = code;
     part_ = true;

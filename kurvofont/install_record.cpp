@@ -48,7 +48,7 @@ bool is_single_line(const std::string& text) {
 
 // What is wrong with an entry, or "" when nothing is.
 std::string problem_of(const InstalledFont& font) {
-    if (!is_base_name(font.base_name)) return "base-name is not a base name";
+    if (!is_tex_name(font.base_name)) return "base-name is not a base name";
     if (font.tex_name != tex_font_name(font.base_name)) return "the TeX name is not the base name's";
     if (!is_folder_name(font.folder)) return "folder is not a folder name";
     if (font.family != latex_family(font.folder)) return "family is not the folder's";

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "tex_names.h"
+
 namespace kurvofont {
 
 namespace {
@@ -29,6 +31,13 @@ int rank(const std::vector<std::string>& order, const std::string& item) {
     return static_cast<int>(at - order.begin());
 }
 
+// The title as the files describe the family: what TeX reads as text of
+// the font's name, or the family's own name when that leaves nothing.
+std::string described(const std::string& title, const std::string& family) {
+    const std::string text = tex_text(title);
+    return text.empty() ? family : text;
+}
+
 std::string lower(const std::string& text) {
     std::string result = text;
     for (char& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -48,12 +57,13 @@ std::string font_definition_text(const std::string& family, const std::string& e
         if (m.encoding == encoding) fonts[{rank(kSeries, m.series), rank(kShapes, m.shape)}] = m.tex_name;
 
     const std::string file = font_definition_file_name(encoding, family);
+    const std::string description = described(title, family);
     const std::string declare = "\\DeclareFontShape{" + encoding + "}{" + family + "}";
-    std::string text = "% " + file + ": " + title + " in " + encoding +
+    std::string text = "% " + file + ": " + description + " in " + encoding +
                        ", METAFONT fonts of the kurvo kit.\n"
                        "% Written by kurvofont --install from the fonts installed in this tree;\n"
                        "% each install and uninstall of a member writes it anew.\n"
-                       "\\ProvidesFile{" + file + "}[kurvo kit: " + title + ", METAFONT fonts]\n"
+                       "\\ProvidesFile{" + file + "}[kurvo kit: " + description + ", METAFONT fonts]\n"
                        "\\DeclareFontFamily{" + encoding + "}{" + family + "}{}\n";
     for (const auto& [slot, name] : fonts)
         text += declare + "{" + kSeries[slot.first] + "}{" + kShapes[slot.second] + "}{<-> " + name + "}{}\n";
@@ -112,13 +122,14 @@ std::string package_text(const std::string& family, const std::string& title,
         cork = cork || m.encoding == "T1";
     }
     if (!text_encoding) return "";
-    std::string text = "% " + package_file_name(family) + ": " + title +
+    const std::string description = described(title, family);
+    std::string text = "% " + package_file_name(family) + ": " + description +
                        " as METAFONT fonts of the kurvo kit,\n"
                        "% written by kurvofont --install. \\usepackage{" + family + "} makes it the\n"
                        "% roman family, the document's main family; with the option sf or tt it\n"
                        "% becomes the sans serif or the typewriter family instead.\n"
                        "\\NeedsTeXFormat{LaTeX2e}\n"
-                       "\\ProvidesPackage{" + family + "}[kurvo kit: " + title + ", METAFONT fonts]\n"
+                       "\\ProvidesPackage{" + family + "}[kurvo kit: " + description + ", METAFONT fonts]\n"
                        "\\def\\kurvo@role{rm}\n"
                        "\\DeclareOption{rm}{\\def\\kurvo@role{rm}}\n"
                        "\\DeclareOption{sf}{\\def\\kurvo@role{sf}}\n"

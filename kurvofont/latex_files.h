@@ -28,7 +28,10 @@ std::string font_definition_file_name(const std::string& encoding, const std::st
 // of that encoding at every size, and substitutions where LaTeX's defaults
 // would find no font: medium (m) and bold extended (bx) go to the nearest
 // series the family has, italic and slanted to each other. `title` names
-// the family in the comments (the AFM's FamilyName).
+// the family in the comments and in \\ProvidesFile (the AFM's FamilyName),
+// with only what tex_text keeps of it. The family and the members' TeX
+// names are TeX names (is_tex_name); the record of the installed fonts
+// holds no others.
 std::string font_definition_text(const std::string& family, const std::string& encoding, const std::string& title,
                                  const std::vector<FamilyMember>& members);
 

@@ -496,7 +496,7 @@ std::string run_base_name(const RoadOptions& options) {
     if (name.empty()) name = replace_extension(file_name(absolute_path(options.font)), "");
     for (char& c : name)
         if (c == '.') c = '-';
-    if (!is_base_name(name))
+    if (!is_tex_name(name))
         throw RoadError("base name '" + name + "': use letters, digits, '-', '_' or '+' only (option -n)");
     return name;
 }

@@ -1,5 +1,6 @@
 #include "tex_names.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -31,11 +32,25 @@ bool contains(const std::string& text, const std::string& word) {
 
 std::string tex_font_name(const std::string& base_name) { return base_name + "-kurvo"; }
 
-bool is_base_name(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '+' && c != '-') return false;
-    return true;
+namespace {
+
+bool is_ascii_alphanumeric(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
+bool is_tex_name(const std::string& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return is_ascii_alphanumeric(c) || c == '-' || c == '_' || c == '+';
+    });
+}
+
+std::string tex_text(const std::string& text) {
+    std::string kept;
+    for (char c : text)
+        if (is_ascii_alphanumeric(c) || c == ' ' || c == '-' || c == '_' || c == '.' || c == '+') kept += c;
+    return kept;
 }
 
 FontFacts read_font_facts(const std::string& afm_text) {

@@ -14,9 +14,18 @@ namespace kurvofont {
 // the outline font it was made from.
 std::string tex_font_name(const std::string& base_name);
 
-// A base name: letters, digits, '-', '_' and '+' only, so that it is a
-// file name and a TeX font name as it stands.
-bool is_base_name(const std::string& name);
+// True for a name that TeX reads as one name (of a file, font or LaTeX
+// family) and every file system takes: letters, digits, '-', '_' and '+'
+// only, at least one of them.
+bool is_tex_name(const std::string& name);
+
+// Text from a font (its FamilyName) as a TeX file may carry it in a
+// description: ASCII letters, digits, spaces, '-', '_', '.' and '+' are
+// kept, everything else is left out: TeX's special characters (a ']' ends
+// the text of \ProvidesPackage, a '\' starts a command), control characters
+// and line ends, and bytes beyond ASCII, which LaTeX's UTF-8 input reads as
+// commands.
+std::string tex_text(const std::string& text);
 
 // What the AFM says of the font's place in its family.
 struct FontFacts {

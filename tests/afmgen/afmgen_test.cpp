@@ -120,6 +120,38 @@ TEST(Afmgen, LengthsInThousandthsOfTheEmWhateverTheFontMatrix) {
     EXPECT_NE(afm.find("CC Aacute 2 ; PCC A 0 0 ; PCC acute 85 25 ;\n"), std::string::npos) << afm;
 }
 
+// Strings of the font program with line ends (escaped, octal, or the
+// string running over a line of the file) and other control characters stay
+// on their line of the AFM: a Notice cannot add lines such as
+// "StartCharMetrics" of its own.
+TEST(Afmgen, NamesAndNoticeStayOnTheirLines) {
+    const FontDescription font = test_font();
+    std::string head = fontbuilder::clear_head(font);
+    const std::pair<std::string, std::string> strings[] = {
+        {"/FullName (KitTest Regular)", "/FullName (Kit\\nTest\\rRegular)"},
+        {"/FamilyName (KitTest)", "/FamilyName (Kit\nTest)"},
+        {"/Weight (Regular)", "/Weight (Reg\\tular\\013\\f)"},
+        {"/Notice (Synthetic font for the kurvo kit's tests)",
+         "/Notice (Fine\\015\\012StartCharMetrics 1\\nC 65 ; WX 1 ; N Z ; B 0 0 1 1 ;\r)"},
+    };
+    for (const auto& [usual, hostile] : strings) {
+        ASSERT_NE(head.find(usual), std::string::npos) << usual;
+        head.replace(head.find(usual), usual.size(), hostile);
+    }
+    kit_test::Scratch scratch;
+    scratch.write("font.pfb", fontbuilder::pfb_from(head, fontbuilder::private_text(font)));
+    std::string expected = kTestFontAfm;
+    const std::pair<std::string, std::string> lines[] = {
+        {"FullName KitTest Regular\n", "FullName Kit Test Regular\n"},
+        {"FamilyName KitTest\n", "FamilyName Kit Test\n"},
+        {"Weight Regular\n", "Weight Reg ular  \n"},
+        {"Notice Synthetic font for the kurvo kit's tests\n",
+         "Notice Fine  StartCharMetrics 1 C 65 ; WX 1 ; N Z ; B 0 0 1 1 ; \n"},
+    };
+    for (const auto& [usual, single] : lines) expected.replace(expected.find(usual), usual.size(), single);
+    EXPECT_EQ(afmgen::afm_of_font_file(scratch.path("font.pfb").string()), expected);
+}
+
 TEST(Afmgen, ACompositeMayBeBuiltOfAComposite) {
     FontDescription font = test_font();
     // grave: acute twice, 100 apart; Agrave: A with grave, which is a composite too.

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "cli_runner.h"
+#include "font_builder.h"
 #include "gf_image.h"
 
 using namespace kit_test;
@@ -271,3 +272,42 @@ TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
 }
 
 }  // namespace
+
+// A font whose names are METAFONT code: its FontName, a glyph name and the
+// configuration's Encoding (the builder's family name) each close their
+// string, print INJECTED and loop for ever. Made by the test font builder,
+// listed by glyfop and converted by kurvo; METAFONT must end, run none of
+// it and show the glyph's name whole as its title.
+TEST(KurvoHostileNames, MetafontEndsAndRunsNothingOfThem) {
+    const std::string code = "\";message\"INJECTED\";forever:endfor;\"";
+    fontbuilder::FontDescription font;
+    font.font_name = "Evil" + code;
+    font.family_name = "Scheme" + code;
+    const std::string square = " 100 0 rmoveto 300 0 rlineto 0 300 rlineto -300 0 rlineto closepath endchar";
+    font.glyphs.push_back({"A", fontbuilder::assemble_charstring("0 500 hsbw" + square), 65});
+    font.glyphs.push_back({"B" + code, fontbuilder::assemble_charstring("0 600 hsbw" + square), 66});
+    Scratch scratch;
+    scratch.write("evil.chr", fontbuilder::chr_file(font));
+    scratch.write("evil.afm", fontbuilder::afm_file(font));
+    scratch.write("evil.cfg", fontbuilder::cfg_file(font));
+    ASSERT_EQ(run_program("glyfop", {"evil.chr", "evil.ps"}, "", scratch.dir()).status, 0);
+    const RunResult k = run_program("kurvo", {"evil"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+
+    const RunResult run = run_program("/usr/bin/env",
+                                      {"MFINPUTS=" + source_path("mf").string() + ":", "mf",
+                                       // Titles shown in the log, from inside each character.
+                                       "\\mode=ljfour; mag=2; batchmode; "
+                                       "extra_beginchar:=extra_beginchar&\"tracingtitles:=1;\"; input evil"},
+                                      "", scratch.dir(), 60);
+    ASSERT_FALSE(run.timed_out) << "mf loops";
+    const std::string log = scratch.read("evil.log");
+    EXPECT_EQ(run.status, 0) << log;
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nINJECTED"), std::string::npos) << log;
+    // The glyph's title is its whole name.
+    EXPECT_NE(log.find("B" + code), std::string::npos) << log;
+    std::map<int, Character> gf = read_gf("evil.1200gf", scratch.dir());
+    EXPECT_TRUE(black(gf[65], 250, 150));
+    EXPECT_TRUE(black(gf[66], 250, 150));
+}

@@ -72,6 +72,27 @@ TEST_F(MfFrame, FontParameters) {
               "% That's all, Folks!\n");
 }
 
+// The FontName and the configuration's Encoding stay text.
+TEST_F(MfFrame, HostileNamesStayText) {
+    font.font_name = "Evil\";message\"INJECTED\";forever:endfor;\"";
+    coding_scheme = "TeX\" text";
+    write_mf_header();
+    write_font_parameters();
+    const std::string text = mf_text();
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "% Evil\";message\"INJECTED\";forever:endfor;\"\n");
+    EXPECT_EQ(text.substr(text.find("font_coding_scheme")),
+              "font_coding_scheme := \"TeX\" & char 34 & \" text\";\n"
+              "font_identifier := \"Evil\" & char 34 & \";message\" & char 34 & \"INJECTED\" & char 34 & "
+              "\";forever:endfor;\" & char 34;\n"
+              "end.\n"
+              "% That's all, Folks!\n");
+    // A CR would end the comment line for METAFONT.
+    std::rewind(mf);
+    font.font_name = "Evil\rmessage\"INJECTED\";";
+    write_mf_header();
+    EXPECT_EQ(mf_text().substr(0, 27), "% Evil?message\"INJECTED\";\nm");
+}
+
 TEST_F(MfFrame, DefaultsWithoutSpaceMAndX) {
     write_font_parameters();
     EXPECT_EQ(mf_text(),

@@ -144,6 +144,27 @@ TEST_F(MfWriter, GlyphShapes) {
     EXPECT_EQ(last.console, "Generating MF code for space, b, Aacute, ogonek");
 }
 
+// A glyph name stays the text of the glyph's title; a part's name stays in
+// its comment.
+TEST_F(MfWriter, HostileGlyphNamesStayText) {
+    const std::string name = "A\";message\"INJECTED\";forever:endfor;\"";
+    glyph(name, 65, 65, 500, 0, 0);
+    EXPECT_EQ(convert("/" + name + " { 0 500 hsbw endchar } ND\n"),
+              "\nbeginchar(65,500FX#,0FY#,0FY#);\n"
+              "\"A\" & char 34 & \";message\" & char 34 & \"INJECTED\" & char 34 & \";forever:endfor;\" & char 34;\n"
+              "lbl (range 1 thru 0);\nendchar;\n");
+    FILE* part = std::tmpfile();
+    {
+        OutputFile output(part, "test.mf");
+        MfGlyphWriter writer(output, false);
+        writer.begin_part("acute\rmessage \"INJECTED\";", 194);
+        writer.end_glyph();
+    }
+    EXPECT_EQ(kit_test::stream_text(part),
+              "\nbeginpart; % acute?message \"INJECTED\";\nchp[194]:=currentpicture;\nendpart;\n");
+    std::fclose(part);
+}
+
 TEST_F(MfWriter, ProgressLineWraps) {
     std::string programs;
     for (char c = 'A'; c <= 'P'; ++c) {

@@ -175,6 +175,75 @@ TEST(LatexFiles, ThePackageSelectsTheFamilyAndLoadsT1WhenAMemberIsInIt) {
     EXPECT_EQ(package_text("symbol-kurvo", "Symbol", {{"Symbol-kurvo", "U", "m", "n"}}), "");
 }
 
+// A font's names reach the LaTeX files only as text that TeX reads as
+// letters: a FamilyName that closes the optional argument of
+// \ProvidesPackage and writes files, one with a line end or TeX's "^^5c"
+// (a backslash), bytes beyond ASCII, and one of special characters only.
+TEST(LatexFiles, HostileFamilyNamesReachTheFilesAsLettersOnly) {
+    struct Case {
+        std::string family_name;
+        const char* folder;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"Ev]\\immediate\\write16{INJECTED}\\immediate\\openout9=pwned.txt\\relax",
+         "evimmediatewrite16injectedimmediateopenout9pwnedtxtrelax",
+         "Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax"},
+        {"Ev}\\def\\x{1}%", "evdefx1", "Evdefx1"},
+        {"Kit\rTest ^^5cinput{x}#1$&~", "kittest5cinputx1", "KitTest 5cinputx1"},
+        {"Caf\xc3\xa9 Sans\tBold", "cafsansbold", "Caf SansBold"},
+        {"\\{}[]%", "evil", "evil-kurvo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family_name);
+        ASSERT_EQ(tex_text(c.description), c.description) << "the expected text is plain";
+        const FontFacts facts = read_font_facts(afm_head("Evil-Regular", c.family_name, "Regular", "0"));
+        const std::string folder = family_folder(facts, "Evil-Regular");
+        EXPECT_EQ(folder, c.folder);
+        const std::string family = latex_family(folder);
+        EXPECT_TRUE(is_tex_name(family));
+        const std::vector<FamilyMember> members = {{"Evil-Regular-kurvo", "OT1", "m", "n"}};
+        EXPECT_EQ(font_definition_text(family, "OT1", facts.family_name, members),
+                  font_definition_text(family, "OT1", c.description, members));
+        EXPECT_EQ(package_text(family, facts.family_name, members), package_text(family, c.description, members));
+    }
+    // The first case in full.
+    const std::vector<FamilyMember> members = {{"Evil-Regular-kurvo", "OT1", "m", "n"}};
+    const std::string hostile = cases[0].family_name;
+    EXPECT_EQ(font_definition_text("ev-kurvo", "OT1", hostile, members),
+              "% ot1ev-kurvo.fd: Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax in OT1, METAFONT fonts "
+              "of the kurvo kit.\n"
+              "% Written by kurvofont --install from the fonts installed in this tree;\n"
+              "% each install and uninstall of a member writes it anew.\n"
+              "\\ProvidesFile{ot1ev-kurvo.fd}[kurvo kit: Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax, "
+              "METAFONT fonts]\n"
+              "\\DeclareFontFamily{OT1}{ev-kurvo}{}\n"
+              "\\DeclareFontShape{OT1}{ev-kurvo}{m}{n}{<-> Evil-Regular-kurvo}{}\n"
+              "% Substitutes for the series and shapes that LaTeX asks for and the family lacks.\n"
+              "\\DeclareFontShape{OT1}{ev-kurvo}{bx}{n}{<-> ssub * ev-kurvo/m/n}{}\n");
+    EXPECT_EQ(package_text("ev-kurvo", hostile, members),
+              "% ev-kurvo.sty: Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax as METAFONT fonts of the "
+              "kurvo kit,\n"
+              "% written by kurvofont --install. \\usepackage{ev-kurvo} makes it the\n"
+              "% roman family, the document's main family; with the option sf or tt it\n"
+              "% becomes the sans serif or the typewriter family instead.\n"
+              "\\NeedsTeXFormat{LaTeX2e}\n"
+              "\\ProvidesPackage{ev-kurvo}[kurvo kit: Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax, "
+              "METAFONT fonts]\n"
+              "\\def\\kurvo@role{rm}\n"
+              "\\DeclareOption{rm}{\\def\\kurvo@role{rm}}\n"
+              "\\DeclareOption{sf}{\\def\\kurvo@role{sf}}\n"
+              "\\DeclareOption{tt}{\\def\\kurvo@role{tt}}\n"
+              "\\ProcessOptions\\relax\n"
+              "\\expandafter\\renewcommand\\expandafter*\\csname\\kurvo@role default\\endcsname{ev-kurvo}\n");
+}
+
+TEST(TexNames, TexNamesAreLettersDigitsAndThreeMarks) {
+    for (const char* name : {"NimbusSans-Bold-kurvo", "a_b+c", "7", "-x"}) EXPECT_TRUE(is_tex_name(name)) << name;
+    for (const char* name : {"", "a b", "a}b", "a\\b", "a%b", "a.b", "a/b", "..", "caf\xc3\xa9", "a\nb", "a~b"})
+        EXPECT_FALSE(is_tex_name(name)) << name;
+}
+
 InstalledFont font_of(const std::string& base, const std::string& folder, const std::string& encoding,
                       const std::string& series, const std::string& shape) {
     return {base + "-kurvo", base, folder, folder + "-kurvo", "Kit Test", encoding, series, shape, "/fonts/" + base + ".pfb"};
@@ -238,6 +307,12 @@ TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
         {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n  source /x\n",
          "encoding is unknown"},
         {font + font, "it is there twice"},
+        // Names that would reach the LaTeX files or the tree's folders.
+        {font + "  family x}\\input{evil}\n", "family is not the folder's"},
+        {head + "  folder ../kittest\n  family kittest-kurvo\n" + rest, "folder is not a folder name"},
+        {"font kit-kurvo]\\x\n  base-name kit\n  folder kittest\n  family kittest-kurvo\n" + rest,
+         "the TeX name is not the base name's"},
+        {font + "  series m\\relax\n", "series is unknown"},
     };
     for (const auto& [text, problem] : cases) {
         try {
