@@ -486,7 +486,9 @@ void Road::run() {
         if (made_output_folder_) rmdir(output_.c_str());
         throw;
     } catch (const RoadError&) {
-        // The failed run's console text stays for the user; its files go with the work folder.
+        // The failed run's console text stays for the user; its files go with
+        // the work folder. A work folder that could not be made holds none.
+        if (!work_) throw;
         try {
             move_logs(*work_, output_, name_, true);
         } catch (const RoadError&) {
@@ -504,6 +506,12 @@ std::string run_base_name(const RoadOptions& options) {
         if (c == '.') c = '-';
     if (!is_base_name(name))
         throw RoadError("base name '" + name + "': use letters, digits, '-', '_' or '+' only (option -n)");
+    if (name.size() > kLongestBaseName)
+        throw RoadError("base name " + name.substr(0, 24) + "... has " + std::to_string(name.size()) +
+                        " characters; at most " + std::to_string(kLongestBaseName) +
+                        " fit, since a file name holds at most 255 and the run's names add to it" +
+                        (options.name.empty() ? " (the font file's name: choose a shorter one with -n)"
+                                              : " (option -n)"));
     return name;
 }
 

@@ -23,9 +23,16 @@ namespace kurvofont {
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
              std::string* configuration = nullptr);
 
+// The longest base name: a file name holds at most 255 bytes, and the
+// longest names made from the base name add 24 to it (the installed TFM
+// BASE-kurvo.tfm written as BASE-kurvo.tfm.kurvofont-new; the run's work
+// folder .kurvofont-BASE-XXXXXX adds 18, its GF and PK files at most 9).
+constexpr std::size_t kLongestBaseName = 255 - 24;
+
 // The base name of a run's files: -n, else the font file's name without
 // its extension, points turned into hyphens. Throws RoadError when it holds
-// other characters than letters, digits, '-', '_' and '+'.
+// other characters than letters, digits, '-', '_' and '+', or is longer
+// than kLongestBaseName.
 std::string run_base_name(const RoadOptions& options);
 
 // The output folder of a run, as an absolute path: -o, else BASE-kurvo in

@@ -531,6 +531,49 @@ TEST_F(KurvofontCommandLine, AFailedStepLeavesNoResultThatLooksComplete) {
     }
 }
 
+// A file name holds at most 255 bytes; the work folder .kurvofont-NAME-XXXXXX
+// of a base name of 238 characters could not be made, and the failure's
+// own path then crashed (status 139).
+TEST_F(KurvofontCommandLine, NamesTooLongForTheFileSystemAreRefusedWithTheirCause) {
+    const std::string longest(231, 'n');
+    const Finished fits = run_kurvofont(launch({"-q", "-o", "fits", "-n", longest, "kit.pfb"}));
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    EXPECT_GT(fs::file_size(scratch_.path("fits/" + longest + ".600pk")), 0u);
+    EXPECT_GT(fs::file_size(scratch_.path("fits/" + longest + "-afm.tfm")), 0u);
+
+    const std::string too_long(232, 'n');
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path(too_long + ".pfb"));
+    fs::copy_file(scratch_.path("kit.afm"), scratch_.path(too_long + ".afm"));
+    // A folder whose path leaves no room for the work folder's name (PATH_MAX is 4096).
+    fs::path deep = "deep";
+    while ((scratch_.dir() / deep).string().size() < 4080) deep /= std::string(200, 'd');
+    deep = deep.parent_path() / std::string(4080 - (scratch_.dir() / deep.parent_path()).string().size() - 1, 'd');
+    ASSERT_EQ((scratch_.dir() / deep).string().size(), 4080u);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-o", "out", "-n", too_long, "kit.pfb"},
+         "kurvofont: base name nnnnnnnnnnnnnnnnnnnnnnnn... has 232 characters; at most 231 fit, since a file name "
+         "holds at most 255 and the run's names add to it (option -n)\n"},
+        {{"-o", "out", too_long + ".pfb"},
+         "kurvofont: base name nnnnnnnnnnnnnnnnnnnnnnnn... has 232 characters; at most 231 fit, since a file name "
+         "holds at most 255 and the run's names add to it (the font file's name: choose a shorter one with -n)\n"},
+        {{"-o", deep.string(), "kit.pfb"},
+         "kurvofont: cannot write in the output folder " + (scratch_.dir() / deep).string() +
+             ": File name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1].substr(0, 40));
+        const Finished r = run_kurvofont(launch(c.args));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+    EXPECT_FALSE(scratch_.exists("out"));
+    expect_no_work_folder();
+}
+
 TEST_F(KurvofontCommandLine, OnlyAModeNameAndANumberReachMetafont) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--mag", "1;input/etc/passwd"},
                                                std::vector<std::string>{"--mag", "0"},
