@@ -39,6 +39,14 @@ bool is_base_name(const std::string& name) {
 // "-" would read as an option.
 std::string argument(const std::string& name) { return name[0] == '-' ? "./" + name : name; }
 
+// A file of the work folder as an argument of mf, gftopk and afm2tfm. They
+// look a bare name up on search paths (MFINPUTS, GFFONTS, AFMFONTS,
+// TEXFONTS) that the user may point at an output folder, where an earlier
+// run's file of the same name would be found before the work folder's, or
+// that may leave out the current folder; a name that begins with "./" is
+// read from the current folder alone.
+std::string own_file(const std::string& name) { return "./" + name; }
+
 // The first lines of each METAFONT error ("! ...") in mf's transcript.
 std::vector<std::string> metafont_errors(const std::string& transcript) {
     std::vector<std::string> rows;
@@ -384,7 +392,8 @@ void Road::convert() {
 
     const char* inputs = std::getenv("MFINPUTS");
     const std::vector<std::string> mf_environment = environment_with("MFINPUTS", mfdir_ + ":" + (inputs ? inputs : ""));
-    step("mf", tools_.mf, {"mf", "\\mode=" + options_.mode + "; mag=" + options_.mag + "; batchmode; input " + base},
+    step("mf", tools_.mf,
+         {"mf", "\\mode=" + options_.mode + "; mag=" + options_.mag + "; batchmode; input " + own_file(name_)},
          name_ + ".mf", mf_environment, [this](const std::string&) -> std::string {
              const std::string transcript = work_->file(name_ + ".log");
              if (!is_regular_file(transcript)) return "no log file " + name_ + ".log";
@@ -408,7 +417,7 @@ void Road::convert() {
     // them: about 38 ms of CPU time each, nine tenths of what they cost. The
     // work folder, which has no ls-R, as their only database folder spares that.
     const std::vector<std::string> no_databases = environment_with("TEXMFDBS", work_->path());
-    step("gftopk", tools_.gftopk, {"gftopk", argument(gf), argument(pk)}, gf, no_databases,
+    step("gftopk", tools_.gftopk, {"gftopk", own_file(gf), own_file(pk)}, gf, no_databases,
          [this, &pk](const std::string&) -> std::string {
              return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
          });
@@ -433,7 +442,7 @@ void Road::convert() {
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
         const std::string input = afm2tfm_input(metrics);
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(input), argument(afm_tfm)}, metrics, no_databases,
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", own_file(input), own_file(afm_tfm)}, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });

@@ -39,6 +39,7 @@ struct Launch {
     fs::path folder;
     std::string path;            // $PATH; empty: this process's
     long file_size_limit = -1;   // bytes (RLIMIT_FSIZE, with SIGXFSZ ignored); -1: none
+    std::vector<std::pair<std::string, std::string>> environment;  // variables set for kurvofont
 };
 
 // A kurvofont process; its standard output and error go to files.
@@ -58,6 +59,7 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             if (!launch.path.empty()) setenv("PATH", launch.path.c_str(), 1);
+            for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
             if (launch.file_size_limit >= 0) {
                 signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit = {static_cast<rlim_t>(launch.file_size_limit),
@@ -295,13 +297,13 @@ TEST_F(KurvofontCommandLine, WithoutAConfigurationAPiFontKeepsItsOwnEncoding) {
          "the AFM has 30 of the 128 glyphs of textext and EncodingScheme FontSpecific: a symbol or pi font keeps "
          "its own encoding (-c textext converts it as a text font)",
          {"[1/6] unclasp: ", "[2/6] glyfop: ", "[3/6] kurvo: ", "[4/6] mf: ", "[5/6] gftopk: ",
-          "[6/6] afm2tfm: afm2tfm kit.afm kit-afm.tfm\n"},
+          "[6/6] afm2tfm: afm2tfm ./kit.afm ./kit-afm.tfm\n"},
          "    kit-afm.tfm                  TeX font metrics of the PostScript font in the AFM's codes (afm2tfm)\n",
          "kurvofont: 30 of 30 configured glyphs converted.\n"},
         {"text.pfb", "textext",
          "the AFM has 110 of the 128 glyphs of textext and EncodingScheme FontSpecific: a text font",
          {"[1/7] unclasp: ", "[2/7] glyfop: ", "[3/7] kurvo: ", "[4/7] mf: ", "[5/7] gftopk: ", "[6/7] tfmprep: ",
-          "[7/7] afm2tfm: afm2tfm text.aft text-afm.tfm\n"},
+          "[7/7] afm2tfm: afm2tfm ./text.aft ./text-afm.tfm\n"},
          "    text.aft                     AFM re-encoded by tfmprepG\n"
          "    text-afm.tfm                 TeX font metrics of the PostScript font (afm2tfm)\n",
          "kurvofont: 110 of 128 configured glyphs converted; the font lacks 18:\n"},
@@ -528,6 +530,60 @@ TEST_F(KurvofontCommandLine, AFailedStepLeavesNoResultThatLooksComplete) {
         EXPECT_TRUE(scratch_.exists("out/logs/kit.log"));  // mf's transcript of the failed run
         EXPECT_FALSE(scratch_.exists("out/logs/tfmprep.log"));
         expect_no_work_folder();
+    }
+}
+
+// The bytes of a GF or PK file after its preamble's comment, which holds
+// the time of the run.
+std::string after_preamble_comment(const std::string& raster) {
+    return raster.size() < 3 ? raster : raster.substr(3 + static_cast<unsigned char>(raster[2]));
+}
+
+// The output-folder way of using a font sets TEXFONTS and MFINPUTS to the
+// output folder: mf, gftopk and afm2tfm found the earlier run's kit.mf,
+// kit.600gf and kit.afm there by their bare names and made the new font's
+// files from them. A search path without the current folder left them
+// finding nothing.
+TEST_F(KurvofontCommandLine, EveryStepReadsTheFilesOfItsOwnRunWhateverTheSearchPaths) {
+    fontbuilder::SyntheticOptions options;
+    options.glyphs = 30;
+    options.kerns = 20;
+    options.seed = 7;
+    const fontbuilder::FontDescription other = fontbuilder::synthetic_font(options);
+    scratch_.write("other.pfb", fontbuilder::pfb_file(other));
+    scratch_.write("other.afm", fontbuilder::afm_file(other));
+    ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "alone", "-n", "kit", "other.pfb"})).status, 0);
+    ASSERT_NE(scratch_.read("alone/kit.tfm"), [&] {
+        EXPECT_EQ(run_kurvofont(launch({"-q", "-o", "first", "kit.pfb"})).status, 0);
+        return scratch_.read("first/kit.tfm");
+    }()) << "the two fonts must differ for the test to tell them apart";
+
+    const std::string out = scratch_.path("out").string();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+    };
+    const Case cases[] = {
+        {"the output folder first", {{"TEXFONTS", out + ":"}, {"MFINPUTS", out + ":"}, {"GFFONTS", out + ":"},
+                                     {"AFMFONTS", out + ":"}}},
+        {"no current folder", {{"TEXFONTS", "/nonexistent"}, {"MFINPUTS", "/nonexistent"},
+                               {"GFFONTS", "/nonexistent"}, {"AFMFONTS", "/nonexistent"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch_.path("out"));
+        ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+        Launch second = launch({"-q", "-o", "out", "-n", "kit", "other.pfb"});
+        second.environment = c.environment;
+        const Finished r = run_kurvofont(second);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* file : {"kit.mf", "kit.tfm", "kit-afm.tfm", "kit.afm", "kit.aft"})
+            EXPECT_TRUE(scratch_.read(std::string("out/") + file) == scratch_.read(std::string("alone/") + file))
+                << file << " is not the second font's";
+        for (const char* file : {"kit.600gf", "kit.600pk"})
+            EXPECT_TRUE(after_preamble_comment(scratch_.read(std::string("out/") + file)) ==
+                        after_preamble_comment(scratch_.read(std::string("alone/") + file)))
+                << file << " is not the second font's";
     }
 }
 

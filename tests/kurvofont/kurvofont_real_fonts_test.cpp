@@ -123,7 +123,7 @@ TEST(KurvofontRealFonts, SymbolAndPiFontsKeepTheirOwnEncoding) {
         EXPECT_NE(r.out.find("    configuration: the AFM's own codes (" + c.base + ".cfg)"), std::string::npos);
         EXPECT_NE(r.out.find("\n    " + c.note + ": a symbol or pi font keeps its own encoding"), std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find("] afm2tfm: afm2tfm " + c.base + ".afm " + c.base + "-afm.tfm\n"), std::string::npos);
+        EXPECT_NE(r.out.find("] afm2tfm: afm2tfm ./" + c.base + ".afm ./" + c.base + "-afm.tfm\n"), std::string::npos);
         EXPECT_EQ(r.out.substr(r.out.rfind("\nkurvofont: ") + 1), c.count);
         EXPECT_TRUE(scratch.exists("out/" + c.base + "-afm.tfm"));
         EXPECT_FALSE(scratch.exists("out/" + c.base + ".aft"));
