@@ -8,6 +8,7 @@
 #include "child_process.h"
 #include "road_error.h"
 #include "road_files.h"
+#include "text_lines.h"
 
 namespace kurvofont {
 
@@ -101,8 +102,8 @@ std::string find_kurvobas_folder(const std::string& mfdir, const SearchSettings&
     if (mfdir.empty()) {
         const std::string kpsewhich = find_on_path("kpsewhich", settings.path);
         if (!kpsewhich.empty()) {
-            std::string found = output_of({kpsewhich, {"kpsewhich", "kurvobas.mf"}, "", current_environment()}, watch);
-            while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+            const std::string found(
+                single_line(output_of({kpsewhich, {"kpsewhich", "kurvobas.mf"}, "", current_environment()}, watch)));
             if (!found.empty()) return absolute_path(fs::path(found).parent_path().string());
         }
         looked.push_back("kpsewhich's folders");

@@ -18,6 +18,7 @@
 #include "result_files.h"
 #include "road_files.h"
 #include "road_error.h"
+#include "text_lines.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -49,19 +50,13 @@ std::string own_file(const std::string& name) { return "./" + name; }
 
 // The first lines of each METAFONT error ("! ...") in mf's transcript.
 std::vector<std::string> metafont_errors(const std::string& transcript) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = transcript.find('\n', start);
-        rows.push_back(transcript.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<TextLine> rows = split_lines(transcript);
     std::vector<std::string> errors;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].compare(0, 2, "! ") != 0) continue;
+        if (rows[i].text.substr(0, 2) != "! ") continue;
         std::string error;
-        for (std::size_t k = i; k < rows.size() && k < i + 4; ++k) error += (k == i ? "" : "\n") + rows[k];
+        for (std::size_t k = i; k < rows.size() && k < i + 4; ++k)
+            error.append(k == i ? "" : "\n").append(rows[k].text);
         errors.push_back(error);
     }
     return errors;
@@ -546,31 +541,17 @@ std::string shown_command(const std::vector<std::string>& argv) {
 }
 
 std::string last_lines(const std::string& text, std::size_t lines) {
-    std::string clean;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            clean += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            clean += text[i];
-        }
-    }
-    while (!clean.empty() && clean.back() == '\n') clean.pop_back();
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = clean.find('\n', start);
-        rows.push_back(clean.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<TextLine> rows = split_lines(text);
+    std::size_t count = rows.size();
+    while (count > 0 && rows[count - 1].text.empty()) --count;  // the blank lines at the end
+    if (count == 0) return "    ";
     std::string result;
     std::size_t first = 0;
-    if (rows.size() > lines) {
+    if (count > lines) {
         result = "    ...\n";
-        first = rows.size() - lines;
+        first = count - lines;
     }
-    for (std::size_t i = first; i < rows.size(); ++i) result += "    " + rows[i] + (i + 1 < rows.size() ? "\n" : "");
+    for (std::size_t i = first; i < count; ++i) result.append("    ").append(rows[i].text).append(i + 1 < count ? "\n" : "");
     return result;
 }
 
