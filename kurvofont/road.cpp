@@ -102,6 +102,8 @@ private:
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
               const std::function<std::string(const std::string&)>& check = nullptr);
+    void check_configuration_gives_codes() const;
+    void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
     void report(const std::string& gf, const std::string& pk);
 
@@ -169,6 +171,9 @@ void Road::prepare() {
         take_afm(afm_);
         decide_configuration();
     }
+    if (!configuration_source_.empty()) check_configuration_gives_codes();
+    if (!afm_.empty() && config_ != "afm")
+        check_configuration_names_afm_glyphs(read_file(configuration_source_, "the configuration"));
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
@@ -251,6 +256,31 @@ void Road::step(const std::string& name, const std::string& program, const std::
         throw RoadError("step " + name + " failed (" + problem + ") on " + about + ".\n" + file_name(argv[0]) +
                         " said (full text in " + shown_path(final_log_path(output_, name)) + "):\n" +
                         last_lines(said));
+}
+
+// A configuration that gives no glyph a code makes a font without
+// characters; so does one that names none of the AFM's glyphs (a symbol
+// font such as cmex10 with -c cork). kurvo would convert nothing, which
+// otherwise means that the AFM is another font's.
+void Road::check_configuration_gives_codes() const {
+    const std::string text = read_file(configuration_source_, "the configuration");
+    if (text.empty()) throw RoadError("configuration " + configuration_source_ + ": the file is empty");
+    if (configured_glyphs(text).empty())
+        throw RoadError("configuration " + configuration_source_ +
+                        " gives no glyph a code: it holds no character line such as \"C 65 ; N A ;\" "
+                        "(the kit's docs/configuration.md describes the format)");
+}
+
+void Road::check_configuration_names_afm_glyphs(const std::string& configuration_text) const {
+    std::vector<std::string> afm_glyphs;
+    for (const AfmCharacter& c : afm_characters_.characters) afm_glyphs.push_back(c.name);
+    if (count_glyphs(configured_glyphs(configuration_text), afm_glyphs).converted != 0) return;
+    std::string some;
+    for (std::size_t i = 0; i < afm_glyphs.size() && i < 4; ++i) some += (i == 0 ? "" : ", ") + afm_glyphs[i];
+    throw RoadError("the configuration " + config_ + " gives codes to none of the " +
+                    std::to_string(afm_glyphs.size()) + " glyphs of " + afm_shown() + " (" + some +
+                    (afm_glyphs.size() > 4 ? ", ..." : "") + "), by their names or alternative ones: -c afm keeps "
+                    "the font's own codes, or give a configuration that names its glyphs");
 }
 
 void Road::count_converted_glyphs() {
@@ -358,6 +388,7 @@ void Road::convert() {
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
         configuration_about_ = config_;
+        check_configuration_names_afm_glyphs(configuration_text_);
         // tfmprep moves glyphs from their AFM codes; an AFM that gives none
         // (a font whose /Encoding is all .notdef, Chivo's) leaves afm2tfm
         // no character. afm2tfm then reads the AFM with the configuration's

@@ -630,6 +630,46 @@ TEST_F(KurvofontCommandLine, NamesTooLongForTheFileSystemAreRefusedWithTheirCaus
     expect_no_work_folder();
 }
 
+// A configuration that makes no character once said that the AFM belonged
+// to another font, and one that was no file, that there was no such file.
+TEST_F(KurvofontCommandLine, AConfigurationThatMakesNoCharacterIsNamedWithItsCause) {
+    scratch_.write("empty.cfg", "");
+    scratch_.write("garbage.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "Encoding TEST ;\n");
+    fs::create_directories(scratch_.path("folder.cfg"));
+    // The glyph names of a mathematical extension font (cmex10 with -c cork).
+    scratch_.write("pi.cfg", "Encoding TEST ;\nC 0 ; N parenleftbig ;\nC 1 ; N parenrightbig ;\n");
+    fs::create_directories(scratch_.path("alone"));
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("alone/kit.pfb"));
+    const std::string no_afm_path = path_with_fake("kpsewhich", "exit 1\n");
+    const std::string usage = " (-c takes textext, cork, afm or the path of a .cfg file)\n";
+    const std::string none_of_them = " (A, B, C, D, ...), by their names or alternative ones: -c afm keeps the "
+                                     "font's own codes, or give a configuration that names its glyphs\n";
+    struct Case {
+        std::string config, font, message;
+    };
+    const Case cases[] = {
+        {"empty.cfg", "kit.pfb", "configuration " + scratch_.path("empty.cfg").string() + ": the file is empty\n"},
+        {"garbage.cfg", "kit.pfb",
+         "configuration " + scratch_.path("garbage.cfg").string() +
+             " gives no glyph a code: it holds no character line such as \"C 65 ; N A ;\" (the kit's "
+             "docs/configuration.md describes the format)\n"},
+        {"folder.cfg", "kit.pfb", "configuration folder.cfg: a folder, not a configuration file" + usage},
+        {"/dev/null", "kit.pfb", "configuration /dev/null: a character device, not a configuration file" + usage},
+        {"missing.cfg", "kit.pfb", "configuration missing.cfg: no such file (the standard ones: textext, cork, afm)\n"},
+        {"pi.cfg", "kit.pfb", "the configuration pi.cfg gives codes to none of the 30 glyphs of kit.afm" + none_of_them},
+        {"pi.cfg", "alone/kit.pfb",
+         "the configuration pi.cfg gives codes to none of the 30 glyphs of kit.afm (made by afmgen)" + none_of_them},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config + " " + c.font);
+        fs::remove_all(scratch_.path("out"));
+        const Finished r = run_kurvofont(Launch{{"-q", "-o", "out", "-c", c.config, c.font}, scratch_.dir(), no_afm_path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kurvofont: " + c.message);
+        EXPECT_FALSE(scratch_.exists("out/kit.mf"));
+    }
+}
+
 TEST_F(KurvofontCommandLine, OnlyAModeNameAndANumberReachMetafont) {
     for (const std::vector<std::string>& bad : {std::vector<std::string>{"--mag", "1;input/etc/passwd"},
                                                std::vector<std::string>{"--mag", "0"},

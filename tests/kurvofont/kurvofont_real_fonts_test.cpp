@@ -42,6 +42,24 @@ TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
     }
 }
 
+// cmex10 (amsfonts, in texlive-fonts-recommended) names its glyphs
+// parenleftbig and so on: cork names none of them, and kurvofont said the
+// AFM, the font's own, belonged to another font.
+TEST(KurvofontRealFonts, AConfigurationThatNamesNoneOfTheGlyphsSaysSo) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    Scratch scratch;
+    const auto r = run_program("kurvofont",
+                               {"-q", "-c", "cork", "-o", "out", dir + "type1/public/amsfonts/cm/cmex10.pfb",
+                                dir + "afm/public/amsfonts/cm/cmex10.afm"},
+                               "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: the configuration cork gives codes to none of the 176 glyphs of cmex10.afm (parenleftbig, "
+              "parenrightbig, bracketleftbig, bracketrightbig, ...), by their names or alternative ones: -c afm "
+              "keeps the font's own codes, or give a configuration that names its glyphs\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("out")));
+}
+
 // Baskervaldx (texlive-fonts-extra) names its accents asciigrave, asciiacute
 // and asciidieresis, its ligatures f_f, f_f_i and f_f_l, and has of the Greek
 // capitals only the increment and ohm signs (uni2206, uni2126): they stand in
