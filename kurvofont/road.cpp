@@ -514,6 +514,8 @@ void Road::run() {
     prepare();
     try {
         watch_.check();
+        for (const std::string& dead : remove_dead_work_folders(output_))
+            say("kurvofont: removed " + dead + ", the work folder of a run that was killed");
         work_ = std::make_unique<WorkFolder>(output_, name_);
         convert();
     } catch (const Interrupted&) {

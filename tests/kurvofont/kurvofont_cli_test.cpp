@@ -465,6 +465,62 @@ TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
     }
 }
 
+// The work folders (.kurvofont-NAME-XXXXXX) below `folder`.
+std::vector<std::string> work_folders(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".kurvofont-", 0) == 0) found.push_back(entry.path().filename());
+    return found;
+}
+
+// SIGKILL leaves the work folder of a run behind, since nothing of the run
+// can remove it. A later run into the same folder removes it, and leaves
+// the work folder of a run that is still going alone.
+TEST_F(KurvofontCommandLine, ALaterRunRemovesTheWorkFoldersOfDeadRunsOnly) {
+    const std::string pid_file = scratch_.path("mf.pid").string();
+    // An mf that writes a file of its own in the work folder, then hangs.
+    const std::string hanging_mf =
+        path_with_fake("mf", "echo partial > own.log\necho $$ > " + pid_file + "\nexec sleep 100\n");
+    const auto start_hanging = [&](const std::string& name) {
+        fs::remove(pid_file);
+        Launch launch_hanging = launch({"-q", "-o", "out", "-n", name, "kit.pfb"});
+        launch_hanging.path = hanging_mf;
+        auto run = std::make_unique<RunningKurvofont>(launch_hanging);
+        EXPECT_TRUE(wait_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; })) << run->err();
+        return run;
+    };
+
+    auto live = start_hanging("live");
+    const std::vector<std::string> live_only = work_folders(scratch_.path("out"));
+    ASSERT_EQ(live_only.size(), 1u);
+    const std::string live_folder = live_only[0];
+
+    auto killed = start_hanging("dead");
+    kill(killed->pid(), SIGKILL);
+    EXPECT_EQ(killed->wait(30), -1);
+    kill(std::stoi(read_file(pid_file)), SIGKILL);  // its mf, which SIGKILL leaves running
+    std::vector<std::string> left = work_folders(scratch_.path("out"));
+    ASSERT_EQ(left.size(), 2u) << "a starting run removes no folder of a live run";
+    left.erase(std::find(left.begin(), left.end(), live_folder));
+    EXPECT_EQ(left[0].rfind(".kurvofont-dead-", 0), 0u) << left[0];
+
+    const Finished later = run_kurvofont(launch({"-o", "out", "kit.pfb"}));
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.out.substr(0, later.out.find('\n') + 1),
+              "kurvofont: removed " + left[0] + ", the work folder of a run that was killed\n");
+    EXPECT_EQ(work_folders(scratch_.path("out")), std::vector<std::string>{live_folder});
+    EXPECT_EQ(scratch_.read("out/" + live_folder + "/own.log"), "partial\n") << "the live run's files stay";
+
+    // The live run goes on and cleans up after itself.
+    kill(live->pid(), SIGTERM);
+    EXPECT_EQ(live->wait(30), 143);
+    EXPECT_TRUE(work_folders(scratch_.path("out")).empty());
+    // A run that finds no dead folder says nothing of them.
+    const Finished clean = run_kurvofont(launch({"-o", "out", "kit.pfb"}));
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out.find("removed"), std::string::npos);
+}
+
 TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
     struct Case {
         std::vector<std::string> second;
