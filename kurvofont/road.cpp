@@ -15,6 +15,7 @@
 #include "afm_source.h"
 #include "child_process.h"
 #include "configuration_choice.h"
+#include "metafont_mode.h"
 #include "result_files.h"
 #include "road_files.h"
 #include "road_error.h"
@@ -91,6 +92,7 @@ private:
     }
 
     void prepare();
+    void check_mode();
     void write_afm_copy();
     std::string afm2tfm_input(const std::string& metrics);
     void take_afm(const std::string& path);
@@ -175,6 +177,7 @@ void Road::prepare() {
     if (!afm_.empty() && config_ != "afm")
         check_configuration_names_afm_glyphs(read_file(configuration_source_, "the configuration"));
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
+    check_mode();
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
@@ -183,6 +186,32 @@ void Road::prepare() {
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);
     if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
+}
+
+// METAFONT says what --mode makes, in a folder of its own for its
+// mfput.log, before anything is made.
+void Road::check_mode() {
+    std::string folder = (fs::temp_directory_path() / "kurvofont-mode-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        throw RoadError("cannot make a folder in " + fs::temp_directory_path().string() + " to ask mf for the mode " +
+                        options_.mode + ": " + std::strerror(errno));
+    struct Removed {
+        const std::string& path;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{folder};
+    const ChildOutput answer =
+        capture_output({tools_.mf, {"mf", mode_question(options_.mode)}, folder, current_environment()}, watch_);
+    const std::optional<ModeFacts> facts = read_mode_answer(answer.output);
+    std::string modes_file;
+    if (!facts) {
+        const std::string kpsewhich = find_on_path("kpsewhich", settings_.path);
+        if (!kpsewhich.empty())
+            modes_file = single_line(output_of({kpsewhich, {"kpsewhich", "modes.mf"}, "", current_environment()}, watch_));
+    }
+    check_mode_and_magnification(options_.mode, options_.mag, facts, modes_file);
 }
 
 void Road::take_afm(const std::string& path) {

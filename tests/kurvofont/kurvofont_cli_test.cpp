@@ -179,6 +179,11 @@ protected:
         return bin.string() + ":" + std::getenv("PATH");
     }
 
+    // A fake mf that leaves kurvofont's question for the mode to the real one.
+    std::string path_with_fake_mf(const std::string& script) const {
+        return path_with_fake("mf", "case \"$1\" in *kurvofont-mode*) exec /usr/bin/mf \"$@\";; esac\n" + script);
+    }
+
     // uncoded.pfb: the synthetic font with an /Encoding that gives no glyph
     // a code. Returns a PATH on which kpsewhich finds no AFM for it.
     std::string write_font_without_codes() const {
@@ -430,7 +435,7 @@ TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
     const std::map<std::string, std::string> earlier = results(scratch_.path("out"));
     const std::string pid_file = scratch_.path("mf.pid").string();
     // An mf that writes half a TFM and GF, then hangs.
-    const std::string path = path_with_fake("mf", "name=${1##* }\necho partial > \"$name.tfm\"\n"
+    const std::string path = path_with_fake_mf("name=${1##* }\necho partial > \"$name.tfm\"\n"
                                                   "echo partial > \"$name.1200gf\"\necho $$ > " + pid_file +
                                                   "\nexec sleep 100\n");
     struct Case {
@@ -480,7 +485,7 @@ TEST_F(KurvofontCommandLine, ALaterRunRemovesTheWorkFoldersOfDeadRunsOnly) {
     const std::string pid_file = scratch_.path("mf.pid").string();
     // An mf that writes a file of its own in the work folder, then hangs.
     const std::string hanging_mf =
-        path_with_fake("mf", "echo partial > own.log\necho $$ > " + pid_file + "\nexec sleep 100\n");
+        path_with_fake_mf("echo partial > own.log\necho $$ > " + pid_file + "\nexec sleep 100\n");
     const auto start_hanging = [&](const std::string& name) {
         fs::remove(pid_file);
         Launch launch_hanging = launch({"-q", "-o", "out", "-n", name, "kit.pfb"});
@@ -586,6 +591,74 @@ TEST_F(KurvofontCommandLine, AFailedStepLeavesNoResultThatLooksComplete) {
         EXPECT_TRUE(scratch_.exists("out/logs/kit.log"));  // mf's transcript of the failed run
         EXPECT_FALSE(scratch_.exists("out/logs/tfmprep.log"));
         expect_no_work_folder();
+    }
+}
+
+// --mag .0001 and magstep(-40) made 0 dpi files of empty glyphs with status
+// 0, --mag 3000 overflowed in mf, and a proof or unknown mode (which
+// METAFONT takes as proof) made no TFM: "mf wrote no TFM and GF file".
+TEST_F(KurvofontCommandLine, ModesAndMagnificationsThatMakeNoUsableFontAreRefusedBeforeAnyStep) {
+    const std::string modes_file = kit_test::run_program("/usr/bin/kpsewhich", {"modes.mf"}, "", scratch_.dir()).out;
+    ASSERT_FALSE(modes_file.empty());
+    const std::string ljfour_range = "a usable font takes 30 to 16000 dpi (below, the glyphs come out empty): with "
+                                     "ljfour, a mag from 0.05 to 26.66\n";
+    const std::string proof = " is a proof mode of METAFONT, which makes no TFM and no font; choose a printer's mode "
+                              "such as ljfour (600 dpi)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case refused[] = {
+        {{"--mag", ".0001"}, "argument --mag: mode ljfour at mag .0001 makes 0.06 dpi; " + ljfour_range},
+        {{"--mag", "magstep(-40)"}, "argument --mag: mode ljfour at mag magstep(-40) makes 0.4082 dpi; " + ljfour_range},
+        {{"--mag", "0.049"}, "argument --mag: mode ljfour at mag 0.049 makes 29.4 dpi; " + ljfour_range},
+        {{"--mag", "3000"},
+         "argument --mag: mode ljfour at mag 3000 makes 1800000 dpi; a usable font takes 30 to 16000 dpi (above, "
+         "METAFONT's numbers cannot hold the outlines): with ljfour, a mag from 0.05 to 26.66\n"},
+        // epsonfx: 240 dpi across, 216 down.
+        {{"--mode", "epsonfx", "--mag", "0.13"},
+         "argument --mag: mode epsonfx at mag 0.13 makes 31.2 dpi by 28.08; a usable font takes 30 to 16000 dpi "
+         "(below, the glyphs come out empty): with epsonfx, a mag from 0.1389 to 66.66\n"},
+        {{"--mode", "smoke"}, "argument --mode: smoke" + proof},
+        {{"--mode", "proof"}, "argument --mode: proof" + proof},
+        {{"--mode", "xyz"},
+         "argument --mode: METAFONT knows no mode 'xyz' (its modes are defined in " +
+             modes_file.substr(0, modes_file.find('\n')) +
+             "; ljfour is 600 dpi, cx 300, and localfont the installation's own printer)\n"},
+        // A macro of plain METAFONT is no mode either.
+        {{"--mode", "draw"},
+         "argument --mode: METAFONT knows no mode 'draw' (its modes are defined in " +
+             modes_file.substr(0, modes_file.find('\n')) +
+             "; ljfour is 600 dpi, cx 300, and localfont the installation's own printer)\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"-o", "out"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        SCOPED_TRACE(c.options.back());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kurvofont: error: " + c.message);
+        EXPECT_FALSE(scratch_.exists("out"));
+    }
+
+    // The ends of the range, and the modes METAFONT knows under other names.
+    const std::pair<std::vector<std::string>, std::string> accepted[] = {
+        {{"--mag", "0.05"}, "kit.30pk"},
+        {{"--mag", "26.66"}, "kit.15996pk"},
+        {{"--mode", "localfont"}, "kit.600pk"},
+        {{"--mode", "CanonCX"}, "kit.300pk"},
+    };
+    for (const auto& [options, pk] : accepted) {
+        SCOPED_TRACE(pk);
+        fs::remove_all(scratch_.path("out"));
+        std::vector<std::string> args = {"-q", "--no-metrics", "-o", "out"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_GT(fs::file_size(scratch_.path("out/" + pk)), 0u);
     }
 }
 
