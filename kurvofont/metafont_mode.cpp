@@ -83,4 +83,11 @@ void check_mode_and_magnification(const std::string& mode, const std::string& ma
                      number(kHighestResolution / high, std::floor));
 }
 
+std::string outlines_too_large_note(double resolution) {
+    // 4096 pixels at `resolution` dpi, in ems of the 10 pt design size.
+    const double ems = 4096 / resolution * 72.27 / 10;
+    return "METAFONT's numbers stay below 4096: at " + number(resolution) + " dpi they hold outlines up to " +
+           number(ems, std::floor) + " em of the 10 pt design size; a smaller --mag makes the font's fit";
+}
+
 }  // namespace kurvofont

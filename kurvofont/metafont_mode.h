@@ -47,4 +47,8 @@ double magnification_value(const std::string& mag);
 void check_mode_and_magnification(const std::string& mode, const std::string& mag,
                                   const std::optional<ModeFacts>& facts, const std::string& modes_file);
 
+// What mf's "Value is too large" means at `resolution` dpi: the outlines
+// reach beyond the 4096 pixels of METAFONT's numbers, and how far that is.
+std::string outlines_too_large_note(double resolution);
+
 }  // namespace kurvofont

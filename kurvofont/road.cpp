@@ -141,6 +141,7 @@ private:
     RunInputs inputs_;
     bool made_output_folder_ = false;
     std::unique_ptr<WorkFolder> work_;
+    double resolution_ = 0;  // mf's, in dpi (the larger of across and down)
     int step_count_ = 0;
     int step_total_ = 0;
     GlyphCount glyphs_;
@@ -212,6 +213,7 @@ void Road::check_mode() {
             modes_file = single_line(output_of({kpsewhich, {"kpsewhich", "modes.mf"}, "", current_environment()}, watch_));
     }
     check_mode_and_magnification(options_.mode, options_.mag, facts, modes_file);
+    resolution_ = facts->pixels_per_inch * std::max(1.0, facts->aspect_ratio) * magnification_value(options_.mag);
 }
 
 void Road::take_afm(const std::string& path) {
@@ -454,8 +456,11 @@ void Road::convert() {
              if (!is_regular_file(transcript)) return "no log file " + name_ + ".log";
              const std::vector<std::string> errors = metafont_errors(read_file(transcript, "mf's log"));
              if (errors.empty()) return "";
-             return std::to_string(errors.size()) + " METAFONT error" + (errors.size() == 1 ? "" : "s") +
-                    ", the first:\n" + errors[0];
+             std::string problem = std::to_string(errors.size()) + " METAFONT error" +
+                                   (errors.size() == 1 ? "" : "s") + ", the first:\n" + errors[0];
+             if (errors[0].rfind("! Value is too large", 0) == 0)
+                 problem += "\n" + outlines_too_large_note(resolution_);
+             return problem;
          });
     std::vector<std::string> gfs;
     for (const auto& entry : fs::directory_iterator(work_->path())) {

@@ -60,6 +60,27 @@ TEST(KurvofontRealFonts, AConfigurationThatNamesNoneOfTheGlyphsSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(scratch.path("out")));
 }
 
+// cmex10's delimiters reach 2.96 em: within the resolutions kurvofont
+// takes, at 15,600 dpi, they are beyond METAFONT's numbers, and the message
+// says what that means.
+TEST(KurvofontRealFonts, OutlinesBeyondMetafontsNumbersAreExplained) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    Scratch scratch;
+    const auto r = run_program("kurvofont",
+                               {"-q", "-c", "afm", "--no-metrics", "--mag", "26", "-o", "out",
+                                dir + "type1/public/amsfonts/cm/cmex10.pfb", dir + "afm/public/amsfonts/cm/cmex10.afm"},
+                               "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find("\nmf said")),
+              "kurvofont: step mf failed (exit status 1; 358 METAFONT errors, the first:\n"
+              "! Value is too large (-5070.47937).\n"
+              "l.753 z1=(700FX,-2349FY);\n"
+              "                         \n"
+              "The equation I just processed has given some variable\n"
+              "METAFONT's numbers stay below 4096: at 15600 dpi they hold outlines up to 1.897 em of the 10 pt "
+              "design size; a smaller --mag makes the font's fit) on cmex10.mf.");
+}
+
 // Baskervaldx (texlive-fonts-extra) names its accents asciigrave, asciiacute
 // and asciidieresis, its ligatures f_f, f_f_i and f_f_l, and has of the Greek
 // capitals only the increment and ohm signs (uni2206, uni2126): they stand in
