@@ -104,7 +104,7 @@ private:
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
               const std::function<std::string(const std::string&)>& check = nullptr);
-    void check_configuration_gives_codes() const;
+    void check_configuration_gives_codes(const std::string& configuration_text) const;
     void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
     void report(const std::string& gf, const std::string& pk);
@@ -174,9 +174,11 @@ void Road::prepare() {
         take_afm(afm_);
         decide_configuration();
     }
-    if (!configuration_source_.empty()) check_configuration_gives_codes();
-    if (!afm_.empty() && config_ != "afm")
-        check_configuration_names_afm_glyphs(read_file(configuration_source_, "the configuration"));
+    if (!configuration_source_.empty()) {
+        const std::string text = read_file(configuration_source_, "the configuration");
+        check_configuration_gives_codes(text);
+        if (!afm_.empty() && config_ != "afm") check_configuration_names_afm_glyphs(text);
+    }
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
     check_mode();
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
@@ -293,10 +295,9 @@ void Road::step(const std::string& name, const std::string& program, const std::
 // characters; so does one that names none of the AFM's glyphs (a symbol
 // font such as cmex10 with -c cork). kurvo would convert nothing, which
 // otherwise means that the AFM is another font's.
-void Road::check_configuration_gives_codes() const {
-    const std::string text = read_file(configuration_source_, "the configuration");
-    if (text.empty()) throw RoadError("configuration " + configuration_source_ + ": the file is empty");
-    if (configured_glyphs(text).empty())
+void Road::check_configuration_gives_codes(const std::string& configuration_text) const {
+    if (configuration_text.empty()) throw RoadError("configuration " + configuration_source_ + ": the file is empty");
+    if (configured_glyphs(configuration_text).empty())
         throw RoadError("configuration " + configuration_source_ +
                         " gives no glyph a code: it holds no character line such as \"C 65 ; N A ;\" "
                         "(the kit's docs/configuration.md describes the format)");
