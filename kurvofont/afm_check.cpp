@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "text_lines.h"
+
 namespace kurvofont {
 
 namespace {
@@ -122,20 +124,12 @@ CheckedAfm check_afm(const std::string& text) {
     CheckedAfm checked;
     checked.text.reserve(text.size());
     Checker checker;
-    std::size_t start = 0;
     std::size_t number = 0;
-    while (start < text.size()) {
-        // A line with its end: LF, CR LF or CR.
-        std::size_t end = text.find_first_of("\r\n", start);
-        std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end != std::string::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-        if (end == std::string::npos) end = text.size();
+    for (const TextLine& line : split_lines(text)) {
         ++number;
-        const std::string_view line(text.data() + start, end - start);
-        std::string cause = checker.check(line);
-        if (cause.empty()) checked.text.append(text, start, next - start);
-        else checked.left_out.push_back({number, std::string(line), std::move(cause)});
-        start = next;
+        std::string cause = checker.check(line.text);
+        if (cause.empty()) checked.text.append(line.text).append(line.end);
+        else checked.left_out.push_back({number, std::string(line.text), std::move(cause)});
     }
     return checked;
 }
@@ -185,42 +179,33 @@ std::vector<Item> ligature_items(std::string_view line) {
 Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
     Afm2tfmInput input;
     input.text.reserve(text.size());
-    std::size_t start = 0;
     std::size_t number = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        if (end == std::string::npos) end = text.size();
+    for (const TextLine& each : split_lines(text)) {
         ++number;
-        // afm2tfm's count takes in a CR before the LF.
-        std::string_view line(text.data() + start, end - start);
+        std::string_view line = each.text;
         const std::vector<std::string_view> words = words_of(line);
         if (!words.empty() && words[0] == "C") {
             const std::string_view name = name_of_glyph_line(line);
             if (std::any_of(name.begin(), name.end(), [](char c) { return c < '!' || c > '~'; })) {
                 input.unreadable_names.push_back({number, std::string(name)});
-                start = next;
                 continue;
             }
         }
+        // afm2tfm's count takes in the CR of a CR LF.
+        const std::size_t cr = each.end == "\r\n" ? 1 : 0;
         const bool text_line = !words.empty() && (words[0] == "Notice" || words[0] == "Comment");
-        if (line.size() <= kAfm2tfmLongestLine || words.empty() || (words[0] != "C" && !text_line)) {
-            input.text.append(text, start, next - start);
-            start = next;
+        if (line.size() + cr <= kAfm2tfmLongestLine || words.empty() || (words[0] != "C" && !text_line)) {
+            input.text.append(line).append(each.end);
             continue;
         }
-        const bool cr = line.back() == '\r';
-        if (cr) line.remove_suffix(1);
         if (text_line) {
-            input.text.append(line.substr(0, kAfm2tfmLongestLine - (cr ? 1 : 0)));
-            input.text.append(text, start + line.size(), next - start - line.size());
+            input.text.append(line.substr(0, kAfm2tfmLongestLine - cr)).append(each.end);
             input.cut_text_lines.push_back(number);
-            start = next;
             continue;
         }
         const std::vector<Item> items = ligature_items(line);
         std::size_t kept = items.size();
-        std::size_t length = line.size() + (cr ? 1 : 0);
+        std::size_t length = line.size() + cr;
         while (kept > 0 && length > kAfm2tfmLongestLine) {
             --kept;
             length -= items[kept].end - items[kept].begin;
@@ -231,11 +216,9 @@ Afm2tfmInput fit_afm2tfm_lines(const std::string& text) {
             input.text.append(line.substr(from, items[i].begin - from));
             from = items[i].end;
         }
-        input.text.append(line.substr(from));
-        input.text.append(text, start + line.size(), next - start - line.size());
+        input.text.append(line.substr(from)).append(each.end);
         const std::string_view name = name_of_glyph_line(line);
         input.shortened.push_back({number, std::string(name), items.size(), items.size() - kept});
-        start = next;
     }
     return input;
 }

@@ -5,6 +5,7 @@
 
 #include "road_error.h"
 #include "road_files.h"
+#include "text_lines.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -15,9 +16,7 @@ namespace {
 
 // What kpsewhich finds for `name`, or empty.
 std::string kpsewhich(const std::string& program, const std::string& name, const SignalWatch& watch) {
-    std::string found = output_of({program, {"kpsewhich", name}, "", current_environment()}, watch);
-    while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
-    return found.find('\n') == std::string::npos ? found : std::string();
+    return std::string(single_line(output_of({program, {"kpsewhich", name}, "", current_environment()}, watch)));
 }
 
 }  // namespace

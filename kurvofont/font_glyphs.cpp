@@ -9,29 +9,11 @@
 #include <unordered_map>
 
 #include "glyph_aliases.h"
+#include "text_lines.h"
 
 namespace kurvofont {
 
 namespace {
-
-// Calls `visit` with each line of `text` (without its end: LF, CR LF or CR).
-template <typename Visit>
-void for_each_line(std::string_view text, Visit visit) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        // A CR ends a line too, unless it is the CR of a CR LF.
-        std::size_t cr = text.substr(start, end - start).find('\r');
-        while (cr != std::string_view::npos && start + cr + 1 < end) {
-            visit(text.substr(start, cr));
-            start += cr + 1;
-            cr = text.substr(start, end - start).find('\r');
-        }
-        visit(text.substr(start, cr != std::string_view::npos ? cr : end - start));
-        start = end + 1;
-    }
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
@@ -63,7 +45,8 @@ std::optional<int> decimal_integer(std::string_view word) {
 
 AfmCharacters read_afm_characters(const std::string& text) {
     AfmCharacters afm;
-    for_each_line(text, [&afm](std::string_view line) {
+    for (const TextLine& each : split_lines(text)) {
+        const std::string_view line = each.text;
         if (starts_with(line, "EncodingScheme")) {
             std::size_t at = 0;
             next_word(line, at);
@@ -76,7 +59,7 @@ AfmCharacters read_afm_characters(const std::string& text) {
                 afm.encoding_scheme.reset();
             }
         }
-        if (!starts_with(line, "C ")) return;
+        if (!starts_with(line, "C ")) continue;
         std::optional<int> code;
         std::string_view name;
         std::size_t start = 0;
@@ -92,7 +75,7 @@ AfmCharacters read_afm_characters(const std::string& text) {
             start = end + 1;
         }
         if (code && !name.empty()) afm.characters.push_back({*code, std::string(name)});
-    });
+    }
     return afm;
 }
 
@@ -102,15 +85,10 @@ std::string with_character_codes(const std::string& text, const AfmCharacters& c
         if (c.code >= 0 && c.code <= 255) codes.emplace(c.name, c.code);
     std::string result;
     result.reserve(text.size());
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t next = text.find_first_of("\r\n", start);
-        next = next == std::string::npos ? text.size() : text.find_first_not_of("\r\n", next);
-        if (next == std::string::npos) next = text.size();
-        std::string_view line(text.data() + start, next - start);
-        start = next;
+    for (const TextLine& each : split_lines(text)) {
+        const std::string_view line = each.text;
         if (!starts_with(line, "C ")) {
-            result.append(line);
+            result.append(line).append(each.end);
             continue;
         }
         // The name after "N"; the code is the word after the leading "C".
@@ -131,13 +109,13 @@ std::string with_character_codes(const std::string& text, const AfmCharacters& c
         next_word(first_item, at);
         const std::string_view old_code = next_word(first_item, at);
         if (!code || old_code.empty()) {
-            result.append(line);
+            result.append(line).append(each.end);
             continue;
         }
         const std::size_t code_at = static_cast<std::size_t>(old_code.data() - line.data());
         result.append(line.substr(0, code_at));
         result.append(std::to_string(*code));
-        result.append(line.substr(code_at + old_code.size()));
+        result.append(line.substr(code_at + old_code.size())).append(each.end);
     }
     return result;
 }
@@ -172,25 +150,26 @@ std::vector<std::string> configured_glyphs(const std::string& configuration_text
     std::vector<std::string> order;
     std::map<std::string, long, std::less<>> last_code;
     std::set<std::string, std::less<>> ignored;
-    for_each_line(configuration_text, [&](std::string_view line) {
+    for (const TextLine& each : split_lines(configuration_text)) {
+        const std::string_view line = each.text;
         std::vector<std::string_view> w;
         std::size_t at = 0;
         for (std::string_view word = next_word(line, at); !word.empty() && w.size() < 5; word = next_word(line, at))
             w.push_back(word);
-        if (w.empty()) return;
+        if (w.empty()) continue;
         const std::string_view key = w[0];
         if (key == "I" && w.size() >= 2) {
             ignored.emplace(w[1]);
-            return;
+            continue;
         }
         const int base = key == "C" || key == "D" ? 10 : key == "H" ? 16 : key == "O" ? 8 : 0;
-        if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") return;
+        if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") continue;
         // kurvo reads the code from the beginning of its word; -1 means no code.
         const long code = std::strtol(std::string(w[1]).c_str(), nullptr, base);
         const auto [entry, added] = last_code.emplace(w[4], code);
         if (added) order.emplace_back(w[4]);
         else entry->second = code;
-    });
+    }
     std::vector<std::string> result;
     for (const std::string& name : order)
         if (last_code.find(name)->second != -1 && ignored.count(name) == 0) result.push_back(name);
@@ -199,21 +178,16 @@ std::vector<std::string> configured_glyphs(const std::string& configuration_text
 
 std::vector<std::string> converted_glyphs(const std::string& mf_text) {
     std::vector<std::string> names;
-    const std::string_view text = mf_text;
-    const std::string_view mark = "beginchar(";
-    std::size_t at = starts_with(text, mark) ? 0 : text.find("\nbeginchar(");
-    while (at != std::string_view::npos) {
-        if (text[at] == '\n') ++at;
-        const std::size_t next_line = text.find('\n', at);
+    const std::vector<TextLine> lines = split_lines(mf_text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!starts_with(lines[i].text, "beginchar(")) continue;
         std::string name;
-        if (next_line != std::string_view::npos) {
-            std::string_view line = text.substr(next_line + 1, text.find('\n', next_line + 1) - next_line - 1);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (i + 1 < lines.size()) {
+            const std::string_view line = lines[i + 1].text;
             if (line.size() >= 3 && line.front() == '"' && line.substr(line.size() - 2) == "\";")
                 name = line.substr(1, line.size() - 3);
         }
         names.push_back(name);
-        at = text.find("\nbeginchar(", at);
     }
     return names;
 }

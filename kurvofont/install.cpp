@@ -19,6 +19,7 @@
 #include "road_files.h"
 #include "tex_names.h"
 #include "tex_tree.h"
+#include "text_lines.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -32,17 +33,11 @@ bool is_folder(const std::string& path) {
     return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
 }
 
+// The lines of a program's answer that say anything.
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-        start = end + 1;
-    }
+    for (const TextLine& line : split_lines(text))
+        if (!line.text.empty()) lines.emplace_back(line.text);
     return lines;
 }
 

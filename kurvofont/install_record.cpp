@@ -6,6 +6,7 @@
 #include "latex_files.h"
 #include "road_error.h"
 #include "tex_names.h"
+#include "text_lines.h"
 
 namespace kurvofont {
 
@@ -82,10 +83,9 @@ std::string record_text(const InstallRecord& record) {
 InstallRecord read_record(const std::string& text, const std::string& path) {
     InstallRecord record;
     std::vector<std::vector<std::string>> file_lines;  // for each font, as the text names them
-    std::istringstream in(text);
-    std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (const TextLine& text_line : split_lines(text)) {
+        const std::string line(text_line.text);
         ++number;
         if (line.empty() || line[0] == '%') continue;
         const bool inner = line.compare(0, 2, "  ") == 0;

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "child_process.h"
 #include "road_error.h"
 #include "road_files.h"
+#include "text_lines.h"
 
 namespace kurvofont {
 
@@ -26,6 +29,16 @@ std::string joined(const std::vector<std::string>& items, const std::string& sep
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : separator) + items[i];
     return text;
+}
+
+// What a file that is no regular file is, for messages.
+std::string file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
 }
 
 std::string in_folder(const std::string& folder, const std::string& name) {
@@ -101,8 +114,8 @@ std::string find_kurvobas_folder(const std::string& mfdir, const SearchSettings&
     if (mfdir.empty()) {
         const std::string kpsewhich = find_on_path("kpsewhich", settings.path);
         if (!kpsewhich.empty()) {
-            std::string found = output_of({kpsewhich, {"kpsewhich", "kurvobas.mf"}, "", current_environment()}, watch);
-            while (!found.empty() && (found.back() == '\n' || found.back() == '\r')) found.pop_back();
+            const std::string found(
+                single_line(output_of({kpsewhich, {"kpsewhich", "kurvobas.mf"}, "", current_environment()}, watch)));
             if (!found.empty()) return absolute_path(fs::path(found).parent_path().string());
         }
         looked.push_back("kpsewhich's folders");
@@ -118,9 +131,17 @@ std::string find_configuration(const std::string& config, const SearchSettings& 
         throw RoadError("cannot find the standard configuration " + config + ".cfg (looked in " +
                         absolute_path(fs::path(path).parent_path().string()) + ")");
     }
-    if (is_regular_file(config)) return absolute_path(config);
-    throw RoadError("configuration " + config + ": no such file (the standard ones: " +
-                    joined(kStandardConfigurations, ", ") + ", afm)");
+    struct stat s;
+    if (stat(config.c_str(), &s) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            throw RoadError("cannot read the configuration " + config + ": " + std::strerror(errno));
+        throw RoadError("configuration " + config + ": no such file (the standard ones: " +
+                        joined(kStandardConfigurations, ", ") + ", afm)");
+    }
+    if (!S_ISREG(s.st_mode))
+        throw RoadError("configuration " + config + ": " + file_kind(s.st_mode) +
+                        ", not a configuration file (-c takes textext, cork, afm or the path of a .cfg file)");
+    return absolute_path(config);
 }
 
 }  // namespace kurvofont

@@ -1,5 +1,7 @@
 #include "result_files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,8 @@ const std::vector<std::string> kLogNames = {"afm-check", "afmgen",  "unclasp", "
                                             "mf",        "gftopk",  "tfmprep", "afm2tfm-lines", "afm2tfm"};
 
 namespace {
+
+const char* const kWorkFolderPrefix = ".kurvofont-";
 
 bool is_digits(const std::string& text) {
     if (text.empty()) return false;
@@ -105,20 +109,74 @@ void check_output_folder(const std::string& output_folder, const std::string& ba
 }
 
 WorkFolder::WorkFolder(const std::string& output_folder, const std::string& base_name) {
-    std::string pattern = output_folder + "/.kurvofont-" + base_name + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw RoadError("cannot write in the output folder " + output_folder + ": " + std::strerror(errno));
-    path_ = pattern;
+    const auto fail = [&](int error) {
+        throw RoadError("cannot write in the output folder " + output_folder + ": " + std::strerror(error));
+    };
+    // Another run that looks for dead folders may lock and remove this one
+    // between its making and its locking: the lock then waits for that run,
+    // and a folder gone meanwhile is made anew.
+    for (;;) {
+        std::string pattern = output_folder + "/" + kWorkFolderPrefix + base_name + "-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) fail(errno);
+        const int folder = open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0) {
+            const int error = errno;
+            if (error == ENOENT) continue;
+            rmdir(pattern.c_str());
+            fail(error);
+        }
+        struct stat s;
+        int locked;
+        while ((locked = flock(folder, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0 || fstat(folder, &s) != 0) {
+            const int error = errno;
+            close(folder);
+            rmdir(pattern.c_str());
+            fail(error);
+        }
+        if (s.st_nlink == 0) {
+            close(folder);
+            continue;
+        }
+        path_ = pattern;
+        lock_ = folder;
+        break;
+    }
     if (mkdir((path_ + "/logs").c_str(), 0777) != 0) {
         const int error = errno;
         rmdir(path_.c_str());
-        throw RoadError("cannot write in the output folder " + output_folder + ": " + std::strerror(error));
+        close(lock_);
+        fail(error);
     }
 }
 
 WorkFolder::~WorkFolder() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);
+    close(lock_);
+}
+
+std::vector<std::string> remove_dead_work_folders(const std::string& output_folder) {
+    std::vector<std::string> removed;
+    for (const std::string& name : entries(output_folder)) {
+        // .kurvofont-BASE-XXXXXX, as mkdtemp makes it.
+        const std::size_t prefix = std::strlen(kWorkFolderPrefix);
+        if (name.compare(0, prefix, kWorkFolderPrefix) != 0 || name.size() < prefix + 8 ||
+            name[name.size() - 7] != '-')
+            continue;
+        const std::string path = output_folder + "/" + name;
+        const int folder = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) continue;
+        // A run that is still going holds the lock, and keeps its folder.
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code error;
+            fs::remove_all(path, error);
+            if (!error) removed.push_back(name);
+        }
+        close(folder);
+    }
+    return removed;
 }
 
 std::string final_log_path(const std::string& output_folder, const std::string& step) {

@@ -38,8 +38,10 @@ struct RunInputs {
 // a file of the run or logs/ would go.
 void check_output_folder(const std::string& output_folder, const std::string& base_name, const RunInputs& inputs);
 
-// A fresh folder inside the output folder, removed with everything in it
-// when the object goes.
+// A fresh folder inside the output folder (.kurvofont-BASE-XXXXXX), removed
+// with everything in it when the object goes. The run holds a lock on it
+// (flock on the folder) for as long as it lives; the kernel releases the
+// lock when the process dies, also by SIGKILL, which leaves the folder.
 class WorkFolder {
 public:
     WorkFolder(const std::string& output_folder, const std::string& base_name);
@@ -53,7 +55,13 @@ public:
 
 private:
     std::string path_;
+    int lock_ = -1;  // the folder, opened and locked
 };
+
+// Removes the work folders in `output_folder` whose run is dead: those whose
+// lock nobody holds. The folder of a run that is still going is left alone.
+// Returns the names of the folders removed.
+std::vector<std::string> remove_dead_work_folders(const std::string& output_folder);
 
 // Where the log of `step` ends up; the transcript of mf (BASE.log) of a
 // failed run goes to logs/ as well.

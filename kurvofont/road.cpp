@@ -15,10 +15,12 @@
 #include "afm_source.h"
 #include "child_process.h"
 #include "configuration_choice.h"
+#include "metafont_mode.h"
 #include "result_files.h"
 #include "road_files.h"
 #include "road_error.h"
 #include "tex_names.h"
+#include "text_lines.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -33,21 +35,23 @@ std::string file_name(const std::string& path) { return fs::path(path).filename(
 // "-" would read as an option.
 std::string argument(const std::string& name) { return name[0] == '-' ? "./" + name : name; }
 
+// A file of the work folder as an argument of mf, gftopk and afm2tfm. They
+// look a bare name up on search paths (MFINPUTS, GFFONTS, AFMFONTS,
+// TEXFONTS) that the user may point at an output folder, where an earlier
+// run's file of the same name would be found before the work folder's, or
+// that may leave out the current folder; a name that begins with "./" is
+// read from the current folder alone.
+std::string own_file(const std::string& name) { return "./" + name; }
+
 // The first lines of each METAFONT error ("! ...") in mf's transcript.
 std::vector<std::string> metafont_errors(const std::string& transcript) {
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = transcript.find('\n', start);
-        rows.push_back(transcript.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<TextLine> rows = split_lines(transcript);
     std::vector<std::string> errors;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].compare(0, 2, "! ") != 0) continue;
+        if (rows[i].text.substr(0, 2) != "! ") continue;
         std::string error;
-        for (std::size_t k = i; k < rows.size() && k < i + 4; ++k) error += (k == i ? "" : "\n") + rows[k];
+        for (std::size_t k = i; k < rows.size() && k < i + 4; ++k)
+            error.append(k == i ? "" : "\n").append(rows[k].text);
         errors.push_back(error);
     }
     return errors;
@@ -82,6 +86,7 @@ private:
     }
 
     void prepare();
+    void check_mode();
     void write_afm_copy();
     std::string afm2tfm_input(const std::string& metrics);
     void take_afm(const std::string& path);
@@ -93,6 +98,8 @@ private:
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
               const std::function<std::string(const std::string&)>& check = nullptr);
+    void check_configuration_gives_codes(const std::string& configuration_text) const;
+    void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
     void report(const std::string& gf, const std::string& pk);
 
@@ -128,6 +135,7 @@ private:
     RunInputs inputs_;
     bool made_output_folder_ = false;
     std::unique_ptr<WorkFolder> work_;
+    double resolution_ = 0;  // mf's, in dpi (the larger of across and down)
     int step_count_ = 0;
     int step_total_ = 0;
     GlyphCount glyphs_;
@@ -160,7 +168,13 @@ void Road::prepare() {
         take_afm(afm_);
         decide_configuration();
     }
+    if (!configuration_source_.empty()) {
+        const std::string text = read_file(configuration_source_, "the configuration");
+        check_configuration_gives_codes(text);
+        if (!afm_.empty() && config_ != "afm") check_configuration_names_afm_glyphs(text);
+    }
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
+    check_mode();
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
@@ -169,6 +183,33 @@ void Road::prepare() {
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);
     if (error) throw RoadError("cannot make the output folder " + output_ + ": " + error.message());
+}
+
+// METAFONT says what --mode makes, in a folder of its own for its
+// mfput.log, before anything is made.
+void Road::check_mode() {
+    std::string folder = (fs::temp_directory_path() / "kurvofont-mode-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+        throw RoadError("cannot make a folder in " + fs::temp_directory_path().string() + " to ask mf for the mode " +
+                        options_.mode + ": " + std::strerror(errno));
+    struct Removed {
+        const std::string& path;
+        ~Removed() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removed{folder};
+    const ChildOutput answer =
+        capture_output({tools_.mf, {"mf", mode_question(options_.mode)}, folder, current_environment()}, watch_);
+    const std::optional<ModeFacts> facts = read_mode_answer(answer.output);
+    std::string modes_file;
+    if (!facts) {
+        const std::string kpsewhich = find_on_path("kpsewhich", settings_.path);
+        if (!kpsewhich.empty())
+            modes_file = single_line(output_of({kpsewhich, {"kpsewhich", "modes.mf"}, "", current_environment()}, watch_));
+    }
+    check_mode_and_magnification(options_.mode, options_.mag, facts, modes_file);
+    resolution_ = facts->pixels_per_inch * std::max(1.0, facts->aspect_ratio) * magnification_value(options_.mag);
 }
 
 void Road::take_afm(const std::string& path) {
@@ -242,6 +283,30 @@ void Road::step(const std::string& name, const std::string& program, const std::
         throw RoadError("step " + name + " failed (" + problem + ") on " + about + ".\n" + file_name(argv[0]) +
                         " said (full text in " + shown_path(final_log_path(output_, name)) + "):\n" +
                         last_lines(said));
+}
+
+// A configuration that gives no glyph a code makes a font without
+// characters; so does one that names none of the AFM's glyphs (a symbol
+// font such as cmex10 with -c cork). kurvo would convert nothing, which
+// otherwise means that the AFM is another font's.
+void Road::check_configuration_gives_codes(const std::string& configuration_text) const {
+    if (configuration_text.empty()) throw RoadError("configuration " + configuration_source_ + ": the file is empty");
+    if (configured_glyphs(configuration_text).empty())
+        throw RoadError("configuration " + configuration_source_ +
+                        " gives no glyph a code: it holds no character line such as \"C 65 ; N A ;\" "
+                        "(the kit's docs/configuration.md describes the format)");
+}
+
+void Road::check_configuration_names_afm_glyphs(const std::string& configuration_text) const {
+    std::vector<std::string> afm_glyphs;
+    for (const AfmCharacter& c : afm_characters_.characters) afm_glyphs.push_back(c.name);
+    if (count_glyphs(configured_glyphs(configuration_text), afm_glyphs).converted != 0) return;
+    std::string some;
+    for (std::size_t i = 0; i < afm_glyphs.size() && i < 4; ++i) some += (i == 0 ? "" : ", ") + afm_glyphs[i];
+    throw RoadError("the configuration " + config_ + " gives codes to none of the " +
+                    std::to_string(afm_glyphs.size()) + " glyphs of " + afm_shown() + " (" + some +
+                    (afm_glyphs.size() > 4 ? ", ..." : "") + "), by their names or alternative ones: -c afm keeps "
+                    "the font's own codes, or give a configuration that names its glyphs");
 }
 
 void Road::count_converted_glyphs() {
@@ -349,6 +414,7 @@ void Road::convert() {
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
         configuration_about_ = config_;
+        check_configuration_names_afm_glyphs(configuration_text_);
         // tfmprep moves glyphs from their AFM codes; an AFM that gives none
         // (a font whose /Encoding is all .notdef, Chivo's) leaves afm2tfm
         // no character. afm2tfm then reads the AFM with the configuration's
@@ -378,14 +444,18 @@ void Road::convert() {
 
     const char* inputs = std::getenv("MFINPUTS");
     const std::vector<std::string> mf_environment = environment_with("MFINPUTS", mfdir_ + ":" + (inputs ? inputs : ""));
-    step("mf", tools_.mf, {"mf", "\\mode=" + options_.mode + "; mag=" + options_.mag + "; batchmode; input " + base},
+    step("mf", tools_.mf,
+         {"mf", "\\mode=" + options_.mode + "; mag=" + options_.mag + "; batchmode; input " + own_file(name_)},
          name_ + ".mf", mf_environment, [this](const std::string&) -> std::string {
              const std::string transcript = work_->file(name_ + ".log");
              if (!is_regular_file(transcript)) return "no log file " + name_ + ".log";
              const std::vector<std::string> errors = metafont_errors(read_file(transcript, "mf's log"));
              if (errors.empty()) return "";
-             return std::to_string(errors.size()) + " METAFONT error" + (errors.size() == 1 ? "" : "s") +
-                    ", the first:\n" + errors[0];
+             std::string problem = std::to_string(errors.size()) + " METAFONT error" +
+                                   (errors.size() == 1 ? "" : "s") + ", the first:\n" + errors[0];
+             if (errors[0].rfind("! Value is too large", 0) == 0)
+                 problem += "\n" + outlines_too_large_note(resolution_);
+             return problem;
          });
     std::vector<std::string> gfs;
     for (const auto& entry : fs::directory_iterator(work_->path())) {
@@ -402,7 +472,7 @@ void Road::convert() {
     // them: about 38 ms of CPU time each, nine tenths of what they cost. The
     // work folder, which has no ls-R, as their only database folder spares that.
     const std::vector<std::string> no_databases = environment_with("TEXMFDBS", work_->path());
-    step("gftopk", tools_.gftopk, {"gftopk", argument(gf), argument(pk)}, gf, no_databases,
+    step("gftopk", tools_.gftopk, {"gftopk", own_file(gf), own_file(pk)}, gf, no_databases,
          [this, &pk](const std::string&) -> std::string {
              return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
          });
@@ -427,7 +497,7 @@ void Road::convert() {
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
         const std::string input = afm2tfm_input(metrics);
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", argument(input), argument(afm_tfm)}, metrics, no_databases,
+        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", own_file(input), own_file(afm_tfm)}, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
@@ -473,6 +543,8 @@ void Road::run() {
     prepare();
     try {
         watch_.check();
+        for (const std::string& dead : remove_dead_work_folders(output_))
+            say("kurvofont: removed " + dead + ", the work folder of a run that was killed");
         work_ = std::make_unique<WorkFolder>(output_, name_);
         convert();
     } catch (const Interrupted&) {
@@ -480,7 +552,9 @@ void Road::run() {
         if (made_output_folder_) rmdir(output_.c_str());
         throw;
     } catch (const RoadError&) {
-        // The failed run's console text stays for the user; its files go with the work folder.
+        // The failed run's console text stays for the user; its files go with
+        // the work folder. A work folder that could not be made holds none.
+        if (!work_) throw;
         try {
             move_logs(*work_, output_, name_, true);
         } catch (const RoadError&) {
@@ -498,6 +572,12 @@ std::string run_base_name(const RoadOptions& options) {
         if (c == '.') c = '-';
     if (!is_tex_name(name))
         throw RoadError("base name '" + name + "': use letters, digits, '-', '_' or '+' only (option -n)");
+    if (name.size() > kLongestBaseName)
+        throw RoadError("base name " + name.substr(0, 24) + "... has " + std::to_string(name.size()) +
+                        " characters; at most " + std::to_string(kLongestBaseName) +
+                        " fit, since a file name holds at most 255 and the run's names add to it" +
+                        (options.name.empty() ? " (the font file's name: choose a shorter one with -n)"
+                                              : " (option -n)"));
     return name;
 }
 
@@ -523,31 +603,17 @@ std::string shown_command(const std::vector<std::string>& argv) {
 }
 
 std::string last_lines(const std::string& text, std::size_t lines) {
-    std::string clean;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r') {
-            clean += '\n';
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            clean += text[i];
-        }
-    }
-    while (!clean.empty() && clean.back() == '\n') clean.pop_back();
-    std::vector<std::string> rows;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = clean.find('\n', start);
-        rows.push_back(clean.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<TextLine> rows = split_lines(text);
+    std::size_t count = rows.size();
+    while (count > 0 && rows[count - 1].text.empty()) --count;  // the blank lines at the end
+    if (count == 0) return "    ";
     std::string result;
     std::size_t first = 0;
-    if (rows.size() > lines) {
+    if (count > lines) {
         result = "    ...\n";
-        first = rows.size() - lines;
+        first = count - lines;
     }
-    for (std::size_t i = first; i < rows.size(); ++i) result += "    " + rows[i] + (i + 1 < rows.size() ? "\n" : "");
+    for (std::size_t i = first; i < count; ++i) result.append("    ").append(rows[i].text).append(i + 1 < count ? "\n" : "");
     return result;
 }
 

@@ -23,9 +23,16 @@ namespace kurvofont {
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
              std::string* configuration = nullptr);
 
+// The longest base name: a file name holds at most 255 bytes, and the
+// longest name made from the base name adds 18 to it (the run's work folder
+// .kurvofont-BASE-XXXXXX; its GF and PK files add at most 9, the installed
+// files and the PK files mktexpk makes of them at most 16).
+constexpr std::size_t kLongestBaseName = 255 - 18;
+
 // The base name of a run's files: -n, else the font file's name without
 // its extension, points turned into hyphens. Throws RoadError when it holds
-// other characters than letters, digits, '-', '_' and '+'.
+// other characters than letters, digits, '-', '_' and '+', or is longer
+// than kLongestBaseName.
 std::string run_base_name(const RoadOptions& options);
 
 // The output folder of a run, as an absolute path: -o, else BASE-kurvo in

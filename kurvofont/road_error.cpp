@@ -20,6 +20,9 @@ std::string signal_name(int signal) {
 int status_of_run(FILE* err, const char* after_stop, const std::function<int()>& body) {
     try {
         return body();
+    } catch (const UsageError& e) {
+        std::fprintf(err, "kurvofont: error: %s\n", e.what());
+        return 2;
     } catch (const RoadError& e) {
         std::fprintf(err, "kurvofont: %s\n", e.what());
         return 1;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "text_lines.h"
+
 namespace kurvofont {
 
 namespace {
@@ -55,9 +57,8 @@ std::string tex_text(const std::string& text) {
 
 FontFacts read_font_facts(const std::string& afm_text) {
     FontFacts facts;
-    std::istringstream in(afm_text);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const TextLine& each : split_lines(afm_text)) {
+        const std::string line(each.text);
         const std::size_t space = line.find_first_of(" \t");
         const std::string key = line.substr(0, space);
         if (key == "StartCharMetrics") break;
@@ -110,10 +111,8 @@ std::string latex_encoding(const std::string& config) {
 
 std::set<std::string> mapped_font_names(const std::string& map_text) {
     std::set<std::string> names;
-    std::istringstream in(map_text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
+    for (const TextLine& line : split_lines(map_text)) {
+        std::istringstream words{std::string(line.text)};
         std::string first;
         if (!(words >> first)) continue;
         if (first[0] == '%' || first[0] == '#' || first[0] == ';' || first[0] == '*') continue;

@@ -177,7 +177,7 @@ TEST(LatexFiles, ThePackageSelectsTheFamilyAndLoadsT1WhenAMemberIsInIt) {
 
 // A font's names reach the LaTeX files only as text that TeX reads as
 // letters: a FamilyName that closes the optional argument of
-// \ProvidesPackage and writes files, one with a line end or TeX's "^^5c"
+// \ProvidesPackage and writes files, one with a control character or TeX's "^^5c"
 // (a backslash), bytes beyond ASCII, and one of special characters only.
 TEST(LatexFiles, HostileFamilyNamesReachTheFilesAsLettersOnly) {
     struct Case {
@@ -190,7 +190,7 @@ TEST(LatexFiles, HostileFamilyNamesReachTheFilesAsLettersOnly) {
          "evimmediatewrite16injectedimmediateopenout9pwnedtxtrelax",
          "Evimmediatewrite16INJECTEDimmediateopenout9pwned.txtrelax"},
         {"Ev}\\def\\x{1}%", "evdefx1", "Evdefx1"},
-        {"Kit\rTest ^^5cinput{x}#1$&~", "kittest5cinputx1", "KitTest 5cinputx1"},
+        {"Kit\x01Test ^^5cinput{x}#1$&~", "kittest5cinputx1", "KitTest 5cinputx1"},
         {"Caf\xc3\xa9 Sans\tBold", "cafsansbold", "Caf SansBold"},
         {"\\{}[]%", "evil", "evil-kurvo"},
     };

@@ -39,6 +39,7 @@ struct Launch {
     fs::path folder;
     std::string path;            // $PATH; empty: this process's
     long file_size_limit = -1;   // bytes (RLIMIT_FSIZE, with SIGXFSZ ignored); -1: none
+    std::vector<std::pair<std::string, std::string>> environment;  // variables set for kurvofont
 };
 
 // A kurvofont process; its standard output and error go to files.
@@ -58,6 +59,7 @@ public:
             dup2(out, 1);
             dup2(err, 2);
             if (!launch.path.empty()) setenv("PATH", launch.path.c_str(), 1);
+            for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
             if (launch.file_size_limit >= 0) {
                 signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit = {static_cast<rlim_t>(launch.file_size_limit),
@@ -175,6 +177,11 @@ protected:
         kit_test::write_file(bin / name, "#!/bin/sh\n" + script);
         fs::permissions(bin / name, fs::perms::owner_all);
         return bin.string() + ":" + std::getenv("PATH");
+    }
+
+    // A fake mf that leaves kurvofont's question for the mode to the real one.
+    std::string path_with_fake_mf(const std::string& script) const {
+        return path_with_fake("mf", "case \"$1\" in *kurvofont-mode*) exec /usr/bin/mf \"$@\";; esac\n" + script);
     }
 
     // uncoded.pfb: the synthetic font with an /Encoding that gives no glyph
@@ -295,13 +302,13 @@ TEST_F(KurvofontCommandLine, WithoutAConfigurationAPiFontKeepsItsOwnEncoding) {
          "the AFM has 30 of the 128 glyphs of textext and EncodingScheme FontSpecific: a symbol or pi font keeps "
          "its own encoding (-c textext converts it as a text font)",
          {"[1/6] unclasp: ", "[2/6] glyfop: ", "[3/6] kurvo: ", "[4/6] mf: ", "[5/6] gftopk: ",
-          "[6/6] afm2tfm: afm2tfm kit.afm kit-afm.tfm\n"},
+          "[6/6] afm2tfm: afm2tfm ./kit.afm ./kit-afm.tfm\n"},
          "    kit-afm.tfm                  TeX font metrics of the PostScript font in the AFM's codes (afm2tfm)\n",
          "kurvofont: 30 of 30 configured glyphs converted.\n"},
         {"text.pfb", "textext",
          "the AFM has 110 of the 128 glyphs of textext and EncodingScheme FontSpecific: a text font",
          {"[1/7] unclasp: ", "[2/7] glyfop: ", "[3/7] kurvo: ", "[4/7] mf: ", "[5/7] gftopk: ", "[6/7] tfmprep: ",
-          "[7/7] afm2tfm: afm2tfm text.aft text-afm.tfm\n"},
+          "[7/7] afm2tfm: afm2tfm ./text.aft ./text-afm.tfm\n"},
          "    text.aft                     AFM re-encoded by tfmprepG\n"
          "    text-afm.tfm                 TeX font metrics of the PostScript font (afm2tfm)\n",
          "kurvofont: 110 of 128 configured glyphs converted; the font lacks 18:\n"},
@@ -428,7 +435,7 @@ TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
     const std::map<std::string, std::string> earlier = results(scratch_.path("out"));
     const std::string pid_file = scratch_.path("mf.pid").string();
     // An mf that writes half a TFM and GF, then hangs.
-    const std::string path = path_with_fake("mf", "name=${1##* }\necho partial > \"$name.tfm\"\n"
+    const std::string path = path_with_fake_mf("name=${1##* }\necho partial > \"$name.tfm\"\n"
                                                   "echo partial > \"$name.1200gf\"\necho $$ > " + pid_file +
                                                   "\nexec sleep 100\n");
     struct Case {
@@ -461,6 +468,62 @@ TEST_F(KurvofontCommandLine, ASignalEndsTheStepAndKeepsNothingOfTheRun) {
         }
         expect_no_work_folder();
     }
+}
+
+// The work folders (.kurvofont-NAME-XXXXXX) below `folder`.
+std::vector<std::string> work_folders(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".kurvofont-", 0) == 0) found.push_back(entry.path().filename());
+    return found;
+}
+
+// SIGKILL leaves the work folder of a run behind, since nothing of the run
+// can remove it. A later run into the same folder removes it, and leaves
+// the work folder of a run that is still going alone.
+TEST_F(KurvofontCommandLine, ALaterRunRemovesTheWorkFoldersOfDeadRunsOnly) {
+    const std::string pid_file = scratch_.path("mf.pid").string();
+    // An mf that writes a file of its own in the work folder, then hangs.
+    const std::string hanging_mf =
+        path_with_fake_mf("echo partial > own.log\necho $$ > " + pid_file + "\nexec sleep 100\n");
+    const auto start_hanging = [&](const std::string& name) {
+        fs::remove(pid_file);
+        Launch launch_hanging = launch({"-q", "-o", "out", "-n", name, "kit.pfb"});
+        launch_hanging.path = hanging_mf;
+        auto run = std::make_unique<RunningKurvofont>(launch_hanging);
+        EXPECT_TRUE(wait_until([&] { return fs::exists(pid_file) && fs::file_size(pid_file) > 0; })) << run->err();
+        return run;
+    };
+
+    auto live = start_hanging("live");
+    const std::vector<std::string> live_only = work_folders(scratch_.path("out"));
+    ASSERT_EQ(live_only.size(), 1u);
+    const std::string live_folder = live_only[0];
+
+    auto killed = start_hanging("dead");
+    kill(killed->pid(), SIGKILL);
+    EXPECT_EQ(killed->wait(30), -1);
+    kill(std::stoi(read_file(pid_file)), SIGKILL);  // its mf, which SIGKILL leaves running
+    std::vector<std::string> left = work_folders(scratch_.path("out"));
+    ASSERT_EQ(left.size(), 2u) << "a starting run removes no folder of a live run";
+    left.erase(std::find(left.begin(), left.end(), live_folder));
+    EXPECT_EQ(left[0].rfind(".kurvofont-dead-", 0), 0u) << left[0];
+
+    const Finished later = run_kurvofont(launch({"-o", "out", "kit.pfb"}));
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.out.substr(0, later.out.find('\n') + 1),
+              "kurvofont: removed " + left[0] + ", the work folder of a run that was killed\n");
+    EXPECT_EQ(work_folders(scratch_.path("out")), std::vector<std::string>{live_folder});
+    EXPECT_EQ(scratch_.read("out/" + live_folder + "/own.log"), "partial\n") << "the live run's files stay";
+
+    // The live run goes on and cleans up after itself.
+    kill(live->pid(), SIGTERM);
+    EXPECT_EQ(live->wait(30), 143);
+    EXPECT_TRUE(work_folders(scratch_.path("out")).empty());
+    // A run that finds no dead folder says nothing of them.
+    const Finished clean = run_kurvofont(launch({"-o", "out", "kit.pfb"}));
+    ASSERT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(clean.out.find("removed"), std::string::npos);
 }
 
 TEST_F(KurvofontCommandLine, ASecondRunReplacesTheFilesOfTheFirstAsASet) {
@@ -528,6 +591,211 @@ TEST_F(KurvofontCommandLine, AFailedStepLeavesNoResultThatLooksComplete) {
         EXPECT_TRUE(scratch_.exists("out/logs/kit.log"));  // mf's transcript of the failed run
         EXPECT_FALSE(scratch_.exists("out/logs/tfmprep.log"));
         expect_no_work_folder();
+    }
+}
+
+// --mag .0001 and magstep(-40) made 0 dpi files of empty glyphs with status
+// 0, --mag 3000 overflowed in mf, and a proof or unknown mode (which
+// METAFONT takes as proof) made no TFM: "mf wrote no TFM and GF file".
+TEST_F(KurvofontCommandLine, ModesAndMagnificationsThatMakeNoUsableFontAreRefusedBeforeAnyStep) {
+    const std::string modes_file = kit_test::run_program("/usr/bin/kpsewhich", {"modes.mf"}, "", scratch_.dir()).out;
+    ASSERT_FALSE(modes_file.empty());
+    const std::string ljfour_range = "a usable font takes 30 to 16000 dpi (below, the glyphs come out empty): with "
+                                     "ljfour, a mag from 0.05 to 26.66\n";
+    const std::string proof = " is a proof mode of METAFONT, which makes no TFM and no font; choose a printer's mode "
+                              "such as ljfour (600 dpi)\n";
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Case refused[] = {
+        {{"--mag", ".0001"}, "argument --mag: mode ljfour at mag .0001 makes 0.06 dpi; " + ljfour_range},
+        {{"--mag", "magstep(-40)"}, "argument --mag: mode ljfour at mag magstep(-40) makes 0.4082 dpi; " + ljfour_range},
+        {{"--mag", "0.049"}, "argument --mag: mode ljfour at mag 0.049 makes 29.4 dpi; " + ljfour_range},
+        {{"--mag", "3000"},
+         "argument --mag: mode ljfour at mag 3000 makes 1800000 dpi; a usable font takes 30 to 16000 dpi (above, "
+         "METAFONT's numbers cannot hold the outlines): with ljfour, a mag from 0.05 to 26.66\n"},
+        // epsonfx: 240 dpi across, 216 down.
+        {{"--mode", "epsonfx", "--mag", "0.13"},
+         "argument --mag: mode epsonfx at mag 0.13 makes 31.2 dpi by 28.08; a usable font takes 30 to 16000 dpi "
+         "(below, the glyphs come out empty): with epsonfx, a mag from 0.1389 to 66.66\n"},
+        {{"--mode", "smoke"}, "argument --mode: smoke" + proof},
+        {{"--mode", "proof"}, "argument --mode: proof" + proof},
+        {{"--mode", "xyz"},
+         "argument --mode: METAFONT knows no mode 'xyz' (its modes are defined in " +
+             modes_file.substr(0, modes_file.find('\n')) +
+             "; ljfour is 600 dpi, cx 300, and localfont the installation's own printer)\n"},
+        // A macro of plain METAFONT is no mode either.
+        {{"--mode", "draw"},
+         "argument --mode: METAFONT knows no mode 'draw' (its modes are defined in " +
+             modes_file.substr(0, modes_file.find('\n')) +
+             "; ljfour is 600 dpi, cx 300, and localfont the installation's own printer)\n"},
+    };
+    for (const Case& c : refused) {
+        std::vector<std::string> args = {"-o", "out"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        SCOPED_TRACE(c.options.back());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kurvofont: error: " + c.message);
+        EXPECT_FALSE(scratch_.exists("out"));
+    }
+
+    // The ends of the range, and the modes METAFONT knows under other names.
+    const std::pair<std::vector<std::string>, std::string> accepted[] = {
+        {{"--mag", "0.05"}, "kit.30pk"},
+        {{"--mag", "26.66"}, "kit.15996pk"},
+        {{"--mode", "localfont"}, "kit.600pk"},
+        {{"--mode", "CanonCX"}, "kit.300pk"},
+    };
+    for (const auto& [options, pk] : accepted) {
+        SCOPED_TRACE(pk);
+        fs::remove_all(scratch_.path("out"));
+        std::vector<std::string> args = {"-q", "--no-metrics", "-o", "out"};
+        args.insert(args.end(), options.begin(), options.end());
+        args.push_back("kit.pfb");
+        const Finished r = run_kurvofont(launch(args));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_GT(fs::file_size(scratch_.path("out/" + pk)), 0u);
+    }
+}
+
+// The bytes of a GF or PK file after its preamble's comment, which holds
+// the time of the run.
+std::string after_preamble_comment(const std::string& raster) {
+    return raster.size() < 3 ? raster : raster.substr(3 + static_cast<unsigned char>(raster[2]));
+}
+
+// The output-folder way of using a font sets TEXFONTS and MFINPUTS to the
+// output folder: mf, gftopk and afm2tfm found the earlier run's kit.mf,
+// kit.600gf and kit.afm there by their bare names and made the new font's
+// files from them. A search path without the current folder left them
+// finding nothing.
+TEST_F(KurvofontCommandLine, EveryStepReadsTheFilesOfItsOwnRunWhateverTheSearchPaths) {
+    fontbuilder::SyntheticOptions options;
+    options.glyphs = 30;
+    options.kerns = 20;
+    options.seed = 7;
+    const fontbuilder::FontDescription other = fontbuilder::synthetic_font(options);
+    scratch_.write("other.pfb", fontbuilder::pfb_file(other));
+    scratch_.write("other.afm", fontbuilder::afm_file(other));
+    ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "alone", "-n", "kit", "other.pfb"})).status, 0);
+    ASSERT_NE(scratch_.read("alone/kit.tfm"), [&] {
+        EXPECT_EQ(run_kurvofont(launch({"-q", "-o", "first", "kit.pfb"})).status, 0);
+        return scratch_.read("first/kit.tfm");
+    }()) << "the two fonts must differ for the test to tell them apart";
+
+    const std::string out = scratch_.path("out").string();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> environment;
+    };
+    const Case cases[] = {
+        {"the output folder first", {{"TEXFONTS", out + ":"}, {"MFINPUTS", out + ":"}, {"GFFONTS", out + ":"},
+                                     {"AFMFONTS", out + ":"}}},
+        {"no current folder", {{"TEXFONTS", "/nonexistent"}, {"MFINPUTS", "/nonexistent"},
+                               {"GFFONTS", "/nonexistent"}, {"AFMFONTS", "/nonexistent"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(scratch_.path("out"));
+        ASSERT_EQ(run_kurvofont(launch({"-q", "-o", "out", "kit.pfb"})).status, 0);
+        Launch second = launch({"-q", "-o", "out", "-n", "kit", "other.pfb"});
+        second.environment = c.environment;
+        const Finished r = run_kurvofont(second);
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* file : {"kit.mf", "kit.tfm", "kit-afm.tfm", "kit.afm", "kit.aft"})
+            EXPECT_TRUE(scratch_.read(std::string("out/") + file) == scratch_.read(std::string("alone/") + file))
+                << file << " is not the second font's";
+        for (const char* file : {"kit.600gf", "kit.600pk"})
+            EXPECT_TRUE(after_preamble_comment(scratch_.read(std::string("out/") + file)) ==
+                        after_preamble_comment(scratch_.read(std::string("alone/") + file)))
+                << file << " is not the second font's";
+    }
+}
+
+// A file name holds at most 255 bytes; the work folder .kurvofont-NAME-XXXXXX
+// of a base name of 238 characters could not be made, and the failure's
+// own path then crashed (status 139).
+TEST_F(KurvofontCommandLine, NamesTooLongForTheFileSystemAreRefusedWithTheirCause) {
+    const std::string longest(237, 'n');
+    const Finished fits = run_kurvofont(launch({"-q", "-o", "fits", "-n", longest, "kit.pfb"}));
+    ASSERT_EQ(fits.status, 0) << fits.err;
+    EXPECT_GT(fs::file_size(scratch_.path("fits/" + longest + ".600pk")), 0u);
+    EXPECT_GT(fs::file_size(scratch_.path("fits/" + longest + "-afm.tfm")), 0u);
+
+    const std::string too_long(238, 'n');
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path(too_long + ".pfb"));
+    fs::copy_file(scratch_.path("kit.afm"), scratch_.path(too_long + ".afm"));
+    // A folder whose path leaves no room for the work folder's name (PATH_MAX is 4096).
+    fs::path deep = "deep";
+    while ((scratch_.dir() / deep).string().size() < 4080) deep /= std::string(200, 'd');
+    deep = deep.parent_path() / std::string(4080 - (scratch_.dir() / deep.parent_path()).string().size() - 1, 'd');
+    ASSERT_EQ((scratch_.dir() / deep).string().size(), 4080u);
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"-o", "out", "-n", too_long, "kit.pfb"},
+         "kurvofont: base name nnnnnnnnnnnnnnnnnnnnnnnn... has 238 characters; at most 237 fit, since a file name "
+         "holds at most 255 and the run's names add to it (option -n)\n"},
+        {{"-o", "out", too_long + ".pfb"},
+         "kurvofont: base name nnnnnnnnnnnnnnnnnnnnnnnn... has 238 characters; at most 237 fit, since a file name "
+         "holds at most 255 and the run's names add to it (the font file's name: choose a shorter one with -n)\n"},
+        {{"-o", deep.string(), "kit.pfb"},
+         "kurvofont: cannot write in the output folder " + (scratch_.dir() / deep).string() +
+             ": File name too long\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1].substr(0, 40));
+        const Finished r = run_kurvofont(launch(c.args));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, c.message);
+    }
+    EXPECT_FALSE(scratch_.exists("out"));
+    expect_no_work_folder();
+}
+
+// A configuration that makes no character once said that the AFM belonged
+// to another font, and one that was no file, that there was no such file.
+TEST_F(KurvofontCommandLine, AConfigurationThatMakesNoCharacterIsNamedWithItsCause) {
+    scratch_.write("empty.cfg", "");
+    scratch_.write("garbage.cfg", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + "Encoding TEST ;\n");
+    fs::create_directories(scratch_.path("folder.cfg"));
+    // The glyph names of a mathematical extension font (cmex10 with -c cork).
+    scratch_.write("pi.cfg", "Encoding TEST ;\nC 0 ; N parenleftbig ;\nC 1 ; N parenrightbig ;\n");
+    fs::create_directories(scratch_.path("alone"));
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("alone/kit.pfb"));
+    const std::string no_afm_path = path_with_fake("kpsewhich", "exit 1\n");
+    const std::string usage = " (-c takes textext, cork, afm or the path of a .cfg file)\n";
+    const std::string none_of_them = " (A, B, C, D, ...), by their names or alternative ones: -c afm keeps the "
+                                     "font's own codes, or give a configuration that names its glyphs\n";
+    struct Case {
+        std::string config, font, message;
+    };
+    const Case cases[] = {
+        {"empty.cfg", "kit.pfb", "configuration " + scratch_.path("empty.cfg").string() + ": the file is empty\n"},
+        {"garbage.cfg", "kit.pfb",
+         "configuration " + scratch_.path("garbage.cfg").string() +
+             " gives no glyph a code: it holds no character line such as \"C 65 ; N A ;\" (the kit's "
+             "docs/configuration.md describes the format)\n"},
+        {"folder.cfg", "kit.pfb", "configuration folder.cfg: a folder, not a configuration file" + usage},
+        {"/dev/null", "kit.pfb", "configuration /dev/null: a character device, not a configuration file" + usage},
+        {"missing.cfg", "kit.pfb", "configuration missing.cfg: no such file (the standard ones: textext, cork, afm)\n"},
+        {"pi.cfg", "kit.pfb", "the configuration pi.cfg gives codes to none of the 30 glyphs of kit.afm" + none_of_them},
+        {"pi.cfg", "alone/kit.pfb",
+         "the configuration pi.cfg gives codes to none of the 30 glyphs of kit.afm (made by afmgen)" + none_of_them},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config + " " + c.font);
+        fs::remove_all(scratch_.path("out"));
+        const Finished r = run_kurvofont(Launch{{"-q", "-o", "out", "-c", c.config, c.font}, scratch_.dir(), no_afm_path});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kurvofont: " + c.message);
+        EXPECT_FALSE(scratch_.exists("out/kit.mf"));
     }
 }
 

@@ -14,6 +14,8 @@
 #include "result_files.h"
 #include "road.h"
 #include "road_error.h"
+#include "tex_names.h"
+#include "text_lines.h"
 
 using namespace kurvofont;
 using kit_test::Scratch;
@@ -388,6 +390,95 @@ TEST(KurvofontAfmCheck, GlyphsCountFromTheirCLineOnAndLineEndsStayAsTheyWere) {
     EXPECT_EQ(afm_check_note(one, "l"),
               "kurvofont: left out 1 kerning and composite line of the AFM that names glyphs it does not define or "
               "carries a broken number (see l)");
+}
+
+// ---------------------------------------------------------------- line ends
+
+TEST(KurvofontLines, LfCrLfAndCrEachEndALine) {
+    struct Case {
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> lines;  // text, end
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"a", {{"a", ""}}},
+        {"a\nb\n", {{"a", "\n"}, {"b", "\n"}}},
+        {"a\r\nb\r\n", {{"a", "\r\n"}, {"b", "\r\n"}}},
+        {"a\rb\r", {{"a", "\r"}, {"b", "\r"}}},
+        {"a\rb\nc\r\nd", {{"a", "\r"}, {"b", "\n"}, {"c", "\r\n"}, {"d", ""}}},
+        // Blank lines count; a LF before a CR is no pair.
+        {"\n\r\r\n\n\r", {{"", "\n"}, {"", "\r"}, {"", "\r\n"}, {"", "\n"}, {"", "\r"}}},
+        {"a\n\rb", {{"a", "\n"}, {"", "\r"}, {"b", ""}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const TextLine& line : split_lines(c.text)) lines.emplace_back(line.text, line.end);
+        EXPECT_EQ(lines, c.lines) << testing::PrintToString(c.text);
+    }
+    EXPECT_EQ(single_line("/tex/kurvobas.mf\r\n\n"), "/tex/kurvobas.mf");
+    EXPECT_EQ(single_line("/a.afm\r/b.afm\r"), "");
+    EXPECT_EQ(single_line(""), "");
+}
+
+// Old Macintosh AFM files end their lines in CR alone: the install read its
+// font facts from one line, and gave the family folder "x", shape n and
+// series m. Every reader of kurvofont reads each line end alike.
+TEST(KurvofontLines, EveryReaderTakesLfCrLfAndCrAlike) {
+    std::string ligatures;
+    for (int i = 0; i < 150; ++i) ligatures += " L l" + std::to_string(i) + " r ;";
+    const std::vector<std::string> afm_lines = {
+        "StartFontMetrics 2.0", "FontName Xenia-BoldItalic", "FamilyName Xenia", "Weight Bold",
+        "ItalicAngle -12", "EncodingScheme AdobeStandardEncoding", "StartCharMetrics 3",
+        "C 65 ; WX 722 ; N A ; B 0 0 1 1 ;", "C 96 ; WX 333 ; N grave ; B 0 0 1 1 ;",
+        "C 48 ; WX 555 ; N zero ; B 0 0 1 1 ;" + ligatures, "EndCharMetrics", "StartKernPairs 2",
+        "KPX A nosuch -20", "KPX A grave -5", "EndKernPairs", "EndFontMetrics"};
+    const std::vector<std::string> mf_lines = {"input kurvobas;", "beginchar(65,722u#,0,0);", "\"A\";", "endchar;",
+                                               "beginchar(96,333u#,0,0);", "\"grave\";", "endchar;", "end"};
+    const std::vector<std::string> cfg_lines = {"Encoding TEST ;", "C 65 ; N A ;", "C 66 ; N B ;", "C 66 ; N B ; -1",
+                                                "C -1 ; N B ;", "I grave ;", "C 96 ; N grave ;"};
+    const std::vector<std::string> map_lines = {"% comment", "ptmr8r Times-Roman \"TeXBase1Encoding ReEncodeFont\"",
+                                                "", "cmr10 CMR10 <cmr10.pfb"};
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const auto joined = [&end](const std::vector<std::string>& lines) {
+            std::string text;
+            for (const std::string& line : lines) text += line + end;
+            return text;
+        };
+        const std::string afm = joined(afm_lines);
+
+        const FontFacts facts = read_font_facts(afm);
+        EXPECT_EQ(facts.font_name, "Xenia-BoldItalic");
+        EXPECT_EQ(facts.family_name, "Xenia");
+        EXPECT_EQ(facts.weight, "Bold");
+        EXPECT_EQ(facts.italic_angle, -12);
+        EXPECT_EQ(family_folder(facts, "x"), "xenia");
+
+        const AfmCharacters characters = read_afm_characters(afm);
+        ASSERT_EQ(characters.characters.size(), 3u);
+        EXPECT_EQ(characters.characters[1].name, "grave");
+        EXPECT_EQ(characters.encoding_scheme, "AdobeStandardEncoding");
+        EXPECT_EQ(choose_tfmprep(characters).build, 'A');
+        AfmCharacters moved = characters;
+        moved.characters[0].code = 97;
+        EXPECT_EQ(with_character_codes(afm, moved).find("C 97 ; WX 722 ; N A ; B 0 0 1 1 ;" + end), afm.find("C 65 ;"));
+
+        const CheckedAfm checked = check_afm(afm);
+        ASSERT_EQ(checked.left_out.size(), 1u);
+        EXPECT_EQ(checked.left_out[0].number, 13u);
+        EXPECT_EQ(checked.text, afm.substr(0, afm.find("KPX A nosuch")) + afm.substr(afm.find("KPX A grave")));
+
+        const Afm2tfmInput input = fit_afm2tfm_lines(afm);
+        ASSERT_EQ(input.shortened.size(), 1u);
+        EXPECT_EQ(input.shortened[0].number, 10u);
+        EXPECT_EQ(input.text.substr(input.text.find("EndCharMetrics") - end.size()),
+                  end + afm.substr(afm.find("EndCharMetrics")));
+
+        EXPECT_EQ(converted_glyphs(joined(mf_lines)), (std::vector<std::string>{"A", "grave"}));
+        EXPECT_EQ(configured_glyphs(joined(cfg_lines)), std::vector<std::string>{"A"});
+        EXPECT_EQ(mapped_font_names(joined(map_lines)), (std::set<std::string>{"ptmr8r", "cmr10"}));
+        EXPECT_EQ(last_lines(joined({"This is a tool", "! It failed.", ""})), "    This is a tool\n    ! It failed.");
+    }
 }
 
 // ---------------------------------------------------------------- console texts

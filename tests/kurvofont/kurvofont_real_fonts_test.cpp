@@ -42,6 +42,45 @@ TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
     }
 }
 
+// cmex10 (amsfonts, in texlive-fonts-recommended) names its glyphs
+// parenleftbig and so on: cork names none of them, and kurvofont said the
+// AFM, the font's own, belonged to another font.
+TEST(KurvofontRealFonts, AConfigurationThatNamesNoneOfTheGlyphsSaysSo) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    Scratch scratch;
+    const auto r = run_program("kurvofont",
+                               {"-q", "-c", "cork", "-o", "out", dir + "type1/public/amsfonts/cm/cmex10.pfb",
+                                dir + "afm/public/amsfonts/cm/cmex10.afm"},
+                               "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: the configuration cork gives codes to none of the 176 glyphs of cmex10.afm (parenleftbig, "
+              "parenrightbig, bracketleftbig, bracketrightbig, ...), by their names or alternative ones: -c afm "
+              "keeps the font's own codes, or give a configuration that names its glyphs\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("out")));
+}
+
+// cmex10's delimiters reach 2.96 em: within the resolutions kurvofont
+// takes, at 15,600 dpi, they are beyond METAFONT's numbers, and the message
+// says what that means.
+TEST(KurvofontRealFonts, OutlinesBeyondMetafontsNumbersAreExplained) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
+    Scratch scratch;
+    const auto r = run_program("kurvofont",
+                               {"-q", "-c", "afm", "--no-metrics", "--mag", "26", "-o", "out",
+                                dir + "type1/public/amsfonts/cm/cmex10.pfb", dir + "afm/public/amsfonts/cm/cmex10.afm"},
+                               "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find("\nmf said")),
+              "kurvofont: step mf failed (exit status 1; 358 METAFONT errors, the first:\n"
+              "! Value is too large (-5070.47937).\n"
+              "l.753 z1=(700FX,-2349FY);\n"
+              "                         \n"
+              "The equation I just processed has given some variable\n"
+              "METAFONT's numbers stay below 4096: at 15600 dpi they hold outlines up to 1.897 em of the 10 pt "
+              "design size; a smaller --mag makes the font's fit) on cmex10.mf.");
+}
+
 // Baskervaldx (texlive-fonts-extra) names its accents asciigrave, asciiacute
 // and asciidieresis, its ligatures f_f, f_f_i and f_f_l, and has of the Greek
 // capitals only the increment and ohm signs (uni2206, uni2126): they stand in
@@ -123,7 +162,7 @@ TEST(KurvofontRealFonts, SymbolAndPiFontsKeepTheirOwnEncoding) {
         EXPECT_NE(r.out.find("    configuration: the AFM's own codes (" + c.base + ".cfg)"), std::string::npos);
         EXPECT_NE(r.out.find("\n    " + c.note + ": a symbol or pi font keeps its own encoding"), std::string::npos)
             << r.out;
-        EXPECT_NE(r.out.find("] afm2tfm: afm2tfm " + c.base + ".afm " + c.base + "-afm.tfm\n"), std::string::npos);
+        EXPECT_NE(r.out.find("] afm2tfm: afm2tfm ./" + c.base + ".afm ./" + c.base + "-afm.tfm\n"), std::string::npos);
         EXPECT_EQ(r.out.substr(r.out.rfind("\nkurvofont: ") + 1), c.count);
         EXPECT_TRUE(scratch.exists("out/" + c.base + "-afm.tfm"));
         EXPECT_FALSE(scratch.exists("out/" + c.base + ".aft"));
