@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "cli_runner.h"
 #include "font_builder.h"
 
@@ -72,6 +76,18 @@ TEST(AfmgenCli, FailuresLeaveNoAfmAndNoInputOverwritten) {
               std::string::npos)
         << r.err;
     EXPECT_EQ(scratch.read("font.afm"), "earlier\n");
+}
+
+// A write that fails removes nothing: not the name of a device (which the
+// output may be, as root /dev/full itself), not a link to one.
+TEST(AfmgenCli, AFailedWriteRemovesNothing) {
+    Scratch scratch;
+    scratch.write("Font.pfb", fontbuilder::pfb_file(small_font()));
+    ASSERT_EQ(symlink("/dev/full", scratch.path("full.afm").c_str()), 0);
+    const kit_test::RunResult r = run_program("afmgen", {"Font", "full"}, "", scratch.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(kBanner) + "\n! Cannot write full.afm: No space left on device\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(scratch.path("full.afm")));
 }
 
 }  // namespace
