@@ -30,22 +30,17 @@ void check_font_kind(const FontDictionary& font) {
     if (font.paint_type && *font.paint_type != 0) fatal("! Can only handle outlinefonts");
 }
 
-// Writes the whole text; a failed write leaves no file that could pass for
-// a complete AFM.
+// Writes the whole text; a failed write leaves an earlier AFM as it was,
+// and no file that could pass for a complete AFM.
 void write_afm(const std::string& text, const std::string& output) {
     if (output == "-") {
         if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
             fatal(std::string("! Cannot write the AFM to standard output: ") + std::strerror(errno));
         return;
     }
-    FILE* stream = open_file(output.c_str(), ".afm", "w");
-    const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    const int error = errno;
-    if (std::fclose(stream) != 0 || !written) {
-        const int cause = written ? errno : error;
-        std::remove(output.c_str());
-        fatal("! Cannot write " + output + ": " + std::strerror(cause));
-    }
+    OutputFile afm = open_output(output.c_str(), ".afm", "w");
+    std::fwrite(text.data(), 1, text.size(), afm.stream());
+    afm.close();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "checked_streams.h"
 #include "eexec_decoder.h"
@@ -20,8 +21,8 @@ bool has_extension(const std::string& name, const char* extension) {
     return replace_extension(name, extension) == name;
 }
 
-// Text that a stdio stream writes into memory (open_memstream); the text is
-// taken when the stream is closed.
+// Text that a stdio stream writes into memory (open_memstream); the text
+// is there once the stream is closed, and stays the object's own.
 class MemoryOutput {
 public:
     MemoryOutput() : stream_(open_memstream(&data_, &size_)) {
@@ -36,12 +37,13 @@ public:
 
     FILE* stream() { return stream_; }
 
-    std::string take() {
+    // Closes the stream; the text written to it, not copied.
+    std::string_view close() {
         const bool failed = std::ferror(stream_) != 0;
         std::fclose(stream_);
         stream_ = nullptr;
         if (failed || data_ == nullptr) fatal("! out of memory");
-        return std::string(data_, size_);
+        return std::string_view(data_, size_);
     }
 
 private:
@@ -55,8 +57,8 @@ struct CloseStream {
 };
 using Stream = std::unique_ptr<FILE, CloseStream>;
 
-// The .chr text as a stream for the lister.
-Stream memory_input(const std::string& text) {
+// A text in memory as a stream for the decoder and the lister.
+Stream memory_input(std::string_view text) {
     // fmemopen refuses a buffer of no bytes: an empty text reads from an
     // empty file instead.
     FILE* stream = text.empty() ? std::fopen("/dev/null", "rb")
@@ -65,22 +67,34 @@ Stream memory_input(const std::string& text) {
     return Stream(stream);
 }
 
+// The whole font file, taken as kurvo takes its inputs: mapped when it is a
+// regular file, read to its end otherwise, and refused beyond the size of
+// any font (a sparse file, a device or a pipe that never ends), so that
+// neither the file nor what is decoded from it can fill the memory.
+std::unique_ptr<charstrings::InputText> font_file_text(const std::string& name) {
+    const Stream input(open_file(name.c_str(), "", "rb"));
+    return std::make_unique<charstrings::InputText>(input.get(), name);
+}
+
 }  // namespace
 
 bool is_decoded_font_program(const std::string& name) { return has_extension(name, ".ps"); }
 
 std::unique_ptr<charstrings::InputText> decoded_font_program(const std::string& name) {
-    const Stream input(open_file(name.c_str(), "", "rb"));
-    return std::make_unique<charstrings::InputText>(input.get(), name);  // mapped, not copied
+    return font_file_text(name);  // mapped, not copied
 }
 
 glyfop::SplitFontProgram split_font_program(const std::string& name) {
-    const Stream input(open_file(name.c_str(), "", "rb"));
-    if (has_extension(name, ".chr")) return glyfop::split_chr(input.get(), name);
     MemoryOutput chr;
-    OutputFile chr_output(chr.stream(), "the decrypted " + name);
-    unclasp::decode_font(input.get(), name, chr_output);
-    const std::string chr_text = chr.take();
+    std::string_view chr_text;
+    {
+        const std::unique_ptr<charstrings::InputText> font = font_file_text(name);
+        const Stream input = memory_input(std::string_view(font->data(), font->size()));
+        if (has_extension(name, ".chr")) return glyfop::split_chr(input.get(), name);
+        OutputFile chr_output(chr.stream(), "the decrypted " + name);
+        unclasp::decode_font(input.get(), name, chr_output);
+        chr_text = chr.close();
+    }
     const Stream chr_input = memory_input(chr_text);
     return glyfop::split_chr(chr_input.get(), name);
 }

@@ -23,7 +23,8 @@ std::unique_ptr<charstrings::InputText> decoded_font_program(const std::string& 
 glyfop::SplitFontProgram split_font_program(const std::string& name);
 
 // Both stop with the decoder's or the lister's fatal message on a font they
-// refuse, and with "Cannot open ... for reading" on a file that does not
-// open.
+// refuse, with "Cannot open ... for reading" on a file that does not open,
+// and with "! <name> is larger than 256 MiB: it is no input of a font" on a
+// file (or a pipe) beyond the size of any font, which kurvo refuses too.
 
 }  // namespace afmgen

@@ -111,7 +111,7 @@ InputText::InputText(FILE* stream, const std::string& name) {
             return;
         }
     }
-    // Any other stream is read in doubling pieces.
+    // Any other stream is read in doubling pieces, up to kMaxSize bytes.
     std::size_t piece = 1 << 12;
     for (;;) {
         const std::size_t old_size = buffer_.size();
@@ -119,8 +119,14 @@ InputText::InputText(FILE* stream, const std::string& name) {
         const std::size_t got = std::fread(&buffer_[old_size], 1, piece, stream);
         buffer_.resize(old_size + got);
         if (got < piece) break;
-        if (buffer_.size() > kMaxSize) refuse_size(name);
-        piece = std::min(buffer_.size(), kMaxSize + 1 - buffer_.size());
+        if (buffer_.size() == kMaxSize) {
+            // One byte more is looked for outside the buffer: growing it for
+            // that byte would double its memory.
+            char more;
+            if (std::fread(&more, 1, 1, stream) == 1) refuse_size(name);
+            break;
+        }
+        piece = std::min(buffer_.size(), kMaxSize - buffer_.size());
     }
     if (std::ferror(stream)) fatal("! Cannot read " + name + ": " + std::strerror(errno));
     data_ = buffer_.data();

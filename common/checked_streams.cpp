@@ -49,5 +49,6 @@ void OutputFile::check() const {
 }
 
 void OutputFile::close() {
-    if (int error = close_stream(stream_)) fatal("! " + cannot_write_text(name_, error));
+    const int error = file_ != nullptr ? file_->finish() : close_stream(stream_);
+    if (error != 0) fatal("! " + cannot_write_text(name_, error));
 }

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "output_stream.h"
 
 // How messages name the standard streams when they stand for a file.
 extern const char* const kStandardInputName;
@@ -29,6 +32,10 @@ void check_input(FILE* stream, const std::string& name);
 class OutputFile {
 public:
     OutputFile(FILE* stream, std::string name) : stream_(stream), name_(std::move(name)) {}
+    // An output file that close() puts in place (open_output makes one);
+    // dropped before, it leaves an earlier file as it was.
+    OutputFile(std::unique_ptr<OutputStream> file, std::string name)
+        : stream_(file->stream()), name_(std::move(name)), file_(std::move(file)) {}
 
     FILE* stream() const { return stream_; }
     const std::string& name() const { return name_; }
@@ -38,11 +45,12 @@ public:
     // so that a run stops soon after the disk fills.
     void check() const;
 
-    // Closes the stream as close_stream does; stops as check() does when
-    // anything failed.
+    // Closes the stream as close_stream does, and puts an output file in
+    // place; stops as check() does when anything failed.
     void close();
 
 private:
     FILE* stream_;
     std::string name_;
+    std::unique_ptr<OutputStream> file_;
 };

@@ -1,7 +1,8 @@
 // How the kit's programs stop before the end of a run. Library code throws a
 // ProgramStop; each program's main catches it (run_program), writes what the
-// stop still has to say on the console and returns its status, so that the
-// output files are closed as far as they were written. Nothing inside the
+// stop still has to say on the console and returns its status; on the way
+// out, an output that was not completed is dropped (OutputFile), so that an
+// earlier output stays as it was. Nothing inside the
 // libraries ends the process, and tests catch the stop like any exception.
 #pragma once
 

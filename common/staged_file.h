@@ -44,8 +44,17 @@ private:
     std::string staging_;
     int fd_ = -1;
     bool committed_ = false;
+    int signal_slot_ = -1;  // where the stop signals' handler finds the staging file
 };
 
 // Writes `content` to `target` through a StagedFile: the target holds either
 // what it held before or all of `content`.
 void replace_file(const std::string& target, const std::string& content);
+
+// Makes the signals that end a program from outside (Ctrl-C, SIGTERM, SIGHUP,
+// a closed pipe, a resource limit, ...) remove every staging file that
+// exists at that moment before the signal ends the process as it would have
+// without: the status is the same, and no staging file is left behind.
+// Signals that the process was started with ignored stay ignored. For the
+// single-threaded programs; called first thing in their main.
+void remove_staging_files_on_stop_signals();

@@ -29,6 +29,12 @@ std::string replace_extension(const std::string& name, const char* extension) {
     return name.substr(0, extension_start(name)) + extension;
 }
 
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 namespace {
 
 // The programs read and write their files in one pass, hundreds of kilobytes
@@ -43,15 +49,26 @@ void give_large_buffer(FILE* stream) {
     if (used < kStreams) std::setvbuf(stream, buffers[used++], _IOFBF, sizeof buffers[0]);
 }
 
+[[noreturn]] void cannot_open(const std::string& name, const char* mode) {
+    throw ProgramStop(1, "Cannot open " + name + " for " + (mode[0] == 'r' ? "reading" : "writing") + "\n");
+}
+
 }  // namespace
 
 FILE* open_file(const char* name, const char* default_extension, const char* mode) {
     const std::string full = with_default_extension(name, default_extension);
     FILE* stream = std::fopen(full.c_str(), mode);
-    if (stream == nullptr)
-        throw ProgramStop(1, "Cannot open " + full + " for " + (mode[0] == 'r' ? "reading" : "writing") + "\n");
+    if (stream == nullptr) cannot_open(full, mode);
     give_large_buffer(stream);
     return stream;
+}
+
+OutputFile open_output(const char* name, const char* default_extension, const char* mode) {
+    const std::string full = with_default_extension(name, default_extension);
+    auto file = std::make_unique<OutputStream>();
+    if (!file->open(full, mode)) cannot_open(full, mode);
+    give_large_buffer(file->stream());
+    return OutputFile(std::move(file), full);
 }
 
 bool same_file(const std::string& a, const std::string& b) {

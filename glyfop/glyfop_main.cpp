@@ -23,27 +23,15 @@ int glyfop_main(int argc, char** argv) {
         throw ProgramStop(1, "Usage: glyfop [<somechr[.chr]|-] [<someps>[.ps]]\n");
     }
 
-    FILE* input;
-    FILE* stream;
-    std::string input_name;
-    std::string output_name;
-    if (argc == 3) {
-        const bool from_stdin = std::strcmp(argv[1], "-") == 0;
-        input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
-        input = from_stdin ? stdin : open_file(argv[1], ".chr", "rb");
-        output_name = with_default_extension(argv[2], ".ps");
-        refuse_to_overwrite(input_name, output_name);
-        stream = open_file(argv[2], ".ps", "w");
-        if (from_stdin) input_name = kStandardInputName;
-    } else {
-        // One name gives both files: its extension, if any, becomes ".ps".
-        input_name = with_default_extension(argv[1], ".chr");
-        input = open_file(argv[1], ".chr", "rb");
-        output_name = replace_extension(argv[1], ".ps");
-        refuse_to_overwrite(input_name, output_name);
-        stream = open_file(output_name.c_str(), ".ps", "w");
-    }
-    OutputFile output(stream, output_name);
+    const bool from_stdin = argc == 3 && std::strcmp(argv[1], "-") == 0;
+    std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".chr");
+    FILE* input = from_stdin ? stdin : open_file(argv[1], ".chr", "rb");
+    // One name gives both files: its extension, if any, becomes ".ps".
+    const std::string output_name =
+        argc == 3 ? with_default_extension(argv[2], ".ps") : replace_extension(argv[1], ".ps");
+    refuse_to_overwrite(input_name, output_name);
+    OutputFile output = open_output(output_name.c_str(), ".ps", "w");
+    if (from_stdin) input_name = kStandardInputName;
     std::fputs("  Conversion of charstring to postscript \n", stderr);
 
     convert_chr(input, input_name, output);

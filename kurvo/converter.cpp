@@ -150,7 +150,7 @@ int kurvo_main(int argc, char** argv) {
     Input ps = read_input(ps_file, ".ps");
     Input afm = read_input(afm_file, ".afm");
     Input cfg = read_input(cfg_file, ".cfg");
-    OutputFile mf(open_file(mf_file.c_str(), ".mf", "w"), mf_file);
+    OutputFile mf = open_output(mf_file.c_str(), ".mf", "w");
 
     convert(cfg, afm, ps, mf, curl_mode);
 

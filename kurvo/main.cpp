@@ -3,8 +3,10 @@
 
 #include "converter.h"
 #include "program_stop.h"
+#include "staged_file.h"
 
 int main(int argc, char** argv) {
+    remove_staging_files_on_stop_signals();
     // The progress line names every glyph; unbuffered, each name would be a
     // write of its own. A small buffer passes them on in groups, so the
     // progress still shows on large fonts; fatal stops and the end flush it.

@@ -42,8 +42,8 @@ struct CompositeParts {
 class MfGlyphWriter : public charstrings::GlyphWriter {
 public:
     // The text of a glyph is put together in memory and goes to the file
-    // when the glyph ends; what the writer still holds when it goes away (a
-    // run stopped inside a glyph) is written then.
+    // when the glyph ends; a run stopped inside a glyph drops it with the
+    // whole output.
     // `units` converts the glyph programs' coordinates to the file's unit;
     // the glyphs at the standard codes `parts.codes` keep their pictures,
     // and a composite built on one of `parts.composites` is written with
@@ -53,9 +53,6 @@ public:
     MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
                   CompositeParts parts = CompositeParts{PartCodes().set(), {}})
         : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts.codes), composite_parts_(parts.composites) {}
-    ~MfGlyphWriter() override {
-        if (!glyph_text_.empty()) std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
-    }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
 

@@ -5,8 +5,10 @@
 
 #include "checked_streams.h"
 #include "reencoder.h"
+#include "staged_file.h"
 
 int main(int argc, char** argv) {
+    remove_staging_files_on_stop_signals();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     int status = tfmprep::run_tfmprep(tfmprep::TFMPREP_TABLES, args, stdin, stdout);
     // The console is standard output: text lost on its way there is a

@@ -6,6 +6,7 @@
 #include "checked_streams.h"
 #include "code_lines.h"
 #include "file_names.h"
+#include "output_stream.h"
 #include "tool_support.h"
 
 namespace tfmprep {
@@ -215,12 +216,13 @@ int run_tfmprep(const BuildTables& build, const std::vector<std::string>& args, 
     // The .aft is never the AFM itself (one a link to the other): it is then
     // not created, as when creating it fails.
     if (same_file(afm_name, aft_name)) return problem(console, open_problem(aft_name, EEXIST, true));
-    FILE* aft = std::fopen(aft_name.c_str(), "w");
-    if (aft == nullptr) return problem(console, open_problem(aft_name, errno, true));
+    // The .aft appears, or replaces an earlier one, only when it is complete.
+    OutputStream aft;
+    if (!aft.open(aft_name, "w")) return problem(console, open_problem(aft_name, errno, true));
     std::fputs("Conversion in process ", console);
 
-    reencode(build, lines, aft, console, clock());
-    if (int failure = close_stream(aft)) {
+    reencode(build, lines, aft.stream(), console, clock());
+    if (int failure = aft.finish()) {
         std::fputs("\n", console);
         return problem(console, " Problem! " + cannot_write_text(aft_name, failure));
     }

@@ -26,24 +26,13 @@ int unclasp_main(int argc, char** argv) {
     const std::string input_name = from_stdin ? "/dev/stdin" : with_default_extension(argv[1], ".pfa");
     FILE* input = from_stdin ? stdin : open_file(argv[1], ".pfa", "r");
 
-    FILE* stream;
-    std::string output_name;
-    if (argc == 3) {
-        if (std::strcmp(argv[2], "-") == 0) {
-            stream = stdout;
-            output_name = kStandardOutputName;
-        } else {
-            output_name = with_default_extension(argv[2], ".chr");
-            refuse_to_overwrite(input_name, output_name);
-            stream = open_file(argv[2], ".chr", "wb");
-        }
-    } else {
-        // One name gives both files: its extension, if any, becomes ".chr".
-        output_name = replace_extension(argv[1], ".chr");
-        refuse_to_overwrite(input_name, output_name);
-        stream = open_file(output_name.c_str(), ".chr", "wb");
-    }
-    OutputFile output(stream, output_name);
+    const bool to_stdout = argc == 3 && std::strcmp(argv[2], "-") == 0;
+    // One name gives both files: its extension, if any, becomes ".chr".
+    const std::string output_name = to_stdout   ? kStandardOutputName
+                                    : argc == 3 ? with_default_extension(argv[2], ".chr")
+                                                : replace_extension(argv[1], ".chr");
+    if (!to_stdout) refuse_to_overwrite(input_name, output_name);
+    OutputFile output = to_stdout ? OutputFile(stdout, output_name) : open_output(output_name.c_str(), ".chr", "wb");
 
     decode_font(input, from_stdin ? kStandardInputName : input_name, output);
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +74,46 @@ TEST(StagedFile, FailsWithTheCauseWhereTheFolderCannotBeWritten) {
     } catch (const std::system_error& e) {
         EXPECT_EQ(e.code().value(), ENOENT);
         EXPECT_NE(std::string(e.what()).find(scratch.path("missing").string()), std::string::npos);
+    }
+}
+
+// A stop signal ends the program as it would have without the handler
+// (the same signal for the shell's status) and removes the staging files of
+// that moment; a signal that the program was started with ignored stays
+// ignored.
+TEST(StagedFile, StopSignalsRemoveTheStagingFilesAndStillEndTheProgram) {
+    struct Case {
+        int signal;
+        bool ignored_at_start;
+    };
+    for (const Case c : {Case{SIGINT, false}, Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGPIPE, false},
+                         Case{SIGXFSZ, false}, Case{SIGHUP, true}}) {
+        SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored_at_start ? ", ignored at the start" : ""));
+        Scratch scratch;
+        scratch.write("out.mf", "earlier run\n");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const struct rlimit no_core = {0, 0};  // SIGXFSZ's default action dumps core
+            setrlimit(RLIMIT_CORE, &no_core);
+            if (c.ignored_at_start) signal(c.signal, SIG_IGN);
+            remove_staging_files_on_stop_signals();
+            StagedFile first(scratch.path("out.mf").string());
+            StagedFile second(scratch.path("other.mf").string());
+            first.write("half a result");
+            raise(c.signal);
+            _exit(scratch.files().size() == 3 ? 0 : 3);  // only where the signal is ignored
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (c.ignored_at_start) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << status;
+            EXPECT_EQ(WTERMSIG(status), c.signal);
+            EXPECT_EQ(scratch.files().size(), 1u) << "a staging file is left";
+        }
+        EXPECT_EQ(scratch.read("out.mf"), "earlier run\n");
     }
 }
 

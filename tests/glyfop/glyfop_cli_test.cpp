@@ -115,14 +115,14 @@ TEST(GlyfopCommandLine, FilesThatCannotBeOpened) {
     EXPECT_EQ(r.err, kBanner + "Cannot open nodir/out.ps for writing\n");
 }
 
-TEST(GlyfopCommandLine, StopsLeaveTheOutputAsFarAsWritten) {
+TEST(GlyfopCommandLine, StopsLeaveNoOutput) {
     Scratch scratch;
     scratch.write("font.chr", "/Subrs 1 array\ndup 0 9 RD abc");
     auto r = run_program("glyfop", {"font"}, "", scratch.dir());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\n! Charstring of 9 bytes runs past the end of the input (3 left)\n"), std::string::npos);
     EXPECT_EQ(r.err.find("Conversion done"), std::string::npos);
-    EXPECT_EQ(scratch.read("font.ps"), "/Subrs 1 array\ndup 0 ");
+    EXPECT_FALSE(scratch.exists("font.ps"));
 }
 
 // Inputs that are no complete font program, or cannot be read, and an
@@ -149,7 +149,7 @@ TEST(GlyfopCommandLine, BrokenInputsAndFullDisk) {
         EXPECT_EQ(r.status, 1) << c.args[0];
         EXPECT_EQ(r.err.substr(r.err.find("\n!")), "\n" + c.message + "\n");
     }
-    EXPECT_LE(std::filesystem::file_size(scratch.path("out.ps")), (1u << 20) + 1);
+    EXPECT_FALSE(scratch.exists("out.ps"));
 }
 
 // A real font's .chr cut short at every tenth of its length: refused.

@@ -172,10 +172,9 @@ TEST(KurvoCommandLine, NeverWritesOverAnInput) {
 
 }  // namespace
 
-// The glyph text is put together in memory; a fatal stop inside a glyph
-// must still leave the lines written before it in the file, as far as the
-// stop, and the console must show the message.
-TEST(KurvoCommandLine, FatalStopInsideAGlyphKeepsItsLinesSoFar) {
+// A fatal stop inside a glyph shows the message and leaves no METAFONT
+// file.
+TEST(KurvoCommandLine, FatalStopInsideAGlyphLeavesNoMf) {
     Scratch scratch;
     scratch.write("t.cfg", "C 65 ; N A ;\n");
     scratch.write("t.afm", "C 65 ; WX 500 ; N A ; B 0 0 400 700 ;\n");
@@ -187,8 +186,5 @@ TEST(KurvoCommandLine, FatalStopInsideAGlyphKeepsItsLinesSoFar) {
     auto r = run_program("kurvo", {"t"}, "", scratch.dir());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("\n! stack underflow\n"), std::string::npos) << r.err;
-    const std::string mf = scratch.read("t.mf");
-    const std::size_t glyph = mf.find("beginchar(65,500FX#,700FY#,0FY#);\n\"A\";\nz1=(10FX,20FY);\nz2=(40FX,20FY);\n");
-    EXPECT_NE(glyph, std::string::npos) << mf;
-    EXPECT_EQ(mf.find("endchar", glyph), std::string::npos) << "the glyph did not end";
+    EXPECT_FALSE(scratch.exists("t.mf"));
 }

@@ -4,12 +4,16 @@
 //   its content, its modification time and its inode, also when an output
 //   name collides with an input by name, by symbolic link or by hard link,
 //   and when standard input is the file the output would be;
-// - a fatal message leaves the output as far as it was written (a beginning
-//   of what the complete run writes) and the inputs untouched.
+// - a run that stops before its end leaves an earlier output exactly as it
+//   was, makes none where there was none, leaves no staging file, and
+//   leaves the inputs untouched.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -306,49 +310,110 @@ INSTANTIATE_TEST_SUITE_P(Glyfop, InputsStayUntouched, ::testing::ValuesIn(glyfop
 INSTANTIATE_TEST_SUITE_P(Kurvo, InputsStayUntouched, ::testing::ValuesIn(kurvo_forms()), form_name);
 INSTANTIATE_TEST_SUITE_P(Tfmprep, InputsStayUntouched, ::testing::ValuesIn(tfmprep_forms()), form_name);
 
-// A fatal stop part-way: status 1, the inputs untouched, and the output a
-// non-empty beginning of what the complete run of the undamaged input
-// writes.
+// A run that stops before its end (a fatal message, a write that fails, a
+// stop signal) leaves an earlier output exactly as it was (content and
+// inode), makes no output where there was none, and leaves no other file
+// behind.
 struct Stop {
     std::string title;
     std::string program;
-    std::map<std::string, std::string> good;     // inputs of the complete run
-    std::map<std::string, std::string> damaged;  // the same, one input damaged
+    std::map<std::string, std::string> inputs;
     std::vector<std::string> args;
     std::string output;
-    std::string message;
+    std::string message;          // in the console ("" none)
+    long file_size_limit = 0;     // bytes a file may grow to (0: no limit)
+    bool killed_by_limit = false;  // the limit's signal ends the run (else it is ignored)
 };
 
 std::ostream& operator<<(std::ostream& os, const Stop& s) { return os << s.title; }
 
-class FatalStops : public ::testing::TestWithParam<Stop> {};
+struct StoppedRun {
+    int status = -1;  // exit status; -1 after a signal
+    int signal = 0;
+    std::string console;  // standard output and standard error
+};
 
-TEST_P(FatalStops, LeaveTheOutputAsFarAsWritten) {
+// Runs the program in `cwd` as a shell would with `ulimit -f` (the limit's
+// SIGXFSZ ignored unless `killed_by_limit`), its console on a pipe, which
+// no file size limit cuts.
+StoppedRun run_stopped(const Stop& stop, const Scratch& scratch) {
+    int console[2];
+    EXPECT_EQ(pipe(console), 0);
+    const std::string exe = kit_test::program_path(stop.program);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing < 0 || chdir(scratch.dir().c_str()) != 0) _exit(127);
+        dup2(nothing, 0);
+        dup2(console[1], 1);
+        dup2(console[1], 2);
+        close(console[0]);
+        const struct rlimit no_core = {0, 0};  // SIGXFSZ's default action dumps core
+        setrlimit(RLIMIT_CORE, &no_core);
+        if (stop.file_size_limit > 0) {
+            const struct rlimit limit = {static_cast<rlim_t>(stop.file_size_limit),
+                                         static_cast<rlim_t>(stop.file_size_limit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, stop.killed_by_limit ? SIG_DFL : SIG_IGN);
+        }
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : stop.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    close(console[1]);
+    StoppedRun run;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(console[0], buffer, sizeof buffer)) > 0) run.console.append(buffer, static_cast<std::size_t>(n));
+    close(console[0]);
+    int wstatus = 0;
+    EXPECT_EQ(waitpid(child, &wstatus, 0), child);
+    if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
+    return run;
+}
+
+// Every file of the folder but the inputs and the output: what a stopped
+// run left behind (a staging file, a partial output under another name).
+std::vector<std::string> strays(const Scratch& scratch, const Stop& stop) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch.dir())) {
+        const std::string name = entry.path().filename().string();
+        if (!stop.inputs.count(name) && name != stop.output) left.push_back(name);
+    }
+    return left;
+}
+
+class StoppedRuns : public ::testing::TestWithParam<Stop> {};
+
+TEST_P(StoppedRuns, LeaveAnEarlierOutputAsItWasAndMakeNoneWhereThereWasNone) {
     const Stop& stop = GetParam();
-    std::string complete;
-    {
+    for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "with an earlier output" : "without an output");
         Scratch scratch;
-        for (const auto& [name, content] : stop.good) write_input(scratch, name, content);
-        const RunResult r = run(stop.program, stop.args, "", scratch);
-        ASSERT_EQ(r.status, 0) << r.err;
-        complete = scratch.read(stop.output);
+        std::vector<std::string> names;
+        for (const auto& [name, content] : stop.inputs) {
+            write_input(scratch, name, content);
+            names.push_back(name);
+        }
+        if (earlier) {
+            write_input(scratch, stop.output, "the output of an earlier run\n");
+            names.push_back(stop.output);
+        }
+        const auto before = stamps(scratch, names);
+        const StoppedRun r = run_stopped(stop, scratch);
+        if (stop.killed_by_limit) {
+            EXPECT_EQ(r.signal, SIGXFSZ) << r.console;
+        } else {
+            EXPECT_EQ(r.status, 1) << r.console;
+        }
+        EXPECT_NE(r.console.find(stop.message), std::string::npos) << r.console;
+        expect_untouched(scratch, before);
+        if (!earlier) EXPECT_FALSE(scratch.exists(stop.output));
+        EXPECT_EQ(strays(scratch, stop), std::vector<std::string>{});
     }
-    Scratch scratch;
-    std::vector<std::string> names;
-    for (const auto& [name, content] : stop.damaged) {
-        write_input(scratch, name, content);
-        names.push_back(name);
-    }
-    const auto before = stamps(scratch, names);
-    const RunResult r = run(stop.program, stop.args, "", scratch);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(stop.message), std::string::npos) << r.err;
-    expect_untouched(scratch, before);
-    ASSERT_TRUE(scratch.exists(stop.output));
-    const std::string partial = scratch.read(stop.output);
-    EXPECT_FALSE(partial.empty());
-    EXPECT_LT(partial.size(), complete.size());
-    EXPECT_EQ(complete.compare(0, partial.size(), partial), 0) << "the output is no beginning of the complete one";
 }
 
 std::string replace_once(std::string text, const std::string& from, const std::string& to) {
@@ -360,9 +425,22 @@ std::string replace_once(std::string text, const std::string& from, const std::s
 
 std::vector<Stop> stops() {
     const KurvoInputs& k = kurvo_inputs();
+    const std::map<std::string, std::string> kurvo_font{{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", k.ps}};
     // The last glyph calls a subroutine the font does not have.
     const std::string broken_ps =
         replace_once(k.ps, "-200\n   rlineto closepath endchar }  ND\nend", "-200\n   rlineto 77 callsubr closepath endchar }  ND\nend");
+    // The font program cut inside its glyph programs.
+    const std::string cut_ps = k.ps.substr(0, k.ps.find("/Aacute"));
+    // The AFM of another font: every width differs from the font program's.
+    std::string foreign_afm;
+    for (std::size_t from = 0, to; from < k.afm.size(); from = to + 1) {
+        to = k.afm.find('\n', from);
+        if (to == std::string::npos) to = k.afm.size();
+        std::string line = k.afm.substr(from, to - from);
+        const std::size_t wx = line.find("; WX ");
+        if (wx != std::string::npos) line.replace(wx, 5, "; WX 1");
+        foreign_afm += line + "\n";
+    }
     // The PFB's second segment header damaged: the head has been written.
     std::string broken_pfb = pfb();
     const std::size_t head_length = static_cast<unsigned char>(broken_pfb[2]) |
@@ -374,17 +452,45 @@ std::vector<Stop> stops() {
     const std::string& good_chr = chr();
     const std::size_t last_rd = good_chr.rfind(" RD ");
     const std::string cut_chr = good_chr.substr(0, last_rd + 6);
-    return {
-        Stop{"kurvo_undefined_subroutine", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", k.ps}},
-         {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", broken_ps}}, {"f"}, "f.mf", "! Undefined subroutine"},
-        Stop{"unclasp_broken_pfb", "unclasp", {{"f.pfb", pfb()}}, {{"f.pfb", broken_pfb}}, {"f.pfb"}, "f.chr",
+    const std::map<std::string, std::string> tfmprep_afm{{"f.afm", afm_for_tfmprep()}};
+
+    std::vector<Stop> all = {
+        {"kurvo_undefined_subroutine", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", broken_ps}}, {"f"},
+         "f.mf", "! Undefined subroutine"},
+        {"kurvo_cut_font_program", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", cut_ps}}, {"f"}, "f.mf",
+         "! The font program f.ps ends inside its glyph programs"},
+        {"kurvo_afm_of_another_font", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", foreign_afm}, {"f.ps", k.ps}}, {"f"},
+         "f.mf", "! The AFM file f.afm does not belong to the font program f.ps"},
+        {"kurvo_named_output", "kurvo", {{"f.cfg", k.cfg}, {"f.afm", k.afm}, {"f.ps", broken_ps}},
+         {"-m", "keep.mf", "f"}, "keep.mf", "! Undefined subroutine"},
+        {"kurvo_file_too_large", "kurvo", kurvo_font, {"f"}, "f.mf", "! Cannot write f.mf: File too large", 1024},
+        {"kurvo_killed_by_the_file_size_limit", "kurvo", kurvo_font, {"f"}, "f.mf", "", 1024, true},
+        {"unclasp_no_font", "unclasp", {{"f.pfa", "no font at all\n"}}, {"f"}, "f.chr", "is not a Type 1 font"},
+        {"unclasp_broken_pfb", "unclasp", {{"f.pfb", broken_pfb}}, {"f.pfb"}, "f.chr",
          "is a broken PFB file: no segment header"},
-        Stop{"glyfop_cut_charstring", "glyfop", {{"f.chr", good_chr}}, {{"f.chr", cut_chr}}, {"f"}, "f.ps",
-         "runs past the end of the input"},
+        {"unclasp_file_too_large", "unclasp", {{"f.pfa", pfa()}}, {"f"}, "f.chr",
+         "! Cannot write f.chr: File too large", 1024},
+        {"unclasp_killed_by_the_file_size_limit", "unclasp", {{"f.pfa", pfa()}}, {"f"}, "f.chr", "", 1024, true},
+        {"glyfop_cut_charstring", "glyfop", {{"f.chr", cut_chr}}, {"f"}, "f.ps", "runs past the end of the input"},
+        {"glyfop_no_font", "glyfop", {{"f.chr", "no font at all\n"}}, {"f", "out"}, "out.ps",
+         "! No /Subrs or /CharStrings line"},
+        {"glyfop_killed_by_the_file_size_limit", "glyfop", {{"f.chr", good_chr}}, {"f"}, "f.ps", "", 1024, true},
+        {"afmgen_cut_font", "afmgen", {{"f.chr", cut_chr}}, {"f.chr"}, "f.afm", "runs past the end of the input"},
+        {"afmgen_file_too_large", "afmgen", {{"f.pfb", pfb()}}, {"f"}, "f.afm",
+         "! Cannot write f.afm: File too large", 256},
+        {"afmgen_killed_by_the_file_size_limit", "afmgen", {{"f.pfb", pfb()}}, {"f"}, "f.afm", "", 256, true},
     };
+    for (const std::string program : {"tfmprepA", "tfmprepG"}) {
+        // The console (under 1 KiB) still fits; the .aft (5 KiB) does not.
+        all.push_back({program + "_file_too_large", program, tfmprep_afm, {"f"}, "f.aft",
+                       " Problem! Cannot write f.aft: File too large", 2048});
+        all.push_back({program + "_killed_by_the_file_size_limit", program, tfmprep_afm, {"f"}, "f.aft", "", 2048,
+                       true});
+    }
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, FatalStops, ::testing::ValuesIn(stops()),
+INSTANTIATE_TEST_SUITE_P(Programs, StoppedRuns, ::testing::ValuesIn(stops()),
                          [](const ::testing::TestParamInfo<Stop>& info) { return info.param.title; });
 
 // File names have no length limit of the kit's own: a base name of over a
