@@ -1,0 +1,37 @@
+// otfprep's command line, and the conversion of one sfnt font into its
+// font program listing and its AFM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sfnt_font.h"
+
+namespace otfprep {
+
+struct ConversionRequest {
+    std::string font_file;
+    FontChoice choice;
+    std::vector<std::string> features;  // GSUB features whose single substitutions apply
+};
+
+struct Conversion {
+    std::string listing;                // the .ps text
+    std::string afm;                    // the .afm text
+    std::vector<std::string> warnings;  // for the console
+};
+
+// Reads the font and makes both texts; stops with a fatal message on a font
+// it refuses.
+Conversion convert_font(const ConversionRequest& request);
+
+// Glyph names that a configuration of the kit can give a code: the
+// configurations' names, their alternative names and StandardEncoding's.
+// Kerning pairs and ligatures are kept to these.
+bool encodable_name(const std::string& name);
+
+// The whole program; returns its exit status. Stops on the way (usage, a
+// fatal message) come as a ProgramStop.
+int otfprep_main(int argc, char** argv);
+
+}  // namespace otfprep
