@@ -1,6 +1,7 @@
 #include "otfprep_main.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +70,8 @@ struct Entry {
 
 class Converter {
 public:
-    explicit Converter(const ConversionRequest& request) : request_(request), font_(request.font_file, request.choice) {
+    explicit Converter(const ConversionRequest& request)
+        : request_(request), font_(request.font_file, request.font_data, request.choice) {
         units_per_em_ = static_cast<double>(font_.units_per_em());
     }
 
@@ -204,8 +206,8 @@ private:
         comments_.push_back("Ligatures from GSUB feature liga (script " + feature.script + "): " +
                             std::to_string(written));
         if (unchained > 0)
-            comments_.push_back("Left out: " + std::to_string(unchained) +
-                                " ligatures of three or more glyphs without the ligature of their first ones");
+            comments_.push_back("Left out: ligatures of three or more glyphs without the ligature of their first ones: " +
+                                std::to_string(unchained));
         std::set<int> other = lookup_types(gsub, feature.lookups, 7);
         other.erase(4);
         if (!other.empty()) comments_.push_back("Left out of feature liga: GSUB lookups of type " + joined(other));
@@ -392,6 +394,20 @@ double axis_value(const std::string& text, const std::string& argument) {
 
 }  // namespace
 
+std::string read_font_file(const std::string& file) {
+    FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
+    std::string data;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0;
+    const int error = errno;
+    std::fclose(stream);
+    if (failed) fatal("! Cannot read " + file + ": " + std::strerror(error));
+    return data;
+}
+
 bool encodable_name(const std::string& name) {
     static const std::set<std::string> names = make_encodable_names();
     return names.count(name) != 0;
@@ -446,6 +462,7 @@ int otfprep_main(int argc, char** argv) {
     refuse_to_overwrite(request.font_file, listing_file);
     refuse_to_overwrite(request.font_file, afm_file);
 
+    request.font_data = read_font_file(request.font_file);
     const Conversion conversion = convert_font(request);
     for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     write_output(listing_file, conversion.listing);

@@ -10,7 +10,8 @@
 namespace otfprep {
 
 struct ConversionRequest {
-    std::string font_file;
+    std::string font_file;  // named so in messages and comments
+    std::string font_data;  // the file's bytes
     FontChoice choice;
     std::vector<std::string> features;  // GSUB features whose single substitutions apply
 };
@@ -24,6 +25,9 @@ struct Conversion {
 // Reads the font and makes both texts; stops with a fatal message on a font
 // it refuses.
 Conversion convert_font(const ConversionRequest& request);
+
+// The bytes of the font file; stops with a fatal message when it cannot be read.
+std::string read_font_file(const std::string& file);
 
 // Glyph names that a configuration of the kit can give a code: the
 // configurations' names, their alternative names and StandardEncoding's.

@@ -3,12 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
-#include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_CID_H
 
-#include <cerrno>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,20 +35,6 @@ std::string freetype_error_text(FT_Error error) {
     return "FreeType error " + std::to_string(error);
 }
 
-std::string read_whole_file(const std::string& file) {
-    FILE* stream = std::fopen(file.c_str(), "rb");
-    if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
-    std::string data;
-    char buffer[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
-    const bool failed = std::ferror(stream) != 0;
-    const int error = errno;
-    std::fclose(stream);
-    if (failed) fatal("! Cannot read " + file + ": " + std::strerror(error));
-    return data;
-}
-
 bool has_sfnt_signature(const std::string& data) {
     if (data.size() < 4) return false;
     const std::string start = data.substr(0, 4);
@@ -75,21 +60,20 @@ std::string hex_name(const char* prefix, unsigned long value, int digits) {
 }
 
 // UTF-16BE (or a one-byte encoding, whose bytes above 127 become "?") as UTF-8.
-std::string name_text(const FT_SfntName& name) {
+std::string name_text(std::string_view bytes, bool utf16) {
     std::string text;
-    const bool utf16 = name.platform_id == TT_PLATFORM_MICROSOFT || name.platform_id == TT_PLATFORM_APPLE_UNICODE;
     if (!utf16) {
-        for (FT_UInt i = 0; i < name.string_len; ++i) text += name.string[i] < 128 ? static_cast<char>(name.string[i]) : '?';
+        for (const char c : bytes) text += static_cast<unsigned char>(c) < 128 ? c : '?';
         return text;
     }
-    for (FT_UInt i = 0; i + 1 < name.string_len; i += 2) {
-        unsigned long c = static_cast<unsigned long>(name.string[i]) << 8 | name.string[i + 1];
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < name.string_len) {
-            const unsigned long low = static_cast<unsigned long>(name.string[i + 2]) << 8 | name.string[i + 3];
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
+    const auto unit = [&](std::size_t i) {
+        return static_cast<unsigned long>(static_cast<unsigned char>(bytes[i])) << 8 | static_cast<unsigned char>(bytes[i + 1]);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned long c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
         }
         if (c < 0x80) {
             text += static_cast<char>(c);
@@ -111,22 +95,27 @@ std::string name_text(const FT_SfntName& name) {
 }
 
 // The name table's string `id`: English of Windows first, then any of
-// Windows, then Macintosh Roman English, then any.
-std::optional<std::string> sfnt_name(FT_Face face, unsigned id) {
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+// Windows or Unicode, then Macintosh Roman English, then any.
+std::optional<std::string> sfnt_name(const SfntView& names, unsigned id) {
+    if (names.size() == 0) return std::nullopt;
+    const uint16_t count = names.u16(2);
+    const SfntView strings = names.from(names.u16(4));
     int best_rank = 99;
     std::optional<std::string> best;
-    for (FT_UInt i = 0; i < count; ++i) {
-        FT_SfntName name;
-        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != id) continue;
-        int rank = 3;
-        if (name.platform_id == TT_PLATFORM_MICROSOFT && name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES) rank = 0;
-        else if (name.platform_id == TT_PLATFORM_MICROSOFT) rank = 1;
-        else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.language_id == 0 && name.encoding_id == 0) rank = 2;
-        if (rank < best_rank) {
-            best_rank = rank;
-            best = name_text(name);
-        }
+    for (uint16_t i = 0; i < count; ++i) {
+        const std::size_t record = 6 + 12u * i;
+        if (names.u16(record + 6) != id) continue;
+        const uint16_t platform = names.u16(record);
+        const uint16_t encoding = names.u16(record + 2);
+        const uint16_t language = names.u16(record + 4);
+        int rank = 4;
+        if (platform == TT_PLATFORM_MICROSOFT && language == TT_MS_LANGID_ENGLISH_UNITED_STATES) rank = 0;
+        else if (platform == TT_PLATFORM_MICROSOFT || platform == TT_PLATFORM_APPLE_UNICODE) rank = 1;
+        else if (platform == TT_PLATFORM_MACINTOSH && language == 0 && encoding == 0) rank = 2;
+        if (rank >= best_rank) continue;
+        best_rank = rank;
+        const SfntView text = strings.part(names.u16(record + 10), names.u16(record + 8));
+        best = name_text(text.bytes(), platform == TT_PLATFORM_MICROSOFT || platform == TT_PLATFORM_APPLE_UNICODE);
     }
     return best;
 }
@@ -148,8 +137,8 @@ struct SfntFont::Library {
     }
 };
 
-SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
-    : file_(file), data_(read_whole_file(file)), library_(std::make_unique<Library>()) {
+SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& choice)
+    : file_(file), data_(std::move(data)), library_(std::make_unique<Library>()) {
     if (data_.empty()) fatal("! " + file_ + " is not an OpenType or TrueType font: it is empty");
     if (!has_sfnt_signature(data_))
         fatal("! " + file_ + " is not an OpenType or TrueType font: it begins with none of 00010000, OTTO, true, ttcf");
@@ -157,7 +146,7 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
 
     // The table directory of the chosen font: every table must lie within
     // the file (FreeType reads a table cut short as a shorter one).
-    const SfntView whole(data_, file_, "directory");
+    const SfntView whole(data_, file_, "table directory");
     std::size_t directory = 0;
     if (collection_) {
         const uint32_t fonts = whole.u32(8);
@@ -174,8 +163,11 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
         const std::size_t record = directory + 12 + 16u * i;
         const uint64_t offset = whole.u32(record + 8);
         const uint64_t length = whole.u32(record + 12);
-        if (offset + length > data_.size())
-            fatal("! " + file_ + " is cut or corrupt: its " + tag_text(whole.u32(record)) + " table (bytes " +
+        if (offset + length <= data_.size()) {
+            table_places_.emplace(tag_text(whole.u32(record)), std::make_pair(offset, length));
+            continue;
+        }
+        fatal("! " + file_ + " is cut or corrupt: its " + tag_text(whole.u32(record)) + " table (bytes " +
                   std::to_string(offset) + " to " + std::to_string(offset + length) + ") runs past the end of the file (" +
                   std::to_string(data_.size()) + " bytes)");
     }
@@ -216,6 +208,8 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
         }
     }
 
+    const char* postscript_name = FT_Get_Postscript_Name(face);
+    default_postscript_name_ = postscript_name != nullptr ? postscript_name : "";
     if (choice.instance || !choice.axes.empty()) {
         FT_MM_Var* variation = nullptr;
         if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variation) != 0)
@@ -229,7 +223,7 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
             std::string known;
             FT_UInt chosen = 0;
             for (FT_UInt i = 0; i < variation->num_namedstyles && chosen == 0; ++i) {
-                const std::string name = sfnt_name(face, variation->namedstyle[i].strid).value_or("");
+                const std::string name = sfnt_name(table("name"), variation->namedstyle[i].strid).value_or("");
                 if (name == *choice.instance) chosen = i + 1;
                 known += (known.empty() ? "" : ", ") + name;
             }
@@ -260,6 +254,10 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
                     fatal("! " + file_ + ": the axis " + tag + " runs from " + range);
                 }
                 coordinates[a] = static_cast<FT_Fixed>(std::lround(value * 65536.0));
+                char suffix[64];
+                std::snprintf(suffix, sizeof suffix, "%s%g", tag.c_str(), value);
+                for (const char c : std::string(suffix))
+                    if (std::isalnum(static_cast<unsigned char>(c))) axes_style_ += c;
             }
             if (FT_Error error = FT_Set_Var_Design_Coordinates(face, variation->num_axis, coordinates.data()))
                 fatal("! " + file_ + ": FreeType cannot set the axis values (" + freetype_error_text(error) + ")");
@@ -276,19 +274,10 @@ SfntFont::SfntFont(const std::string& file, const FontChoice& choice)
 SfntFont::~SfntFont() = default;
 
 SfntView SfntFont::table(const char* tag) const {
-    auto found = tables_.find(tag);
-    if (found == tables_.end()) {
-        std::string bytes;
-        const FT_ULong key = FT_MAKE_TAG(tag[0], tag[1], tag[2], tag[3]);
-        FT_ULong length = 0;
-        if (FT_Load_Sfnt_Table(library_->face, key, 0, nullptr, &length) == 0 && length > 0) {
-            bytes.resize(length);
-            if (FT_Load_Sfnt_Table(library_->face, key, 0, reinterpret_cast<FT_Byte*>(&bytes[0]), &length) != 0)
-                fatal("! " + file_ + " is cut or corrupt: its " + tag + " table cannot be read");
-        }
-        found = tables_.emplace(tag, std::move(bytes)).first;
-    }
-    return SfntView(found->second, file_, tag);
+    const auto found = table_places_.find(tag);
+    const std::string part = std::string(tag) + " table";
+    if (found == table_places_.end()) return SfntView({}, file_, part);
+    return SfntView(std::string_view(data_).substr(found->second.first, found->second.second), file_, part);
 }
 
 namespace {
@@ -466,16 +455,26 @@ FontFacts SfntFont::facts() const {
     FT_Face face = library_->face;
     FontFacts facts;
     const auto units = [this](double value) { return std::lround(value * static_cast<double>(unit_factor_)); };
+    // FreeType names an instance's font itself, or gives no name: then the
+    // default's family part with the instance's style or the axis values.
     const char* postscript_name = FT_Get_Postscript_Name(face);
     facts.postscript_name = postscript_name != nullptr ? postscript_name : "";
-    facts.family_name = sfnt_name(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY)
-                            .value_or(sfnt_name(face, TT_NAME_ID_FONT_FAMILY).value_or(face->family_name ? face->family_name : ""));
+    if (facts.postscript_name.empty() && (!instance_style_.empty() || !axes_style_.empty())) {
+        std::string style;
+        for (const char c : instance_style_ + axes_style_)
+            if (std::isalnum(static_cast<unsigned char>(c))) style += c;
+        facts.postscript_name = default_postscript_name_.substr(0, default_postscript_name_.find('-')) + "-" + style;
+    }
+    const SfntView names = table("name");
+    facts.family_name = sfnt_name(names, TT_NAME_ID_TYPOGRAPHIC_FAMILY)
+                            .value_or(sfnt_name(names, TT_NAME_ID_FONT_FAMILY).value_or(face->family_name ? face->family_name : ""));
     facts.weight = !instance_style_.empty() ? instance_style_ : face->style_name != nullptr ? face->style_name : "";
-    facts.full_name = sfnt_name(face, TT_NAME_ID_FULL_NAME).value_or(facts.family_name + " " + facts.weight);
+    facts.full_name = sfnt_name(names, TT_NAME_ID_FULL_NAME).value_or(facts.family_name + " " + facts.weight);
     // A named instance or axis values make another style than the file's own.
     if ((face->face_index >> 16) != 0 || FT_IS_VARIATION(face)) facts.full_name = facts.family_name + " " + facts.weight;
-    facts.version = sfnt_name(face, TT_NAME_ID_VERSION_STRING).value_or("");
-    facts.notice = sfnt_name(face, TT_NAME_ID_COPYRIGHT).value_or(sfnt_name(face, TT_NAME_ID_TRADEMARK).value_or(""));
+    if (!axes_style_.empty()) facts.full_name += " " + axes_style_;
+    facts.version = sfnt_name(names, TT_NAME_ID_VERSION_STRING).value_or("");
+    facts.notice = sfnt_name(names, TT_NAME_ID_COPYRIGHT).value_or(sfnt_name(names, TT_NAME_ID_TRADEMARK).value_or(""));
     if (const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST))) {
         facts.italic_angle = static_cast<double>(post->italicAngle) / 65536.0;
         facts.fixed_pitch = post->isFixedPitch != 0;

@@ -76,11 +76,11 @@ struct FontFacts {
 
 class SfntFont {
 public:
-    // Reads `file` (named so in messages) and chooses the font; stops with a
-    // fatal message on a file that is no OpenType or TrueType font, a cut or
-    // corrupt one, a font without outlines, a CID-keyed CFF font, and a
-    // choice the file does not have.
-    SfntFont(const std::string& file, const FontChoice& choice);
+    // Takes the bytes `data` of the font file `file` (named so in messages)
+    // and chooses the font; stops with a fatal message on a file that is no
+    // OpenType or TrueType font, a cut or corrupt one, a font without
+    // outlines, a CID-keyed CFF font, and a choice the file does not have.
+    SfntFont(const std::string& file, std::string data, const FontChoice& choice);
     ~SfntFont();
     SfntFont(const SfntFont&) = delete;
     SfntFont& operator=(const SfntFont&) = delete;
@@ -120,7 +120,9 @@ private:
     long unit_factor_ = 1;
     bool collection_ = false;
     std::string instance_style_;  // the chosen named instance's style name
-    mutable std::map<std::string, std::string> tables_;  // read on demand, kept for the views
+    std::map<std::string, std::pair<std::size_t, std::size_t>> table_places_;  // offset and length in data_
+    std::string default_postscript_name_;  // before an instance or axis values are set
+    std::string axes_style_;               // the axis values as a style ("wght650")
 };
 
 }  // namespace otfprep

@@ -4,19 +4,19 @@
 
 namespace otfprep {
 
-SfntView::SfntView(std::string_view bytes, std::string file, std::string table)
+SfntView::SfntView(std::string_view bytes, std::string file, std::string part)
     : bytes_(bytes),
       file_(std::make_shared<const std::string>(std::move(file))),
-      table_(std::make_shared<const std::string>(std::move(table))) {}
+      part_(std::make_shared<const std::string>(std::move(part))) {}
 
 void SfntView::corrupt(const std::string& what) const {
-    fatal("! " + *file_ + " is cut or corrupt: its " + *table_ + " table " + what);
+    fatal("! " + *file_ + " is cut or corrupt: its " + *part_ + " " + what);
 }
 
 void SfntView::need(std::size_t offset, std::size_t length) const {
     if (offset > bytes_.size() || length > bytes_.size() - offset)
-        corrupt("is read at byte " + std::to_string(offset) + " (" + std::to_string(length) +
-                " bytes) past its end (" + std::to_string(bytes_.size()) + " bytes there)");
+        corrupt("is read at byte " + std::to_string(origin_ + offset) + " (" + std::to_string(length) +
+                " bytes) past the end of its " + std::to_string(origin_ + bytes_.size()) + " bytes");
 }
 
 uint8_t SfntView::u8(std::size_t offset) const {
@@ -41,6 +41,7 @@ SfntView SfntView::from(std::size_t offset) const {
     need(offset, 0);
     SfntView view = *this;
     view.bytes_ = bytes_.substr(offset);
+    view.origin_ = origin_ + offset;
     return view;
 }
 
@@ -48,6 +49,7 @@ SfntView SfntView::part(std::size_t offset, std::size_t length) const {
     need(offset, length);
     SfntView view = *this;
     view.bytes_ = bytes_.substr(offset, length);
+    view.origin_ = origin_ + offset;
     return view;
 }
 

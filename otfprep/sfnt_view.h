@@ -14,9 +14,9 @@ namespace otfprep {
 
 class SfntView {
 public:
-    // `bytes` are the bytes of `table` (a tag such as "GPOS", or "font
-    // file") of `file`; both only name them in messages.
-    SfntView(std::string_view bytes, std::string file, std::string table);
+    // `bytes` are the bytes of `part` ("GPOS table", "table directory") of
+    // `file`; both only name them in messages.
+    SfntView(std::string_view bytes, std::string file, std::string part);
 
     std::size_t size() const { return bytes_.size(); }
     std::string_view bytes() const { return bytes_; }
@@ -31,15 +31,16 @@ public:
     // `length` bytes from `offset`.
     SfntView part(std::size_t offset, std::size_t length) const;
 
-    // Stops with "! <file> is cut or corrupt: its <table> table <what>".
+    // Stops with "! <file> is cut or corrupt: its <part> <what>".
     [[noreturn]] void corrupt(const std::string& what) const;
 
 private:
     void need(std::size_t offset, std::size_t length) const;
 
     std::string_view bytes_;
+    std::size_t origin_ = 0;     // where the view begins in its part
     std::shared_ptr<const std::string> file_;
-    std::shared_ptr<const std::string> table_;
+    std::shared_ptr<const std::string> part_;
 };
 
 }  // namespace otfprep
