@@ -66,7 +66,11 @@ struct Entry {
     std::string name;
     GlyphId glyph;
     bool encodable;
+    bool listed;  // its measures fit the AFM's numbers as kurvo reads them
 };
+
+// kurvo reads the AFM's numbers as 16-bit integers.
+constexpr long kLargestAfmNumber = 32767;
 
 class Converter {
 public:
@@ -84,10 +88,20 @@ public:
             outlines_.push_back(font_.outline(static_cast<GlyphId>(g)));
             boxes_.push_back(outline_box(outlines_.back()));
         }
-        for (unsigned g = 0; g < count; ++g)
-            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), encodable_name(names[g])});
-
         describe_source();
+        std::string unfit;
+        for (unsigned g = 0; g < count; ++g) {
+            const bool listed = fits_afm(static_cast<GlyphId>(g));
+            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed});
+            if (!listed) unfit += " " + names[g];
+        }
+        if (!unfit.empty()) {
+            comments_.push_back("Left out: glyphs wider or larger than " + std::to_string(kLargestAfmNumber) +
+                                " thousandths of the em:" + unfit);
+            warnings_.push_back("otfprep: warning: " + request_.font_file + " has glyphs wider or larger than " +
+                                std::to_string(kLargestAfmNumber) + " thousandths of the em, left out:" + unfit);
+        }
+
         apply_features();
         const GlyphSet encodable(encodable_glyphs());
         find_ligatures(encodable);
@@ -103,6 +117,14 @@ public:
 private:
     long thousandths(double units) const { return std::lround(units * 1000.0 / units_per_em_); }
     double in_thousandths(double units) const { return units * 1000.0 / units_per_em_; }
+
+    bool fits_afm(GlyphId glyph) const {
+        if (std::labs(thousandths(units_of(outlines_[glyph].advance))) > kLargestAfmNumber) return false;
+        if (!boxes_[glyph]) return true;
+        for (const long edge : rounded_box(*boxes_[glyph]))
+            if (std::labs(edge) > kLargestAfmNumber) return false;
+        return true;
+    }
 
     void describe_source() {
         std::string source = "Metrics from " + request_.font_file;
@@ -133,7 +155,8 @@ private:
             for (Entry& entry : entries_) {
                 if (!entry.encodable) continue;
                 const auto found = substitutions.find(entry.glyph);
-                if (found != substitutions.end() && found->second < outlines_.size()) entry.glyph = found->second;
+                if (found != substitutions.end() && found->second < outlines_.size() && entries_[found->second].listed)
+                    entry.glyph = found->second;
             }
             comments_.push_back("Feature " + tag + " (script " + feature.script + "): " +
                                 std::to_string(substitutions.size()) + " glyphs substituted");
@@ -252,6 +275,7 @@ private:
     afmgen::Box font_box() const {
         std::optional<afmgen::Box> box;
         for (const Entry& entry : entries_) {
+            if (!entry.listed) continue;
             const auto& glyph_box = boxes_[entry.glyph];
             if (glyph_box) box = box ? box->united(*glyph_box) : *glyph_box;
         }
@@ -270,7 +294,8 @@ private:
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
         std::vector<ListedGlyph> glyphs;
         glyphs.reserve(entries_.size());
-        for (const Entry& entry : entries_) glyphs.push_back(ListedGlyph{entry.name, &outlines_[entry.glyph]});
+        for (const Entry& entry : entries_)
+            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &outlines_[entry.glyph]});
         return listing_text(head, glyphs);
     }
 
@@ -319,6 +344,7 @@ private:
         });
         for (const std::size_t i : order) {
             const Entry& entry = entries_[i];
+            if (!entry.listed) continue;
             AfmGlyph glyph;
             glyph.name = entry.name;
             glyph.code = codes[i];

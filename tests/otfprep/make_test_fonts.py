@@ -16,6 +16,8 @@ writes into OUTDIR:
   variable.ttf   a variable TrueType font: axis wght 100 to 900 (default
                  400), instances Regular (400) and Bold (700); A's apex moves
                  100 units right at 900
+  wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
+                 give combining marks 65,515 for -21)
   short-glyf.ttf tiny.ttf whose directory gives the glyf table fewer bytes
                  than loca places its glyphs in
 """
@@ -100,7 +102,7 @@ feature smcp { sub a by a.sc; } smcp;
 """
 
 
-def builder(quadratic, upem=1000, names=True, scale=1):
+def builder(quadratic, upem=1000, names=True, scale=1, widths=WIDTHS):
     """The glyphs drawn at 1/scale of their size."""
     fb = FontBuilder(upem, isTTF=quadratic)
     fb.setupGlyphOrder(ORDER)
@@ -110,10 +112,9 @@ def builder(quadratic, upem=1000, names=True, scale=1):
         pen = TTGlyphPen(None) if quadratic else T2CharStringPen(WIDTHS[name], None)
         draw(name, TransformPen(pen, (1 / scale, 0, 0, 1 / scale, 0, 0)), quadratic)
         outlines[name] = pen.glyph() if quadratic else pen.getCharString()
-    metrics = {name: (WIDTHS[name] // scale, 0) for name in ORDER}
     if quadratic:
         fb.setupGlyf(outlines)
-        metrics = {name: (WIDTHS[name] // scale, getattr(fb.font["glyf"][name], "xMin", 0)) for name in ORDER}
+        metrics = {name: (widths[name] // scale, getattr(fb.font["glyf"][name], "xMin", 0)) for name in ORDER}
     else:
         fb.setupCFF("KitTiny-Regular", {"FullName": "Kit Tiny Regular"}, outlines, {})
         metrics = {name: (WIDTHS[name], 0) for name in ORDER}
@@ -176,6 +177,7 @@ def main():
     small = builder(True, upem=64, scale=16)
     small.font.save(out + "/small-em.ttf")
     variable_font().save(out + "/variable.ttf")
+    builder(True, widths=dict(WIDTHS, x=40000)).font.save(out + "/wide.ttf")
     collection = TTCollection()
     collection.fonts = [TTFont(out + "/tiny.ttf"), TTFont(out + "/kerntable.ttf")]
     collection.save(out + "/pair.ttc")

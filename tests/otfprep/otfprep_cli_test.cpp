@@ -176,6 +176,22 @@ TEST_F(OtfprepCli, FewUnitsPerEmAreCountedInAFinerUnit) {
     EXPECT_TRUE(has_line(scratch_.read("small-em.afm"), "C 65 ; WX 578 ; N A ; B 0 0 594 688 ;"));
 }
 
+// kurvo reads the AFM's numbers in 16 bits: a glyph beyond them is left
+// out, with a warning and a comment, instead of an AFM that kurvo refuses.
+TEST_F(OtfprepCli, GlyphsBeyondTheAfmsNumbersAreLeftOut) {
+    copy_font("wide.ttf");
+    const kit_test::RunResult r = otfprep({"wide.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) +
+                         "otfprep: warning: wide.ttf has glyphs wider or larger than 32767 thousandths of the em, "
+                         "left out: x\nWrote wide.ps and wide.afm\n");
+    const std::string afm = scratch_.read("wide.afm");
+    EXPECT_TRUE(has_line(afm, "Comment Left out: glyphs wider or larger than 32767 thousandths of the em: x")) << afm;
+    EXPECT_EQ(afm.find("N x ;"), std::string::npos);
+    EXPECT_TRUE(has_line(afm, "StartCharMetrics 13"));
+    EXPECT_EQ(glyph_line(scratch_.read("wide.ps"), "x"), "");
+}
+
 TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
     for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf"}) copy_font(name);
     const std::string tiny = fonts_->read("tiny.ttf");
