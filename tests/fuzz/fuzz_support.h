@@ -52,3 +52,4 @@ int fuzz_unclasp(const uint8_t* data, std::size_t size);
 int fuzz_glyfop(const uint8_t* data, std::size_t size);
 int fuzz_tfmprep(const uint8_t* data, std::size_t size);
 int fuzz_afmgen(const uint8_t* data, std::size_t size);
+int fuzz_otfprep(const uint8_t* data, std::size_t size);
