@@ -1,7 +1,6 @@
 #include "outline_listing.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <numeric>
 
 #include "charstring_lister.h"
@@ -36,11 +35,11 @@ public:
     // A length in ticks: a whole number of units, or the exact fraction
     // "p q div" in lowest terms.
     void ticks(int64_t value) {
-        const int64_t divisor = std::gcd(value < 0 ? -value : value, kTicksPerUnit);
-        if (divisor == kTicksPerUnit) {
+        if (value % kTicksPerUnit == 0) {
             number(static_cast<long>(value / kTicksPerUnit));
             return;
         }
+        const int64_t divisor = std::gcd(value < 0 ? -value : value, kTicksPerUnit);
         number(static_cast<long>(value / divisor));
         number(static_cast<long>(kTicksPerUnit / divisor));
         byte(kEscape);
@@ -140,9 +139,14 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 
-    char* listing = nullptr;
-    std::size_t listing_size = 0;
-    FILE* stream = open_memstream(&listing, &listing_size);
+    // glyfop's lister writes to a stream: one that appends to `text`.
+    cookie_io_functions_t appending{};
+    appending.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+        static_cast<std::string*>(cookie)->append(data, size);
+        return static_cast<ssize_t>(size);
+    };
+    text.reserve(text.size() + 256 * glyphs.size());
+    FILE* stream = fopencookie(&text, "w", appending);
     if (stream == nullptr) fatal("! out of memory");
     for (const ListedGlyph& glyph : glyphs) {
         std::fputs("/", stream);
@@ -152,10 +156,7 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
         glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, stream);
         std::fputs("ND\n", stream);
     }
-    const bool failed = std::fclose(stream) != 0;
-    if (!failed) text.append(listing, listing_size);
-    std::free(listing);
-    if (failed) fatal("! out of memory");
+    if (std::fclose(stream) != 0) fatal("! out of memory");
 
     text += "end\n";
     text += "end\n";
