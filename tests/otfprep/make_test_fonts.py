@@ -18,12 +18,14 @@ writes into OUTDIR:
                  100 units right at 900
   wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
                  give combining marks 65,515 for -21)
+  cid.otf        tiny.otf made CID-keyed (ROS Adobe-Identity-0, one font dict)
   short-glyf.ttf tiny.ttf whose directory gives the glyf table fewer bytes
                  than loca places its glyphs in
 """
 import struct
 import sys
 
+from fontTools.cffLib import FDArrayIndex, FDSelect, FontDict
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.transformPen import TransformPen
@@ -157,6 +159,24 @@ def variable_font():
     return fb.font
 
 
+def cid_keyed(path_in, path_out):
+    font = TTFont(path_in)
+    top = font["CFF "].cff.topDictIndex[0]
+    top.ROS = ("Adobe", "Identity", 0)
+    top.CIDCount = len(font.getGlyphOrder())
+    font_dict = FontDict()
+    font_dict.setCFF2(False)
+    font_dict.Private = top.Private
+    font_dict.FontMatrix = [0.001, 0, 0, 0.001, 0, 0]
+    top.FDArray = FDArrayIndex()
+    top.FDArray.append(font_dict)
+    top.FDSelect = FDSelect()
+    top.FDSelect.format = 3
+    top.FDSelect.gidArray = [0] * len(font.getGlyphOrder())
+    del top.rawDict["Private"]
+    font.save(path_out)
+
+
 def short_glyf(path_in, path_out):
     data = bytearray(open(path_in, "rb").read())
     tables = struct.unpack(">H", data[4:6])[0]
@@ -182,6 +202,7 @@ def main():
     collection.fonts = [TTFont(out + "/tiny.ttf"), TTFont(out + "/kerntable.ttf")]
     collection.save(out + "/pair.ttc")
     short_glyf(out + "/tiny.ttf", out + "/short-glyf.ttf")
+    cid_keyed(out + "/tiny.otf", out + "/cid.otf")
 
 
 if __name__ == "__main__":

@@ -193,7 +193,7 @@ TEST_F(OtfprepCli, GlyphsBeyondTheAfmsNumbersAreLeftOut) {
 }
 
 TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
-    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf"}) copy_font(name);
+    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf"}) copy_font(name);
     const std::string tiny = fonts_->read("tiny.ttf");
     scratch_.write("empty.ttf", "");
     scratch_.write("text.ttf", "hello\n");
@@ -214,6 +214,7 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         {{"short-glyf.ttf", "out"},
          "! short-glyf.ttf is cut or corrupt: its loca table places glyph 14 at byte 354, past the end of the glyf "
          "table (314 bytes)"},
+        {{"cid.otf", "out"}, "! cid.otf is a CID-keyed CFF font, which otfprep does not take"},
         {{"--index", "2", "pair.ttc", "out"},
          "! pair.ttc is a collection of 2 fonts: there is no font 2 (--index counts from 0)"},
         {{"--index", "1", "tiny.ttf", "out"}, "! tiny.ttf is a single font, not a collection: --index 1 names none"},
@@ -237,7 +238,7 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         EXPECT_EQ(scratch_.read("out.afm"), "earlier\n") << c.message;
     }
     const auto files = scratch_.files();
-    EXPECT_EQ(files.size(), 9u);  // the inputs and out.afm: no staging file left
+    EXPECT_EQ(files.size(), 10u);  // the inputs and out.afm: no staging file left
 }
 
 TEST_F(OtfprepCli, UsageAndNoOverwritingOfTheInput) {
