@@ -172,6 +172,10 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
                   std::to_string(data_.size()) + " bytes)");
     }
 
+    // Bitmap and colour fonts (sbix, CBDT, SVG only) have neither glyf nor CFF.
+    if (table("glyf").size() == 0 && table("CFF ").size() == 0 && table("CFF2").size() == 0)
+        fatal("! " + file_ + " has no outlines (a bitmap or colour font): there is nothing to convert");
+
     if (FT_Error error = FT_Init_FreeType(&library_->library))
         fatal("! FreeType cannot start: " + freetype_error_text(error));
     if (FT_Error error = FT_New_Memory_Face(library_->library, reinterpret_cast<const FT_Byte*>(data_.data()),
@@ -180,7 +184,7 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
     FT_Face face = library_->face;
     if (!FT_IS_SFNT(face))
         fatal("! " + file_ + " is not an OpenType or TrueType font: FreeType reads it as another format");
-    if (!FT_IS_SCALABLE(face) || (table("glyf").size() == 0 && table("CFF ").size() == 0 && table("CFF2").size() == 0))
+    if (!FT_IS_SCALABLE(face))
         fatal("! " + file_ + " has no outlines (a bitmap or colour font): there is nothing to convert");
     FT_Bool cid_keyed = 0;
     if (FT_Get_CID_Is_Internally_CID_Keyed(face, &cid_keyed) == 0 && cid_keyed)

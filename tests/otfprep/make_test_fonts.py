@@ -18,6 +18,7 @@ writes into OUTDIR:
                  100 units right at 900
   wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
                  give combining marks 65,515 for -21)
+  nooutlines.ttf tiny.ttf without its glyf and loca tables
   cid.otf        tiny.otf made CID-keyed (ROS Adobe-Identity-0, one font dict)
   short-glyf.ttf tiny.ttf whose directory gives the glyf table fewer bytes
                  than loca places its glyphs in
@@ -203,6 +204,9 @@ def main():
     collection.save(out + "/pair.ttc")
     short_glyf(out + "/tiny.ttf", out + "/short-glyf.ttf")
     cid_keyed(out + "/tiny.otf", out + "/cid.otf")
+    bare = TTFont(out + "/tiny.ttf")
+    del bare["glyf"], bare["loca"]
+    bare.save(out + "/nooutlines.ttf")
 
 
 if __name__ == "__main__":

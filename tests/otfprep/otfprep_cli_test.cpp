@@ -193,7 +193,8 @@ TEST_F(OtfprepCli, GlyphsBeyondTheAfmsNumbersAreLeftOut) {
 }
 
 TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
-    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf"}) copy_font(name);
+    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf", "nooutlines.ttf"})
+        copy_font(name);
     const std::string tiny = fonts_->read("tiny.ttf");
     scratch_.write("empty.ttf", "");
     scratch_.write("text.ttf", "hello\n");
@@ -214,6 +215,8 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         {{"short-glyf.ttf", "out"},
          "! short-glyf.ttf is cut or corrupt: its loca table places glyph 14 at byte 354, past the end of the glyf "
          "table (314 bytes)"},
+        {{"nooutlines.ttf", "out"},
+         "! nooutlines.ttf has no outlines (a bitmap or colour font): there is nothing to convert"},
         {{"cid.otf", "out"}, "! cid.otf is a CID-keyed CFF font, which otfprep does not take"},
         {{"--index", "2", "pair.ttc", "out"},
          "! pair.ttc is a collection of 2 fonts: there is no font 2 (--index counts from 0)"},
@@ -238,7 +241,7 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         EXPECT_EQ(scratch_.read("out.afm"), "earlier\n") << c.message;
     }
     const auto files = scratch_.files();
-    EXPECT_EQ(files.size(), 10u);  // the inputs and out.afm: no staging file left
+    EXPECT_EQ(files.size(), 11u);  // the inputs and out.afm: no staging file left
 }
 
 TEST_F(OtfprepCli, UsageAndNoOverwritingOfTheInput) {
