@@ -9,7 +9,13 @@ else the first step that failed and its first error line (numbers written
 as N, the font's name left out) are its cause. Prints a line per font that
 did not pass, the totals and the causes with their counts.
 
-    /usr/bin/python3 tests/e2e/sfnt_corpus.py --bindir build/bin -j 2 [--sample N] [--results FILE]
+With --iou, mf runs at 1200 dpi (ljfour, mag 2) and each font that passes
+gets the median, over its converted glyphs, of the intersection over union
+of METAFONT's raster and FreeType's unhinted monochrome raster of the same
+glyph of the font file (tests/e2e/rasters.py; fonts of a collection and
+glyphs whose names FreeType does not know are left out of this).
+
+    /usr/bin/python3 tests/e2e/sfnt_corpus.py --bindir build/bin -j 2 [--sample N] [--iou] [--results FILE]
 """
 import argparse
 import collections
@@ -28,6 +34,7 @@ import time
 
 ROOTS = ["/usr/share/texlive", "/usr/share/texmf", "/usr/share/fonts"]
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 
 def font_files(roots):
@@ -79,7 +86,20 @@ def first_error(text):
     return lines[-1] if lines else "(no message)"
 
 
-def run_font(item, bindir, mfdir, timeout):
+def median_iou(work, path):
+    """(median IoU, glyphs compared) of mf's raster against FreeType's."""
+    import statistics
+    import gfread
+    import rasters
+    with open(os.path.join(work, "font.mf"), encoding="latin-1") as f:
+        codes = {int(code): name for code, name in re.findall(r'\nbeginchar\((\d+),[^\n]*\n"([^"\n]*)";', f.read())}
+    chars = gfread.read_gf(os.path.join(work, "font.1200gf"))
+    theirs = rasters.freetype_rasters(path, sorted(set(codes.values())), 1200, refused=[])
+    values = [rasters.iou(chars.get(code), theirs[name]) for code, name in codes.items() if name in theirs]
+    return (statistics.median(values) if values else None), len(values)
+
+
+def run_font(item, bindir, mfdir, timeout, iou=False):
     path, index = item
     work = tempfile.mkdtemp(prefix="sfnt-corpus-")
     result = {"font": path, "index": index}
@@ -92,7 +112,7 @@ def run_font(item, bindir, mfdir, timeout):
         steps = [
             ("otfprep", command, None),
             ("kurvo", [os.path.join(bindir, "kurvo"), "font"], None),
-            ("mf", ["mf", "\\mode=ljfour; mag=1; batchmode; input font"], {"MFINPUTS": mfdir + ":"}),
+            ("mf", ["mf", "\\mode=ljfour; mag=%d; batchmode; input font" % (2 if iou else 1)], {"MFINPUTS": mfdir + ":"}),
         ]
         shutil.copy(os.path.join(SOURCE, "cfg", "textext.cfg"), os.path.join(work, "font.cfg"))
         for step, argv, env_extra in steps:
@@ -118,6 +138,8 @@ def run_font(item, bindir, mfdir, timeout):
                 result["glyphs"] = afm_text.count("\nC ")
                 result["kerns"] = afm_text.count("\nKPX ")
         result["seconds"] = round(time.time() - started, 2)
+        if iou and index is None:
+            result["median_iou"], result["iou_glyphs"] = median_iou(work, path)
         return result
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -133,6 +155,7 @@ def main():
     parser.add_argument("--seed", type=int, default=22)
     parser.add_argument("--timeout", type=int, default=600)
     parser.add_argument("--results", help="each font's result as a JSON line")
+    parser.add_argument("--iou", action="store_true", help="mf at 1200 dpi; median IoU against FreeType's raster")
     args = parser.parse_args()
     args.bindir = os.path.abspath(args.bindir)
     args.mfdir = os.path.abspath(args.mfdir)
@@ -144,10 +167,12 @@ def main():
     print("%d fonts found (distinct files, collections by member); running %d" % (total_found, len(fonts)), flush=True)
     causes = collections.defaultdict(list)
     passed = 0
+    done = []
     results = open(args.results, "w") if args.results else None
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.j) as pool:
-        for result in pool.map(lambda item: run_font(item, args.bindir, args.mfdir, args.timeout), fonts):
+        for result in pool.map(lambda item: run_font(item, args.bindir, args.mfdir, args.timeout, args.iou), fonts):
             name = result["font"] + ("" if result["index"] is None else " #%d" % result["index"])
+            done.append(result)
             if results:
                 results.write(json.dumps(result) + "\n")
                 results.flush()
@@ -157,6 +182,14 @@ def main():
             else:
                 passed += 1
     print("\n%d fonts: %d through otfprep, kurvo and mf, %d stopped" % (len(fonts), passed, len(fonts) - passed))
+    if args.iou:
+        medians = sorted((r["median_iou"], r["font"]) for r in done if r.get("median_iou") is not None)
+        if medians:
+            good = sum(1 for m, _ in medians if m >= 0.95)
+            print("median IoU against FreeType: %d fonts compared, %d (%.1f%%) at 0.95 or more; lowest:" %
+                  (len(medians), good, 100.0 * good / len(medians)))
+            for m, name in medians[:5]:
+                print("  %.4f  %s" % (m, name))
     for cause, names in sorted(causes.items(), key=lambda c: -len(c[1])):
         print("%5d  %s   (e.g. %s)" % (len(names), cause, names[0]))
     return 0
