@@ -89,20 +89,9 @@ public:
             boxes_.push_back(outline_box(outlines_.back()));
         }
         describe_source();
-        std::string unfit;
-        for (unsigned g = 0; g < count; ++g) {
-            const bool listed = fits_afm(static_cast<GlyphId>(g));
-            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed});
-            if (!listed) unfit += " " + names[g];
-        }
-        if (!unfit.empty()) {
-            comments_.push_back("Left out: glyphs wider or larger than " + std::to_string(kLargestAfmNumber) +
-                                " thousandths of the em:" + unfit);
-            warnings_.push_back("otfprep: warning: " + request_.font_file + " has glyphs wider or larger than " +
-                                std::to_string(kLargestAfmNumber) + " thousandths of the em, left out:" + unfit);
-        }
-
+        choose_entries(names);
         apply_features();
+        index_entries();
         const GlyphSet encodable(encodable_glyphs());
         find_ligatures(encodable);
         find_kerning(encodable);
@@ -124,6 +113,22 @@ private:
         for (const long edge : rounded_box(*boxes_[glyph]))
             if (std::labs(edge) > kLargestAfmNumber) return false;
         return true;
+    }
+
+    // An entry per glyph under its own name; glyphs whose measures do not
+    // fit the AFM are left out, named in a warning and a comment.
+    void choose_entries(const std::vector<std::string>& names) {
+        std::string unfit;
+        for (std::size_t g = 0; g < names.size(); ++g) {
+            const bool listed = fits_afm(static_cast<GlyphId>(g));
+            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed});
+            if (!listed) unfit += " " + names[g];
+        }
+        if (unfit.empty()) return;
+        comments_.push_back("Left out: glyphs wider or larger than " + std::to_string(kLargestAfmNumber) +
+                            " thousandths of the em:" + unfit);
+        warnings_.push_back("otfprep: warning: " + request_.font_file + " has glyphs wider or larger than " +
+                            std::to_string(kLargestAfmNumber) + " thousandths of the em, left out:" + unfit);
     }
 
     void describe_source() {
@@ -183,6 +188,8 @@ private:
         return found;
     }
 
+    // The encodable entries by the glyph they draw, once the features have
+    // chosen it.
     void index_entries() {
         by_glyph_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
@@ -193,7 +200,6 @@ private:
     // ligature of its first ones followed by its last (f f i: ff, then i),
     // when the font has that shorter ligature.
     void find_ligatures(const GlyphSet& encodable) {
-        index_entries();
         const SfntView gsub = font_.table("GSUB");
         const FeatureLookups feature = feature_lookups(gsub, "liga");
         if (feature.script.empty()) return;

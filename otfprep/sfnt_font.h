@@ -108,7 +108,6 @@ public:
     SfntView table(const char* tag) const;
 
     FontFacts facts() const;
-    const std::string& file() const { return file_; }
 
 private:
     struct Library;
