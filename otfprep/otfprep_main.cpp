@@ -64,6 +64,14 @@ std::string joined(const std::set<int>& values) {
 
 // One glyph of the output: the name it goes by and the glyph whose outline
 // and metrics it has (another one where a feature substitutes it).
+// What the conversion keeps of a glyph: its outline is made into its
+// charstring at once (a few bytes for what were many segments).
+struct GlyphData {
+    std::string charstring;
+    int64_t advance;  // ticks
+    std::optional<afmgen::Box> box;
+};
+
 struct Entry {
     std::string name;
     GlyphId glyph;
@@ -84,11 +92,10 @@ public:
     Conversion run() {
         const std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
-        outlines_.reserve(count);
-        boxes_.reserve(count);
+        glyphs_.reserve(count);
         for (unsigned g = 0; g < count; ++g) {
-            outlines_.push_back(font_.outline(static_cast<GlyphId>(g)));
-            boxes_.push_back(outline_box(outlines_.back()));
+            const GlyphOutline outline = font_.outline(static_cast<GlyphId>(g));
+            glyphs_.push_back(GlyphData{glyph_charstring(outline), outline.advance, outline_box(outline)});
         }
         describe_source();
         choose_entries(names);
@@ -110,9 +117,9 @@ private:
     double in_thousandths(double units) const { return units * 1000.0 / units_per_em_; }
 
     bool fits_afm(GlyphId glyph) const {
-        if (std::labs(thousandths(units_of(outlines_[glyph].advance))) > kLargestAfmNumber) return false;
-        if (!boxes_[glyph]) return true;
-        for (const long edge : rounded_box(*boxes_[glyph]))
+        if (std::labs(thousandths(units_of(glyphs_[glyph].advance))) > kLargestAfmNumber) return false;
+        if (!glyphs_[glyph].box) return true;
+        for (const long edge : rounded_box(*glyphs_[glyph].box))
             if (std::labs(edge) > kLargestAfmNumber) return false;
         return true;
     }
@@ -162,7 +169,7 @@ private:
             for (Entry& entry : entries_) {
                 if (!entry.encodable) continue;
                 const auto found = substitutions.find(entry.glyph);
-                if (found != substitutions.end() && found->second < outlines_.size() && entries_[found->second].listed)
+                if (found != substitutions.end() && found->second < glyphs_.size() && entries_[found->second].listed)
                     entry.glyph = found->second;
             }
             comments_.push_back("Feature " + tag + " (script " + feature.script + "): " +
@@ -284,7 +291,7 @@ private:
         std::optional<afmgen::Box> box;
         for (const Entry& entry : entries_) {
             if (!entry.listed) continue;
-            const auto& glyph_box = boxes_[entry.glyph];
+            const auto& glyph_box = glyphs_[entry.glyph].box;
             if (glyph_box) box = box ? box->united(*glyph_box) : *glyph_box;
         }
         return box.value_or(afmgen::Box{});
@@ -303,7 +310,7 @@ private:
         std::vector<ListedGlyph> glyphs;
         glyphs.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &outlines_[entry.glyph]});
+            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &glyphs_[entry.glyph].charstring});
         return listing_text(head, glyphs);
     }
 
@@ -356,8 +363,8 @@ private:
             AfmGlyph glyph;
             glyph.name = entry.name;
             glyph.code = codes[i];
-            glyph.width = thousandths(units_of(outlines_[entry.glyph].advance));
-            if (const auto& box = boxes_[entry.glyph]) glyph.box = rounded_box(*box);
+            glyph.width = thousandths(units_of(glyphs_[entry.glyph].advance));
+            if (const auto& box = glyphs_[entry.glyph].box) glyph.box = rounded_box(*box);
             const auto ligatures = ligatures_.find(i);
             if (ligatures != ligatures_.end()) glyph.ligatures = ligatures->second;
             content.glyphs.push_back(std::move(glyph));
@@ -387,8 +394,7 @@ private:
     const ConversionRequest& request_;
     SfntFont font_;
     double units_per_em_ = 1000;
-    std::vector<GlyphOutline> outlines_;
-    std::vector<std::optional<afmgen::Box>> boxes_;
+    std::vector<GlyphData> glyphs_;  // by glyph number
     std::vector<Entry> entries_;
     std::multimap<GlyphId, std::size_t> by_glyph_;
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;

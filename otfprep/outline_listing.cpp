@@ -148,11 +148,12 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text.reserve(text.size() + 256 * glyphs.size());
     FILE* stream = fopencookie(&text, "w", appending);
     if (stream == nullptr) fatal("! out of memory");
+    std::string bytes;  // the lister takes bytes it may change
     for (const ListedGlyph& glyph : glyphs) {
         std::fputs("/", stream);
         std::fputs(glyph.name.c_str(), stream);
         std::fputs(" ", stream);
-        std::string bytes = glyph_charstring(*glyph.outline);
+        bytes = *glyph.charstring;
         glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, stream);
         std::fputs("ND\n", stream);
     }

@@ -14,7 +14,7 @@ namespace otfprep {
 
 struct ListedGlyph {
     std::string name;
-    const GlyphOutline* outline;
+    const std::string* charstring;  // glyph_charstring's bytes
 };
 
 struct ListingHead {
