@@ -17,5 +17,5 @@ install(FILES
           ${CMAKE_SOURCE_DIR}/man/kurvo.1 ${CMAKE_SOURCE_DIR}/man/unclasp.1
           ${CMAKE_SOURCE_DIR}/man/glyfop.1 ${CMAKE_SOURCE_DIR}/man/tfmprepA.1
           ${CMAKE_SOURCE_DIR}/man/tfmprepG.1 ${CMAKE_SOURCE_DIR}/man/kurvofont.1
-          ${CMAKE_SOURCE_DIR}/man/afmgen.1
+          ${CMAKE_SOURCE_DIR}/man/afmgen.1 ${CMAKE_SOURCE_DIR}/man/otfprep.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

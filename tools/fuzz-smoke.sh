@@ -15,7 +15,7 @@ seconds=${FUZZ_SECONDS:-60}
 dir=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-1}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(kurvo unclasp glyfop tfmprep afmgen install_record)
+[ ${#targets[@]} -gt 0 ] || targets=(kurvo unclasp glyfop tfmprep afmgen otfprep install_record)
 
 echo "=== fuzz build ($dir)"
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DKIT_FUZZ=ON -DKIT_TESTS=OFF -DKIT_STATIC=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

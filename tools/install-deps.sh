@@ -6,6 +6,7 @@
 set -euo pipefail
 packages=(
   cmake make g++ libgtest-dev googletest           # build and unit tests
+  libfreetype-dev pkg-config                        # otfprep reads OpenType and TrueType outlines with FreeType
   texlive-binaries texlive-base                     # mf, gftopk, gftype, tftopl, afm2tfm, ps2pk, tex, plain.mf,
                                                     # dvips, pktype, kpsewhich, mktexpk, mktexlsr
   texlive-fonts-recommended fonts-urw-base35        # real fonts for the tests

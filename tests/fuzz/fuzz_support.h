@@ -53,3 +53,4 @@ int fuzz_glyfop(const uint8_t* data, std::size_t size);
 int fuzz_tfmprep(const uint8_t* data, std::size_t size);
 int fuzz_afmgen(const uint8_t* data, std::size_t size);
 int fuzz_install_record(const uint8_t* data, std::size_t size);
+int fuzz_otfprep(const uint8_t* data, std::size_t size);

@@ -3,7 +3,8 @@
 # test font builder and the hand-written test data: small fonts in every form
 # for unclasp, their .chr files for glyfop, the AFM files for tfmprep,
 # configuration + AFM + decoded font program (cut by the byte 0x1e) for kurvo,
-# and the .chr and decoded font program files for afmgen.
+# the .chr and decoded font program files for afmgen, and the small sfnt
+# fonts of otfprep's tests (fontTools' FontBuilder) for otfprep.
 #
 #   tests/fuzz/make-seeds.sh BUILD_DIR     (a plain build with the tests and
 #                                           the programs built)
@@ -31,7 +32,7 @@ make_font leniv0 --glyphs 2 --subrs 4 --kerns 1 --segments 3 --seed 3 --len-iv 0
 make_font noleniv --glyphs 2 --subrs 4 --kerns 1 --segments 3 --seed 4 --len-iv -1
 
 rm -f "$corpus"/*/*
-mkdir -p "$corpus"/{kurvo,unclasp,glyfop,tfmprep,afmgen}
+mkdir -p "$corpus"/{kurvo,unclasp,glyfop,tfmprep,afmgen,otfprep}
 for form in pfa pfb t1; do cp "$work/small.$form" "$corpus/unclasp/small-$form"; done
 cp "$work/dash.pfa" "$corpus/unclasp/dash-pfa"
 for f in "${fonts[@]}"; do
@@ -49,6 +50,11 @@ done
 # without the space behind it, and a kerning and a composite line.
 printf 'StartFontMetrics 2.0\r\nC\r\nStartCharMetrics 5\r\nC 32 ; WX 250 ; N space ;\r\nC 33 ; N exclam ;\r\nC 34\r\nC 134 ; WX 444 ; N quotedblright ;\r\nC 161\r\nKPX A y -40\r\nCC Aacute 2 ; PCC A 0 0 ; PCC acute 194 214 ;\r\nEndFontMetrics\r\n' \
     >"$corpus/tfmprep/short-crlf-afm"
+
+/usr/bin/python3 tests/otfprep/make_test_fonts.py "$work"
+for f in tiny.ttf tiny.otf pair.ttc variable.ttf nonames.ttf kerntable.ttf cid.otf; do
+    cp "$work/$f" "$corpus/otfprep/${f/./-}"
+done
 
 # The hand-written test data.
 data=tests/data

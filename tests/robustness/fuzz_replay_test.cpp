@@ -50,7 +50,7 @@ TEST_P(FuzzReplay, Seeds) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Target{"kurvo", fuzz_kurvo}, Target{"unclasp", fuzz_unclasp},
                                            Target{"glyfop", fuzz_glyfop}, Target{"tfmprep", fuzz_tfmprep},
-                                           Target{"afmgen", fuzz_afmgen},
+                                           Target{"afmgen", fuzz_afmgen}, Target{"otfprep", fuzz_otfprep},
                                            Target{"install_record", fuzz_install_record}),
                          [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 

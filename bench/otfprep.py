@@ -1,0 +1,76 @@
+#!/usr/bin/python3
+"""CPU time of otfprep against kurvo on the same fonts.
+
+    bench/otfprep.py [--bindir DIR] [--runs N] [--every K]
+
+On every K-th OpenType or TrueType font of TeX Live and /usr/share/fonts
+(default 40; the fonts of tests/e2e/sfnt_corpus.py, in its order), measures
+per font the CPU time (user + system, from wait4 for that process alone) of
+otfprep on the font file and of kurvo on otfprep's listing and AFM with
+cfg/textext.cfg, as the road runs it. Each figure is the median of N runs
+(default 5); the totals and the ratio otfprep / kurvo are printed. The goal:
+otfprep costs no more CPU than kurvo on the same font.
+"""
+
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+
+
+def cpu(argv, cwd):
+    p = subprocess.Popen(argv, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if status != 0:
+        raise RuntimeError("%s failed" % " ".join(argv))
+    return usage.ru_utime + usage.ru_stime
+
+
+def main():
+    import sfnt_corpus
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--bindir", default=os.path.join(ROOT, "build", "bin"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--every", type=int, default=40)
+    args = parser.parse_args()
+    bindir = os.path.abspath(args.bindir)
+    fonts = sfnt_corpus.distinct_fonts(sfnt_corpus.font_files(sfnt_corpus.ROOTS))[::args.every]
+    total_otfprep = total_kurvo = 0.0
+    ratios = []
+    print("%-48s %7s %10s %8s %6s" % ("font", "glyphs", "otfprep ms", "kurvo ms", "ratio"))
+    for path, index in fonts:
+        work = tempfile.mkdtemp(prefix="bench-otfprep-")
+        try:
+            command = [os.path.join(bindir, "otfprep")] + (["--index", str(index)] if index is not None else [])
+            command += [path, "font"]
+            try:
+                otfprep = statistics.median(cpu(command, work) for _ in range(args.runs))
+            except RuntimeError:
+                continue  # a refused font
+            shutil.copy(os.path.join(ROOT, "cfg", "textext.cfg"), os.path.join(work, "font.cfg"))
+            kurvo = statistics.median(cpu([os.path.join(bindir, "kurvo"), "font"], work) for _ in range(args.runs))
+            with open(os.path.join(work, "font.afm"), encoding="utf-8", errors="replace") as f:
+                glyphs = f.read().count("\nC ")
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        total_otfprep += otfprep
+        total_kurvo += kurvo
+        ratio = otfprep / kurvo if kurvo > 0 else float("inf")
+        ratios.append(ratio)
+        print("%-48s %7d %10.2f %8.2f %6.2f" % (os.path.basename(path)[:48], glyphs, 1000 * otfprep, 1000 * kurvo, ratio),
+              flush=True)
+    print("\n%d fonts: otfprep %.0f ms, kurvo %.0f ms in all: %.2f times; median per font %.2f, at most %.2f" %
+          (len(ratios), 1000 * total_otfprep, 1000 * total_kurvo, total_otfprep / total_kurvo,
+           statistics.median(ratios), max(ratios)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

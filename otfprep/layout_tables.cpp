@@ -1,0 +1,379 @@
+#include "layout_tables.h"
+
+#include <algorithm>
+
+namespace otfprep {
+
+GlyphSet::GlyphSet(std::vector<GlyphId> glyphs) : glyphs_(std::move(glyphs)) {
+    for (std::size_t i = 0; i < glyphs_.size(); ++i) index_.emplace(glyphs_[i], static_cast<int>(i));
+}
+
+namespace {
+
+std::string tag_at(const SfntView& view, std::size_t offset) {
+    std::string tag;
+    for (std::size_t i = 0; i < 4; ++i) tag += static_cast<char>(view.u8(offset + i));
+    return tag;
+}
+
+// The default language system of the script `script`, if the table has
+// that script and the script has one.
+bool default_language_system(const SfntView& table, const std::string& script, SfntView& language_system) {
+    const SfntView scripts = table.from(table.u16(4));
+    const uint16_t count = scripts.u16(0);
+    for (uint16_t i = 0; i < count; ++i) {
+        const std::size_t record = 2 + 6u * i;
+        if (tag_at(scripts, record) != script) continue;
+        const SfntView script_table = scripts.from(scripts.u16(record + 4));
+        const uint16_t offset = script_table.u16(0);
+        if (offset == 0) return false;
+        language_system = script_table.from(offset);
+        return true;
+    }
+    return false;
+}
+
+// Latin first: the kit sets Latin text, and fonts for several scripts (DejaVu)
+// give DFLT the kerning of another script.
+const char* const kScripts[] = {"latn", "DFLT"};
+
+// The feature indices of a language system (its required feature first).
+std::vector<uint16_t> feature_indices(const SfntView& language_system) {
+    std::vector<uint16_t> indices;
+    const uint16_t required = language_system.u16(2);
+    if (required != 0xFFFF) indices.push_back(required);
+    const uint16_t count = language_system.u16(4);
+    for (uint16_t i = 0; i < count; ++i) indices.push_back(language_system.u16(6 + 2u * i));
+    return indices;
+}
+
+// The coverage index of each glyph of `glyphs` (-1: not covered).
+std::vector<int> coverage_of(const SfntView& coverage, const GlyphSet& glyphs) {
+    std::vector<int> result(glyphs.size(), -1);
+    const uint16_t format = coverage.u16(0);
+    const uint16_t count = coverage.u16(2);
+    if (format == 1) {
+        for (uint16_t i = 0; i < count; ++i) {
+            const int at = glyphs.index_of(coverage.u16(4 + 2u * i));
+            if (at >= 0 && result[static_cast<std::size_t>(at)] < 0) result[static_cast<std::size_t>(at)] = i;
+        }
+    } else if (format == 2) {
+        for (uint16_t i = 0; i < count; ++i) {
+            const std::size_t record = 4 + 6u * i;
+            const uint16_t first = coverage.u16(record);
+            const uint16_t last = coverage.u16(record + 2);
+            const uint16_t start_index = coverage.u16(record + 4);
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                const GlyphId glyph = glyphs.glyphs()[k];
+                if (glyph >= first && glyph <= last && result[k] < 0) result[k] = start_index + (glyph - first);
+            }
+        }
+    } else {
+        coverage.corrupt("has a coverage of unknown format " + std::to_string(format));
+    }
+    return result;
+}
+
+// The class of each glyph of `glyphs` in a class definition (0 for glyphs
+// it does not list).
+std::vector<int> classes_of(const SfntView& class_definition, const GlyphSet& glyphs) {
+    std::vector<int> result(glyphs.size(), 0);
+    const uint16_t format = class_definition.u16(0);
+    if (format == 1) {
+        const uint16_t start = class_definition.u16(2);
+        const uint16_t count = class_definition.u16(4);
+        for (std::size_t k = 0; k < glyphs.size(); ++k) {
+            const GlyphId glyph = glyphs.glyphs()[k];
+            if (glyph >= start && glyph - start < count) result[k] = class_definition.u16(6 + 2u * (glyph - start));
+        }
+    } else if (format == 2) {
+        const uint16_t count = class_definition.u16(2);
+        for (uint16_t i = 0; i < count; ++i) {
+            const std::size_t record = 4 + 6u * i;
+            const uint16_t first = class_definition.u16(record);
+            const uint16_t last = class_definition.u16(record + 2);
+            const uint16_t value = class_definition.u16(record + 4);
+            for (std::size_t k = 0; k < glyphs.size(); ++k) {
+                const GlyphId glyph = glyphs.glyphs()[k];
+                if (glyph >= first && glyph <= last) result[k] = value;
+            }
+        }
+    } else {
+        class_definition.corrupt("has a class definition of unknown format " + std::to_string(format));
+    }
+    return result;
+}
+
+// A lookup's subtables with their types, extension subtables resolved.
+struct Subtable {
+    int type;
+    SfntView view;
+};
+
+std::vector<Subtable> subtables_of(const SfntView& table, uint16_t lookup_index, int extension_type) {
+    const SfntView lookups = table.from(table.u16(8));
+    if (lookup_index >= lookups.u16(0))
+        table.corrupt("names lookup " + std::to_string(lookup_index) + " of " + std::to_string(lookups.u16(0)));
+    const SfntView lookup = lookups.from(lookups.u16(2 + 2u * lookup_index));
+    const int type = lookup.u16(0);
+    const uint16_t count = lookup.u16(4);
+    std::vector<Subtable> subtables;
+    for (uint16_t i = 0; i < count; ++i) {
+        const SfntView subtable = lookup.from(lookup.u16(6 + 2u * i));
+        if (type == extension_type) subtables.push_back(Subtable{subtable.u16(2), subtable.from(subtable.u32(4))});
+        else subtables.push_back(Subtable{type, subtable});
+    }
+    return subtables;
+}
+
+int popcount16(unsigned value) {
+    int count = 0;
+    for (; value != 0; value &= value - 1) ++count;
+    return count;
+}
+
+// The size of a value record of `format`, and where its XAdvance stands in
+// it (-1: it has none).
+std::size_t value_record_size(uint16_t format) { return 2u * static_cast<std::size_t>(popcount16(format & 0xFF)); }
+int x_advance_offset(uint16_t format) { return (format & 0x4) != 0 ? 2 * popcount16(format & 0x3) : -1; }
+
+// One pair adjustment subtable, for the first glyph at `first` of `glyphs`
+// (covered at `coverage_index`): adds the pairs it decides that no earlier
+// subtable of the lookup decided.
+void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage_index, const GlyphSet& glyphs,
+                       const std::vector<int>& second_classes, std::vector<char>& decided, KernPairs& pairs) {
+    const uint16_t format = subtable.u16(0);
+    const uint16_t format1 = subtable.u16(4);
+    const uint16_t format2 = subtable.u16(6);
+    const int advance = x_advance_offset(format1);
+    const std::size_t record_size = value_record_size(format1) + value_record_size(format2);
+    const GlyphId first_glyph = glyphs.glyphs()[first];
+    if (format == 1) {
+        if (coverage_index >= subtable.u16(8)) subtable.corrupt("has a pair set past its count");
+        const SfntView pair_set = subtable.from(subtable.u16(10 + 2u * static_cast<std::size_t>(coverage_index)));
+        const uint16_t count = pair_set.u16(0);
+        for (uint16_t i = 0; i < count; ++i) {
+            const std::size_t record = 2 + (2 + record_size) * i;
+            const int second = glyphs.index_of(pair_set.u16(record));
+            if (second < 0 || decided[static_cast<std::size_t>(second)]) continue;
+            decided[static_cast<std::size_t>(second)] = 1;
+            if (advance >= 0) {
+                const long value = pair_set.s16(record + 2 + static_cast<std::size_t>(advance));
+                if (value != 0) pairs[{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}] += value;
+            }
+        }
+    } else if (format == 2) {
+        const SfntView class_definition1 = subtable.from(subtable.u16(8));
+        const int first_class = classes_of(class_definition1, GlyphSet({first_glyph}))[0];
+        const uint16_t class1_count = subtable.u16(12);
+        const uint16_t class2_count = subtable.u16(14);
+        if (first_class >= class1_count) return;
+        for (std::size_t second = 0; second < glyphs.size(); ++second) {
+            const int second_class = second_classes[second];
+            if (decided[second] || second_class >= class2_count) continue;
+            decided[second] = 1;
+            if (advance < 0) continue;
+            const std::size_t record =
+                16 + (static_cast<std::size_t>(first_class) * class2_count + static_cast<std::size_t>(second_class)) *
+                         record_size;
+            const long value = subtable.s16(record + static_cast<std::size_t>(advance));
+            if (value != 0) pairs[{first_glyph, glyphs.glyphs()[second]}] += value;
+        }
+    } else {
+        subtable.corrupt("has a pair adjustment of unknown format " + std::to_string(format));
+    }
+}
+
+}  // namespace
+
+FeatureLookups feature_lookups(const SfntView& table, const std::string& tag) {
+    FeatureLookups result;
+    if (table.size() == 0) return result;
+    const SfntView features = table.from(table.u16(6));
+    const uint16_t feature_count = features.u16(0);
+    for (const char* script : kScripts) {
+        SfntView language_system = table;
+        if (!default_language_system(table, script, language_system)) continue;
+        std::vector<uint16_t> lookups;
+        bool found = false;
+        for (const uint16_t index : feature_indices(language_system)) {
+            if (index >= feature_count) continue;
+            const std::size_t record = 2 + 6u * index;
+            if (tag_at(features, record) != tag) continue;
+            found = true;
+            const SfntView feature = features.from(features.u16(record + 4));
+            const uint16_t count = feature.u16(2);
+            for (uint16_t i = 0; i < count; ++i) lookups.push_back(feature.u16(4 + 2u * i));
+        }
+        if (!found) continue;
+        std::sort(lookups.begin(), lookups.end());
+        lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+        result.script = script;
+        result.lookups = std::move(lookups);
+        return result;
+    }
+    return result;
+}
+
+std::set<std::string> feature_tags(const SfntView& table) {
+    std::set<std::string> tags;
+    if (table.size() == 0) return tags;
+    const SfntView features = table.from(table.u16(6));
+    const uint16_t feature_count = features.u16(0);
+    for (const char* script : kScripts) {
+        SfntView language_system = table;
+        if (!default_language_system(table, script, language_system)) continue;
+        for (const uint16_t index : feature_indices(language_system))
+            if (index < feature_count) tags.insert(tag_at(features, 2 + 6u * index));
+    }
+    return tags;
+}
+
+std::set<int> lookup_types(const SfntView& table, const std::vector<uint16_t>& lookups, int extension_type) {
+    std::set<int> types;
+    for (const uint16_t lookup : lookups)
+        for (const Subtable& subtable : subtables_of(table, lookup, extension_type)) types.insert(subtable.type);
+    return types;
+}
+
+KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs) {
+    KernPairs pairs;
+    for (const uint16_t lookup : lookups) {
+        std::vector<Subtable> subtables;
+        for (Subtable& subtable : subtables_of(gpos, lookup, 9))
+            if (subtable.type == 2) subtables.push_back(subtable);
+        if (subtables.empty()) continue;
+        // Per subtable: the coverage of every glyph, and for format 2 the
+        // class of every glyph as a second glyph.
+        std::vector<std::vector<int>> coverages;
+        std::vector<std::vector<int>> second_classes;
+        for (const Subtable& subtable : subtables) {
+            coverages.push_back(coverage_of(subtable.view.from(subtable.view.u16(2)), glyphs));
+            if (subtable.view.u16(0) == 2) second_classes.push_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs));
+            else second_classes.emplace_back();
+        }
+        for (std::size_t first = 0; first < glyphs.size(); ++first) {
+            std::vector<char> decided(glyphs.size(), 0);
+            for (std::size_t s = 0; s < subtables.size(); ++s) {
+                const int coverage_index = coverages[s][first];
+                if (coverage_index < 0) continue;
+                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, second_classes[s], decided, pairs);
+            }
+        }
+    }
+    return pairs;
+}
+
+KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
+    KernPairs pairs;
+    if (kern.size() == 0) return pairs;
+    const bool apple = kern.u16(0) == 1;
+    const uint32_t count = apple ? kern.u32(4) : kern.u16(2);
+    std::size_t offset = apple ? 8 : 4;
+    for (uint32_t t = 0; t < count; ++t) {
+        const SfntView header = kern.from(offset);
+        std::size_t length;
+        unsigned format;
+        bool horizontal;
+        std::size_t data;
+        if (apple) {
+            length = header.u32(0);
+            const uint16_t coverage = header.u16(4);
+            format = coverage & 0xFF;
+            horizontal = (coverage & 0xC000) == 0;  // not vertical, not cross-stream
+            data = 8;
+        } else {
+            length = header.u16(2);
+            const uint16_t coverage = header.u16(4);
+            format = coverage >> 8;
+            horizontal = (coverage & 0x7) == 1;  // horizontal; not minimum, not cross-stream
+            data = 6;
+        }
+        if (format == 0 && horizontal) {
+            const SfntView subtable = header.from(data);
+            const uint16_t pair_count = subtable.u16(0);
+            for (uint16_t i = 0; i < pair_count; ++i) {
+                const std::size_t record = 8 + 6u * i;
+                const GlyphId left = subtable.u16(record);
+                const GlyphId right = subtable.u16(record + 2);
+                if (glyphs.index_of(left) < 0 || glyphs.index_of(right) < 0) continue;
+                const long value = subtable.s16(record + 4);
+                if (value != 0) pairs[{left, right}] += value;
+            }
+        }
+        // Microsoft's subtable lengths are 16 bits and overflow in large
+        // format 0 subtables: a single subtable is read to its pair count.
+        if (length < data) kern.corrupt("has a subtable of " + std::to_string(length) + " bytes");
+        offset += length;
+    }
+    return pairs;
+}
+
+std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uint16_t>& lookups,
+                                     const GlyphSet& glyphs) {
+    std::vector<Ligature> ligatures;
+    std::set<std::vector<GlyphId>> seen;
+    for (const uint16_t lookup : lookups) {
+        for (const Subtable& subtable : subtables_of(gsub, lookup, 7)) {
+            if (subtable.type != 4) continue;
+            const SfntView& view = subtable.view;
+            if (view.u16(0) != 1) view.corrupt("has a ligature substitution of unknown format " + std::to_string(view.u16(0)));
+            const std::vector<int> coverage = coverage_of(view.from(view.u16(2)), glyphs);
+            const uint16_t set_count = view.u16(4);
+            for (std::size_t first = 0; first < glyphs.size(); ++first) {
+                const int index = coverage[first];
+                if (index < 0) continue;
+                if (index >= set_count) view.corrupt("has a ligature set past its count");
+                const SfntView set = view.from(view.u16(6 + 2u * static_cast<std::size_t>(index)));
+                const uint16_t count = set.u16(0);
+                for (uint16_t i = 0; i < count; ++i) {
+                    const SfntView ligature = set.from(set.u16(2 + 2u * i));
+                    Ligature found{{glyphs.glyphs()[first]}, ligature.u16(0)};
+                    const uint16_t components = ligature.u16(2);
+                    bool known = glyphs.index_of(found.result) >= 0 && components >= 2;
+                    for (uint16_t c = 1; c < components; ++c) {
+                        const GlyphId component = ligature.u16(4 + 2u * (c - 1u));
+                        known = known && glyphs.index_of(component) >= 0;
+                        found.components.push_back(component);
+                    }
+                    if (known && seen.insert(found.components).second) ligatures.push_back(std::move(found));
+                }
+            }
+        }
+    }
+    return ligatures;
+}
+
+std::map<GlyphId, GlyphId> gsub_single_substitutions(const SfntView& gsub, const std::vector<uint16_t>& lookups,
+                                                     const GlyphSet& glyphs) {
+    std::vector<GlyphId> current = glyphs.glyphs();
+    for (const uint16_t lookup : lookups) {
+        const GlyphSet now(current);  // the glyphs as the lookups before left them
+        std::vector<char> done(current.size(), 0);
+        for (const Subtable& subtable : subtables_of(gsub, lookup, 7)) {
+            if (subtable.type != 1) continue;
+            const SfntView& view = subtable.view;
+            const uint16_t format = view.u16(0);
+            const std::vector<int> coverage = coverage_of(view.from(view.u16(2)), now);
+            for (std::size_t k = 0; k < current.size(); ++k) {
+                const int covered = coverage[static_cast<std::size_t>(now.index_of(current[k]))];
+                if (covered < 0 || done[k]) continue;
+                done[k] = 1;  // the first subtable that covers a glyph substitutes it
+                if (format == 1) {
+                    current[k] = static_cast<GlyphId>(current[k] + view.u16(4));
+                } else if (format == 2) {
+                    if (covered >= view.u16(4)) view.corrupt("has a substitute past its count");
+                    current[k] = view.u16(6 + 2u * static_cast<std::size_t>(covered));
+                } else {
+                    view.corrupt("has a single substitution of unknown format " + std::to_string(format));
+                }
+            }
+        }
+    }
+    std::map<GlyphId, GlyphId> result;
+    for (std::size_t k = 0; k < current.size(); ++k)
+        if (current[k] != glyphs.glyphs()[k]) result.emplace(glyphs.glyphs()[k], current[k]);
+    return result;
+}
+
+}  // namespace otfprep

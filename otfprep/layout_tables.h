@@ -1,0 +1,84 @@
+// What an AFM can take from a font's layout tables, read from their raw
+// bytes: the lookups of a feature for the default script and language, pair
+// kerning from GPOS (formats 1 and 2, through extension lookups) or from the
+// old `kern` table, ligatures and single substitutions from GSUB. Every read
+// goes through SfntView, so a corrupt table stops the run. The queries ask
+// only about a given set of glyphs (those that can be encoded): the work and
+// the results stay bounded by that set, not by the table.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sfnt_view.h"
+
+namespace otfprep {
+
+using GlyphId = uint16_t;
+
+// The glyphs a query is about, with each one's place in the list.
+class GlyphSet {
+public:
+    explicit GlyphSet(std::vector<GlyphId> glyphs);
+    const std::vector<GlyphId>& glyphs() const { return glyphs_; }
+    std::size_t size() const { return glyphs_.size(); }
+    // The glyph's place in the list, or -1.
+    int index_of(GlyphId glyph) const {
+        const auto found = index_.find(glyph);
+        return found == index_.end() ? -1 : found->second;
+    }
+
+private:
+    std::vector<GlyphId> glyphs_;
+    std::map<GlyphId, int> index_;
+};
+
+// The lookups (indices into the lookup list, in list order) of the feature
+// `tag` in the default language system of the script latn, else of DFLT.
+struct FeatureLookups {
+    std::string script;  // where the feature was found; empty: nowhere
+    std::vector<uint16_t> lookups;
+};
+FeatureLookups feature_lookups(const SfntView& table, const std::string& tag);
+
+// Every feature tag of the table's DFLT and latn default language systems.
+std::set<std::string> feature_tags(const SfntView& table);
+
+// The lookup types (extension lookups resolved) of `lookups`, as the table
+// gives them: GSUB 1 to 8, GPOS 1 to 9.
+std::set<int> lookup_types(const SfntView& table, const std::vector<uint16_t>& lookups, int extension_type);
+
+using KernPairs = std::map<std::pair<GlyphId, GlyphId>, long>;  // font units
+
+// The horizontal advance changes of GPOS pair adjustment (type 2) among the
+// glyphs of `glyphs`: within a lookup, the first subtable that covers a pair
+// gives its value; the values of several lookups add up. Only the first
+// glyph's advance is taken (value record 1, XAdvance).
+KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs);
+
+// The pairs of the `kern` table (Microsoft's version 0 and Apple's version
+// 1, format 0 subtables, horizontal, not cross-stream) among `glyphs`; the
+// values of several subtables add up.
+KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs);
+
+struct Ligature {
+    std::vector<GlyphId> components;  // two or more
+    GlyphId result;
+};
+
+// The ligatures of GSUB type 4 whose components and result are all in
+// `glyphs`, in lookup order; of two with the same components the first.
+std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uint16_t>& lookups,
+                                     const GlyphSet& glyphs);
+
+// What the single substitutions (GSUB type 1) of `lookups` make of each
+// glyph of `glyphs`, applied lookup after lookup; glyphs they leave alone
+// are not in the map.
+std::map<GlyphId, GlyphId> gsub_single_substitutions(const SfntView& gsub, const std::vector<uint16_t>& lookups,
+                                                     const GlyphSet& glyphs);
+
+}  // namespace otfprep

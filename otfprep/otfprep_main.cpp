@@ -1,0 +1,514 @@
+#include "otfprep_main.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <system_error>
+
+#include "afm_output.h"
+#include "afm_writer.h"
+#include "glyph_aliases.h"
+#include "glyph_bounds.h"
+#include "layout_tables.h"
+#include "outline_listing.h"
+#include "program_stop.h"
+#include "staged_file.h"
+#include "standard_encoding.h"
+#include "tool_support.h"
+
+namespace otfprep {
+
+namespace {
+
+const char* const kVersion = "1.0";
+
+const char* const kUsage =
+    "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] "
+    "<somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n";
+
+[[noreturn]] void usage() { throw ProgramStop(1, kUsage); }
+
+double units_of(int64_t ticks) { return static_cast<double>(ticks) / static_cast<double>(kTicksPerUnit); }
+
+charstrings::Point point_of(const TickPoint& p) { return charstrings::Point{units_of(p.x), units_of(p.y)}; }
+
+// The exact box of an outline, in units.
+std::optional<afmgen::Box> outline_box(const GlyphOutline& outline) {
+    afmgen::BoundsPen pen;
+    for (const OutlineContour& contour : outline.contours) {
+        pen.move_to(point_of(contour.start));
+        TickPoint current = contour.start;
+        for (const OutlineSegment& segment : contour.segments) {
+            if (segment.curve)
+                pen.curve_to(point_of(current), point_of(segment.c1), point_of(segment.c2), point_of(segment.to));
+            else
+                pen.line_to(point_of(segment.to));
+            current = segment.to;
+        }
+        pen.close_path();
+    }
+    return pen.box();
+}
+
+std::string joined(const std::set<int>& values) {
+    std::string text;
+    for (const int v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
+    return text;
+}
+
+// One glyph of the output: the name it goes by and the glyph whose outline
+// and metrics it has (another one where a feature substitutes it).
+// What the conversion keeps of a glyph: its outline is made into its
+// charstring at once (a few bytes for what were many segments).
+struct GlyphData {
+    std::string charstring;
+    int64_t advance;  // ticks
+    std::optional<afmgen::Box> box;
+};
+
+struct Entry {
+    std::string name;
+    GlyphId glyph;
+    bool encodable;
+    bool listed;  // its measures fit the AFM's numbers as kurvo reads them
+};
+
+// kurvo reads the AFM's numbers as 16-bit integers.
+constexpr long kLargestAfmNumber = 32767;
+
+class Converter {
+public:
+    explicit Converter(const ConversionRequest& request)
+        : request_(request), font_(request.font_file, request.font_data, request.choice) {
+        units_per_em_ = static_cast<double>(font_.units_per_em());
+    }
+
+    Conversion run() {
+        const std::vector<std::string> names = font_.glyph_names();
+        const unsigned count = font_.glyph_count();
+        glyphs_.reserve(count);
+        for (unsigned g = 0; g < count; ++g) {
+            const GlyphOutline outline = font_.outline(static_cast<GlyphId>(g));
+            glyphs_.push_back(GlyphData{glyph_charstring(outline), outline.advance, outline_box(outline)});
+        }
+        describe_source();
+        choose_entries(names);
+        apply_features();
+        index_entries();
+        const GlyphSet encodable(encodable_glyphs());
+        find_ligatures(encodable);
+        find_kerning(encodable);
+
+        Conversion conversion;
+        conversion.warnings = std::move(warnings_);
+        conversion.listing = listing();
+        conversion.afm = afm();
+        return conversion;
+    }
+
+private:
+    long thousandths(double units) const { return std::lround(units * 1000.0 / units_per_em_); }
+    double in_thousandths(double units) const { return units * 1000.0 / units_per_em_; }
+
+    bool fits_afm(GlyphId glyph) const {
+        if (std::labs(thousandths(units_of(glyphs_[glyph].advance))) > kLargestAfmNumber) return false;
+        if (!glyphs_[glyph].box) return true;
+        for (const long edge : rounded_box(*glyphs_[glyph].box))
+            if (std::labs(edge) > kLargestAfmNumber) return false;
+        return true;
+    }
+
+    // An entry per glyph under its own name; glyphs whose measures do not
+    // fit the AFM are left out, named in a warning and a comment.
+    void choose_entries(const std::vector<std::string>& names) {
+        std::string unfit;
+        for (std::size_t g = 0; g < names.size(); ++g) {
+            const bool listed = fits_afm(static_cast<GlyphId>(g));
+            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed});
+            if (!listed) unfit += " " + names[g];
+        }
+        if (unfit.empty()) return;
+        comments_.push_back("Left out: glyphs wider or larger than " + std::to_string(kLargestAfmNumber) +
+                            " thousandths of the em:" + unfit);
+        warnings_.push_back("otfprep: warning: " + request_.font_file + " has glyphs wider or larger than " +
+                            std::to_string(kLargestAfmNumber) + " thousandths of the em, left out:" + unfit);
+    }
+
+    void describe_source() {
+        std::string source = "Metrics from " + request_.font_file;
+        if (font_.is_collection()) source += " (font " + std::to_string(request_.choice.index) + " of the collection)";
+        comments_.push_back(source + " by otfprep " + kVersion);
+        if (request_.choice.instance) comments_.push_back("Instance " + *request_.choice.instance);
+        for (const auto& [tag, value] : request_.choice.axes) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Axis %s %g", tag.c_str(), value);
+            comments_.push_back(text);
+        }
+    }
+
+    void apply_features() {
+        const SfntView gsub = font_.table("GSUB");
+        for (const std::string& tag : request_.features) {
+            const FeatureLookups feature = feature_lookups(gsub, tag);
+            if (feature.script.empty()) {
+                warnings_.push_back("otfprep: warning: " + request_.font_file + " has no feature " + tag);
+                continue;
+            }
+            std::vector<GlyphId> glyphs;
+            for (const Entry& entry : entries_)
+                if (entry.encodable) glyphs.push_back(entry.glyph);
+            std::sort(glyphs.begin(), glyphs.end());
+            glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+            const auto substitutions = gsub_single_substitutions(gsub, feature.lookups, GlyphSet(glyphs));
+            for (Entry& entry : entries_) {
+                if (!entry.encodable) continue;
+                const auto found = substitutions.find(entry.glyph);
+                if (found != substitutions.end() && found->second < glyphs_.size() && entries_[found->second].listed)
+                    entry.glyph = found->second;
+            }
+            comments_.push_back("Feature " + tag + " (script " + feature.script + "): " +
+                                std::to_string(substitutions.size()) + " glyphs substituted");
+            std::set<int> other = lookup_types(gsub, feature.lookups, 7);
+            other.erase(1);
+            if (!other.empty()) comments_.push_back("Left out of feature " + tag + ": GSUB lookups of type " + joined(other));
+        }
+    }
+
+    std::vector<GlyphId> encodable_glyphs() const {
+        std::vector<GlyphId> glyphs;
+        for (const Entry& entry : entries_)
+            if (entry.encodable) glyphs.push_back(entry.glyph);
+        std::sort(glyphs.begin(), glyphs.end());
+        glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+        return glyphs;
+    }
+
+    // The encodable entries that draw `glyph`.
+    std::vector<std::size_t> entries_of(GlyphId glyph) const {
+        std::vector<std::size_t> found;
+        const auto range = by_glyph_.equal_range(glyph);
+        for (auto it = range.first; it != range.second; ++it) found.push_back(it->second);
+        return found;
+    }
+
+    // The encodable entries by the glyph they draw, once the features have
+    // chosen it.
+    void index_entries() {
+        by_glyph_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].encodable) by_glyph_.emplace(entries_[i].glyph, i);
+    }
+
+    // Ligatures of two glyphs as they are; one of three or more as the
+    // ligature of its first ones followed by its last (f f i: ff, then i),
+    // when the font has that shorter ligature.
+    void find_ligatures(const GlyphSet& encodable) {
+        const SfntView gsub = font_.table("GSUB");
+        const FeatureLookups feature = feature_lookups(gsub, "liga");
+        if (feature.script.empty()) return;
+        const std::vector<Ligature> ligatures = gsub_ligatures(gsub, feature.lookups, encodable);
+        std::map<std::vector<GlyphId>, GlyphId> result_of;
+        for (const Ligature& ligature : ligatures) result_of.emplace(ligature.components, ligature.result);
+        std::size_t written = 0;
+        std::size_t unchained = 0;
+        for (const Ligature& ligature : ligatures) {
+            GlyphId first = ligature.components[0];
+            if (ligature.components.size() > 2) {
+                const std::vector<GlyphId> prefix(ligature.components.begin(), ligature.components.end() - 1);
+                const auto found = result_of.find(prefix);
+                if (found == result_of.end()) {
+                    ++unchained;
+                    continue;
+                }
+                first = found->second;
+            }
+            const GlyphId successor = ligature.components.back();
+            const std::string& result = entries_[result_entry(ligature.result)].name;
+            for (const std::size_t e1 : entries_of(first)) {
+                auto& list = ligatures_[e1];
+                for (const std::size_t e2 : entries_of(successor)) {
+                    const std::string& second = entries_[e2].name;
+                    const bool taken = std::any_of(list.begin(), list.end(), [&](const auto& l) { return l.first == second; });
+                    if (taken) continue;
+                    list.emplace_back(second, result);
+                    ++written;
+                }
+            }
+        }
+        comments_.push_back("Ligatures from GSUB feature liga (script " + feature.script + "): " +
+                            std::to_string(written));
+        if (unchained > 0)
+            comments_.push_back("Left out: ligatures of three or more glyphs without the ligature of their first ones: " +
+                                std::to_string(unchained));
+        std::set<int> other = lookup_types(gsub, feature.lookups, 7);
+        other.erase(4);
+        if (!other.empty()) comments_.push_back("Left out of feature liga: GSUB lookups of type " + joined(other));
+    }
+
+    // The entry that names a ligature's result: the glyph's own, else one
+    // that draws it.
+    std::size_t result_entry(GlyphId glyph) const {
+        if (entries_[glyph].encodable && entries_[glyph].glyph == glyph) return glyph;
+        return entries_of(glyph).front();
+    }
+
+    void find_kerning(const GlyphSet& encodable) {
+        const SfntView gpos = font_.table("GPOS");
+        const FeatureLookups feature = feature_lookups(gpos, "kern");
+        KernPairs pairs;
+        if (!feature.script.empty()) {
+            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable);
+            comments_.push_back("Kerning from GPOS feature kern (script " + feature.script + ")");
+            std::set<int> other = lookup_types(gpos, feature.lookups, 9);
+            other.erase(2);
+            if (!other.empty()) comments_.push_back("Left out of feature kern: GPOS lookups of type " + joined(other));
+        } else if (font_.table("kern").size() > 0) {
+            pairs = kern_table_pairs(font_.table("kern"), encodable);
+            comments_.push_back("Kerning from the kern table");
+        } else {
+            comments_.push_back("No kerning: the font has neither a GPOS kern feature nor a kern table");
+        }
+        const std::set<std::string> tags = feature_tags(gpos);
+        std::string marks;
+        for (const char* tag : {"mark", "mkmk", "dist", "cpsp"})
+            if (tags.count(tag) != 0) marks += std::string(marks.empty() ? "" : ", ") + tag;
+        if (!marks.empty()) comments_.push_back("Left out: GPOS features " + marks + " (no AFM can say them)");
+        for (const auto& [glyphs, value] : pairs) {
+            const long amount = thousandths(static_cast<double>(value * font_.unit_factor()));
+            if (amount == 0) continue;
+            for (const std::size_t e1 : entries_of(glyphs.first))
+                for (const std::size_t e2 : entries_of(glyphs.second)) kerns_[e1].emplace_back(e2, amount);
+        }
+    }
+
+    afmgen::Box font_box() const {
+        std::optional<afmgen::Box> box;
+        for (const Entry& entry : entries_) {
+            if (!entry.listed) continue;
+            const auto& glyph_box = glyphs_[entry.glyph].box;
+            if (glyph_box) box = box ? box->united(*glyph_box) : *glyph_box;
+        }
+        return box.value_or(afmgen::Box{});
+    }
+
+    std::string listing() const {
+        ListingHead head;
+        head.facts = facts();
+        head.units_per_em = font_.units_per_em();
+        const afmgen::Box box = font_box();
+        head.font_bbox[0] = afmgen::lower_edge(box.llx);
+        head.font_bbox[1] = afmgen::lower_edge(box.lly);
+        head.font_bbox[2] = afmgen::upper_edge(box.urx);
+        head.font_bbox[3] = afmgen::upper_edge(box.ury);
+        head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
+        std::vector<ListedGlyph> glyphs;
+        glyphs.reserve(entries_.size());
+        for (const Entry& entry : entries_)
+            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &glyphs_[entry.glyph].charstring});
+        return listing_text(head, glyphs);
+    }
+
+    FontFacts facts() const {
+        FontFacts facts = font_.facts();
+        if (facts.postscript_name.empty() || facts.postscript_name.find_first_of(" ()[]{}<>/%") != std::string::npos) {
+            std::string base = replace_extension(request_.font_file, "");
+            base = base.substr(base.find_last_of('/') + 1);
+            std::string name;
+            for (const char c : base)
+                if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') name += c;
+            facts.postscript_name = name.empty() ? "Untitled" : name;
+        }
+        return facts;
+    }
+
+    std::array<long, 4> rounded_box(const afmgen::Box& box) const {
+        return {afmgen::lower_edge(in_thousandths(box.llx)), afmgen::lower_edge(in_thousandths(box.lly)),
+                afmgen::upper_edge(in_thousandths(box.urx)), afmgen::upper_edge(in_thousandths(box.ury))};
+    }
+
+    std::string afm() const {
+        AfmContent content;
+        content.facts = facts();
+        FontFacts& f = content.facts;
+        const auto scaled = [this](std::optional<long>& value) {
+            if (value) value = thousandths(static_cast<double>(*value));
+        };
+        scaled(f.underline_position);
+        scaled(f.underline_thickness);
+        scaled(f.cap_height);
+        scaled(f.x_height);
+        f.ascender = thousandths(static_cast<double>(f.ascender));
+        f.descender = thousandths(static_cast<double>(f.descender));
+        content.font_bbox = rounded_box(font_box());
+        content.comments = comments_;
+
+        std::vector<std::size_t> order(entries_.size());
+        std::vector<int> codes(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            order[i] = i;
+            codes[i] = charstrings::standard_code(entries_[i].name);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
+        });
+        for (const std::size_t i : order) {
+            const Entry& entry = entries_[i];
+            if (!entry.listed) continue;
+            AfmGlyph glyph;
+            glyph.name = entry.name;
+            glyph.code = codes[i];
+            glyph.width = thousandths(units_of(glyphs_[entry.glyph].advance));
+            if (const auto& box = glyphs_[entry.glyph].box) glyph.box = rounded_box(*box);
+            const auto ligatures = ligatures_.find(i);
+            if (ligatures != ligatures_.end()) glyph.ligatures = ligatures->second;
+            content.glyphs.push_back(std::move(glyph));
+        }
+        // Measured heights where the font's OS/2 table gives none.
+        const auto measured = [&](const char* name, std::optional<long>& value) {
+            if (value) return;
+            for (const AfmGlyph& glyph : content.glyphs)
+                if (glyph.name == name && glyph.box) value = (*glyph.box)[3];
+        };
+        measured("H", f.cap_height);
+        measured("x", f.x_height);
+        for (const std::size_t i : order) {
+            const auto kerns = kerns_.find(i);
+            if (kerns == kerns_.end()) continue;
+            std::vector<std::pair<std::size_t, long>> pairs = kerns->second;
+            std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
+                return static_cast<unsigned>(codes[a.first]) < static_cast<unsigned>(codes[b.first]) ||
+                       (codes[a.first] == codes[b.first] && a.first < b.first);
+            });
+            for (const auto& [second, amount] : pairs)
+                content.kern_pairs.push_back(AfmKernPair{entries_[i].name, entries_[second].name, amount});
+        }
+        return afm_text(content);
+    }
+
+    const ConversionRequest& request_;
+    SfntFont font_;
+    double units_per_em_ = 1000;
+    std::vector<GlyphData> glyphs_;  // by glyph number
+    std::vector<Entry> entries_;
+    std::multimap<GlyphId, std::size_t> by_glyph_;
+    std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;
+    std::map<std::size_t, std::vector<std::pair<std::size_t, long>>> kerns_;
+    std::vector<std::string> comments_;
+    std::vector<std::string> warnings_;
+};
+
+std::set<std::string> make_encodable_names() {
+    std::set<std::string> names;
+    for (const glyph_aliases::NamedGlyph& glyph : glyph_aliases::named_glyphs()) {
+        names.insert(glyph.name);
+        for (std::string& alternative : glyph_aliases::alternative_names(glyph.name)) names.insert(std::move(alternative));
+    }
+    for (int code = 0; code < 256; ++code) {
+        const std::string_view name = charstrings::standard_name(static_cast<int16_t>(code));
+        if (!name.empty()) names.emplace(name);
+    }
+    return names;
+}
+
+void write_output(const std::string& file, const std::string& text) {
+    try {
+        replace_file(file, text);
+    } catch (const std::system_error& error) {
+        fatal("! Cannot write " + file + ": " + error.code().message());
+    }
+}
+
+double axis_value(const std::string& text, const std::string& argument) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value))
+        fatal("! --axis " + argument + ": the value is no number");
+    return value;
+}
+
+}  // namespace
+
+std::string read_font_file(const std::string& file) {
+    FILE* stream = std::fopen(file.c_str(), "rb");
+    if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
+    std::string data;
+    char buffer[1 << 16];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
+    const bool failed = std::ferror(stream) != 0;
+    const int error = errno;
+    std::fclose(stream);
+    if (failed) fatal("! Cannot read " + file + ": " + std::strerror(error));
+    return data;
+}
+
+bool encodable_name(const std::string& name) {
+    static const std::set<std::string> names = make_encodable_names();
+    return names.count(name) != 0;
+}
+
+Conversion convert_font(const ConversionRequest& request) { return Converter(request).run(); }
+
+int otfprep_main(int argc, char** argv) {
+    std::fprintf(stderr, "This is otfprep, version: %s\n", kVersion);
+    ConversionRequest request;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool takes_value =
+            argument == "--index" || argument == "--instance" || argument == "--axis" || argument == "-f";
+        if (takes_value && i + 1 >= argc) usage();
+        if (argument == "--index") {
+            const std::string value = argv[++i];
+            char* end = nullptr;
+            request.choice.index = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || request.choice.index < 0) fatal("! --index " + value + ": no font number");
+        } else if (argument == "--instance") {
+            request.choice.instance = argv[++i];
+        } else if (argument == "--axis") {
+            const std::string value = argv[++i];
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0 || equals > 4)
+                fatal("! --axis " + value + ": give an axis tag and a value, such as wght=650");
+            std::string tag = value.substr(0, equals);
+            tag.resize(4, ' ');
+            request.choice.axes.emplace_back(tag, axis_value(value.substr(equals + 1), value));
+        } else if (argument == "-f") {
+            std::string tag = argv[++i];
+            if (tag.empty() || tag.size() > 4) fatal("! -f " + tag + ": a feature tag has one to four letters");
+            tag.resize(4, ' ');
+            request.features.push_back(tag);
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            usage();
+        } else {
+            names.push_back(argument);
+        }
+    }
+    if (names.empty() || names.size() > 2) usage();
+    request.font_file = names[0];
+    std::string base = names.size() == 2 ? names[1] : replace_extension(names[0], "");
+    // Beside a collection, each font's files get its number.
+    const bool collection_name = names.size() == 1 && (replace_extension(names[0], ".ttc") == names[0] ||
+                                                       replace_extension(names[0], ".otc") == names[0]);
+    if (collection_name) base += "-" + std::to_string(request.choice.index);
+    const std::string listing_file = base + ".ps";
+    const std::string afm_file = base + ".afm";
+    refuse_to_overwrite(request.font_file, listing_file);
+    refuse_to_overwrite(request.font_file, afm_file);
+
+    request.font_data = read_font_file(request.font_file);
+    const Conversion conversion = convert_font(request);
+    for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+    write_output(listing_file, conversion.listing);
+    write_output(afm_file, conversion.afm);
+    std::fprintf(stderr, "Wrote %s and %s\n", listing_file.c_str(), afm_file.c_str());
+    return 0;
+}
+
+}  // namespace otfprep

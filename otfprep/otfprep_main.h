@@ -1,0 +1,41 @@
+// otfprep's command line, and the conversion of one sfnt font into its
+// font program listing and its AFM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sfnt_font.h"
+
+namespace otfprep {
+
+struct ConversionRequest {
+    std::string font_file;  // named so in messages and comments
+    std::string font_data;  // the file's bytes
+    FontChoice choice;
+    std::vector<std::string> features;  // GSUB features whose single substitutions apply
+};
+
+struct Conversion {
+    std::string listing;                // the .ps text
+    std::string afm;                    // the .afm text
+    std::vector<std::string> warnings;  // for the console
+};
+
+// Reads the font and makes both texts; stops with a fatal message on a font
+// it refuses.
+Conversion convert_font(const ConversionRequest& request);
+
+// The bytes of the font file; stops with a fatal message when it cannot be read.
+std::string read_font_file(const std::string& file);
+
+// Glyph names that a configuration of the kit can give a code: the
+// configurations' names, their alternative names and StandardEncoding's.
+// Kerning pairs and ligatures are kept to these.
+bool encodable_name(const std::string& name);
+
+// The whole program; returns its exit status. Stops on the way (usage, a
+// fatal message) come as a ProgramStop.
+int otfprep_main(int argc, char** argv);
+
+}  // namespace otfprep

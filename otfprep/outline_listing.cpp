@@ -1,0 +1,171 @@
+#include "outline_listing.h"
+
+#include <cstdio>
+#include <numeric>
+
+#include "charstring_lister.h"
+#include "program_stop.h"
+
+namespace otfprep {
+
+namespace {
+
+enum Operator { kRlineto = 5, kRrcurveto = 8, kClosepath = 9, kHsbw = 13, kEndchar = 14, kRmoveto = 21 };
+constexpr int kEscape = 12;
+constexpr int kDiv = 12;
+
+// Charstring bytes in the number forms of Type 1 charstrings.
+class CharstringBytes {
+public:
+    void number(long value) {
+        if (value >= -107 && value <= 107) {
+            byte(value + 139);
+        } else if (value >= 108 && value <= 1131) {
+            byte((value - 108) / 256 + 247);
+            byte((value - 108) % 256);
+        } else if (value <= -108 && value >= -1131) {
+            byte((-value - 108) / 256 + 251);
+            byte((-value - 108) % 256);
+        } else {
+            byte(255);
+            const uint32_t bits = static_cast<uint32_t>(static_cast<int32_t>(value));
+            for (int shift = 24; shift >= 0; shift -= 8) byte(static_cast<long>(bits >> shift & 0xFF));
+        }
+    }
+    // A length in ticks: a whole number of units, or the exact fraction
+    // "p q div" in lowest terms.
+    void ticks(int64_t value) {
+        if (value % kTicksPerUnit == 0) {
+            number(static_cast<long>(value / kTicksPerUnit));
+            return;
+        }
+        const int64_t divisor = std::gcd(value < 0 ? -value : value, kTicksPerUnit);
+        number(static_cast<long>(value / divisor));
+        number(static_cast<long>(kTicksPerUnit / divisor));
+        byte(kEscape);
+        byte(kDiv);
+    }
+    void op(int code) { byte(code); }
+    std::string& bytes() { return bytes_; }
+
+private:
+    void byte(long value) { bytes_ += static_cast<char>(static_cast<unsigned char>(value)); }
+    std::string bytes_;
+};
+
+std::string escaped_string(const std::string& text) {
+    std::string out = "(";
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        out += u < 32 || u == 127 ? ' ' : c;
+    }
+    return out + ")";
+}
+
+std::string decimal(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.10g", value == 0 ? 0.0 : value);
+    return text;
+}
+
+}  // namespace
+
+std::string glyph_charstring(const GlyphOutline& outline) {
+    CharstringBytes out;
+    out.number(0);
+    out.ticks(outline.advance);
+    out.op(kHsbw);
+    TickPoint current;  // hsbw puts the current point at the origin
+    for (const OutlineContour& contour : outline.contours) {
+        out.ticks(contour.start.x - current.x);
+        out.ticks(contour.start.y - current.y);
+        out.op(kRmoveto);
+        current = contour.start;
+        for (const OutlineSegment& segment : contour.segments) {
+            if (segment.curve) {
+                out.ticks(segment.c1.x - current.x);
+                out.ticks(segment.c1.y - current.y);
+                out.ticks(segment.c2.x - segment.c1.x);
+                out.ticks(segment.c2.y - segment.c1.y);
+                out.ticks(segment.to.x - segment.c2.x);
+                out.ticks(segment.to.y - segment.c2.y);
+                out.op(kRrcurveto);
+            } else {
+                out.ticks(segment.to.x - current.x);
+                out.ticks(segment.to.y - current.y);
+                out.op(kRlineto);
+            }
+            current = segment.to;
+        }
+        // closepath draws the line back to the start and leaves the current
+        // point where the last segment ended.
+        out.op(kClosepath);
+    }
+    out.op(kEndchar);
+    return std::move(out.bytes());
+}
+
+std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>& glyphs) {
+    const FontFacts& f = head.facts;
+    std::string text;
+    text += "%!PS-AdobeFont-1.0: " + f.postscript_name + " " + f.version + "\n";
+    text += "% " + head.source + "\n";
+    text += "11 dict begin\n";
+    text += "/FontInfo 8 dict dup begin\n";
+    text += "/version " + escaped_string(f.version) + " readonly def\n";
+    text += "/Notice " + escaped_string(f.notice) + " readonly def\n";
+    text += "/FullName " + escaped_string(f.full_name) + " readonly def\n";
+    text += "/FamilyName " + escaped_string(f.family_name) + " readonly def\n";
+    text += "/Weight " + escaped_string(f.weight) + " readonly def\n";
+    text += "/ItalicAngle " + decimal(f.italic_angle) + " def\n";
+    text += std::string("/isFixedPitch ") + (f.fixed_pitch ? "true" : "false") + " def\n";
+    text += "end readonly def\n";
+    text += "/FontName /" + f.postscript_name + " def\n";
+    text += "/PaintType 0 def\n";
+    text += "/FontType 1 def\n";
+    const std::string scale = decimal(1.0 / static_cast<double>(head.units_per_em));
+    text += "/FontMatrix [" + scale + " 0 0 " + scale + " 0 0] readonly def\n";
+    text += "/Encoding StandardEncoding def\n";
+    text += "/FontBBox {" + std::to_string(head.font_bbox[0]) + " " + std::to_string(head.font_bbox[1]) + " " +
+            std::to_string(head.font_bbox[2]) + " " + std::to_string(head.font_bbox[3]) + "} readonly def\n";
+    text += "currentdict end\n";
+    text += "currentfile eexec\n";
+    text += "dup /Private 8 dict dup begin\n";
+    text += "/RD {string currentfile exch readstring pop} executeonly def\n";
+    text += "/ND {noaccess def} executeonly def\n";
+    text += "/NP {noaccess put} executeonly def\n";
+    text += "/MinFeature {16 16} def\n";
+    text += "/password 5839 def\n";
+    text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
+
+    // glyfop's lister writes to a stream: one that appends to `text`.
+    cookie_io_functions_t appending{};
+    appending.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+        static_cast<std::string*>(cookie)->append(data, size);
+        return static_cast<ssize_t>(size);
+    };
+    text.reserve(text.size() + 256 * glyphs.size());
+    FILE* stream = fopencookie(&text, "w", appending);
+    if (stream == nullptr) fatal("! out of memory");
+    std::string bytes;  // the lister takes bytes it may change
+    for (const ListedGlyph& glyph : glyphs) {
+        std::fputs("/", stream);
+        std::fputs(glyph.name.c_str(), stream);
+        std::fputs(" ", stream);
+        bytes = *glyph.charstring;
+        glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, stream);
+        std::fputs("ND\n", stream);
+    }
+    if (std::fclose(stream) != 0) fatal("! out of memory");
+
+    text += "end\n";
+    text += "end\n";
+    text += "readonly put\n";
+    text += "noaccess put\n";
+    text += "dup /FontName get exch definefont pop\n";
+    text += "mark currentfile closefile\n";
+    return text;
+}
+
+}  // namespace otfprep

@@ -1,0 +1,127 @@
+// An OpenType or TrueType font (or one font of a collection, at a variable
+// font's named instance or axis values) as FreeType reads it: its glyphs'
+// exact outlines and advances, its glyph names, its raw tables and the
+// values of its naming and metrics tables.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "layout_tables.h"
+#include "sfnt_view.h"
+
+namespace otfprep {
+
+// Which font of the file, and where in its design space.
+struct FontChoice {
+    long index = 0;                                    // in a collection
+    std::optional<std::string> instance;               // a named instance's style name
+    std::vector<std::pair<std::string, double>> axes;  // axis tag and design value
+};
+
+// Outline coordinates are exact: whole multiples of a tick, 1/384 of the
+// unit written (FreeType's 1/64 of a font unit, halved for TrueType's
+// implied on-curve points, in thirds for the control points of a quadratic
+// piece written as a cubic).
+constexpr int64_t kTicksPerUnit = 384;
+
+struct TickPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+    bool operator==(const TickPoint& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const TickPoint& other) const { return !(*this == other); }
+};
+
+struct OutlineSegment {
+    bool curve = false;  // a cubic through c1 and c2; else a line
+    TickPoint c1;
+    TickPoint c2;
+    TickPoint to;
+};
+
+// A closed contour: from `start` through the segments, and back to `start`
+// by a straight line when the last segment ends elsewhere.
+struct OutlineContour {
+    TickPoint start;
+    std::vector<OutlineSegment> segments;
+};
+
+struct GlyphOutline {
+    std::vector<OutlineContour> contours;
+    int64_t advance = 0;  // ticks
+};
+
+// The font's own values for the AFM and the listing's head.
+struct FontFacts {
+    std::string postscript_name;
+    std::string family_name;
+    std::string full_name;
+    std::string weight;
+    std::string version;
+    std::string notice;
+    double italic_angle = 0;
+    bool fixed_pitch = false;
+    std::optional<long> underline_position;  // units written
+    std::optional<long> underline_thickness;
+    std::optional<long> cap_height;
+    std::optional<long> x_height;
+    long ascender = 0;
+    long descender = 0;
+};
+
+class SfntFont {
+public:
+    // Takes the bytes `data` of the font file `file` (named so in messages)
+    // and chooses the font; stops with a fatal message on a file that is no
+    // OpenType or TrueType font, a cut or corrupt one, a font without
+    // outlines, a CID-keyed CFF font, and a choice the file does not have.
+    SfntFont(const std::string& file, std::string data, const FontChoice& choice);
+    ~SfntFont();
+    SfntFont(const SfntFont&) = delete;
+    SfntFont& operator=(const SfntFont&) = delete;
+
+    unsigned glyph_count() const { return glyph_count_; }
+    // The font's units per em times `unit_factor`: the unit the outlines
+    // are measured in (at least 100, which the listing's font matrix needs).
+    long units_per_em() const { return units_per_em_ * unit_factor_; }
+    // Written units per font unit: 1, or more for fonts of fewer than 100
+    // units per em (kerning values come in font units).
+    long unit_factor() const { return unit_factor_; }
+    bool is_collection() const { return collection_; }
+
+    // The glyph's outline, read unhinted and exactly; stops with a fatal
+    // message when FreeType cannot load it or it is no outline.
+    GlyphOutline outline(GlyphId glyph) const;
+
+    // A name for every glyph: the font's own (post table or CFF charset)
+    // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
+    // glyph's lowest Unicode value, else glyphN; no two alike, glyph 0
+    // ".notdef".
+    std::vector<std::string> glyph_names() const;
+
+    // The raw bytes of the table `tag`; an empty view when the font has none.
+    SfntView table(const char* tag) const;
+
+    FontFacts facts() const;
+
+private:
+    struct Library;
+    std::string file_;
+    std::string data_;
+    std::unique_ptr<Library> library_;
+    unsigned glyph_count_ = 0;
+    long units_per_em_ = 1000;
+    long unit_factor_ = 1;
+    bool collection_ = false;
+    std::string instance_style_;  // the chosen named instance's style name
+    std::map<std::string, std::pair<std::size_t, std::size_t>> table_places_;  // offset and length in data_
+    std::string default_postscript_name_;  // before an instance or axis values are set
+    std::string axes_style_;               // the axis values as a style ("wght650")
+};
+
+}  // namespace otfprep

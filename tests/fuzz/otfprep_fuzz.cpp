@@ -1,0 +1,26 @@
+// otfprep's conversion of one font file held in memory: the sfnt directory,
+// FreeType's outlines, the kit's reader of the name, GSUB, GPOS and kern
+// tables; once as it stands and once with two features asked for.
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_support.h"
+#include "otfprep_main.h"
+#include "program_stop.h"
+
+int fuzz_otfprep(const uint8_t* data, std::size_t size) {
+    for (const bool with_features : {false, true}) {
+        otfprep::ConversionRequest request;
+        request.font_file = "font.otf";
+        request.font_data.assign(reinterpret_cast<const char*>(data), size);
+        if (with_features) request.features = {"smcp", "onum"};
+        try {
+            const otfprep::Conversion conversion = otfprep::convert_font(request);
+            // A listing that kurvo takes for complete ends so.
+            if (conversion.listing.find("mark currentfile closefile\n") == std::string::npos) std::abort();
+        } catch (const ProgramStop& stop) {
+            if (stop.status() != 1) std::abort();  // fatal stops end with status 1
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""Small OpenType and TrueType fonts for otfprep's tests, built with
+fontTools' FontBuilder (an independent tool).
+
+    make_test_fonts.py OUTDIR
+
+writes into OUTDIR:
+  tiny.ttf       TrueType, 1000 units per em: the glyphs below, GPOS kerning
+                 (an extension lookup with a pair and a class subtable, and a
+                 second lookup that adds), GSUB liga and smcp
+  tiny.otf       the same glyphs with CFF outlines
+  kerntable.ttf  TrueType with a kern table and no GPOS
+  nonames.ttf    TrueType with a post table of format 3 (no glyph names)
+  small-em.ttf   TrueType of 64 units per em (the glyphs at 1/16 of their size)
+  pair.ttc       a collection of tiny.ttf and kerntable.ttf
+  variable.ttf   a variable TrueType font: axis wght 100 to 900 (default
+                 400), instances Regular (400) and Bold (700); A's apex moves
+                 100 units right at 900
+  wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
+                 give combining marks 65,515 for -21)
+  nooutlines.ttf tiny.ttf without its glyf and loca tables
+  cid.otf        tiny.otf made CID-keyed (ROS Adobe-Identity-0, one font dict)
+  short-glyf.ttf tiny.ttf whose directory gives the glyf table fewer bytes
+                 than loca places its glyphs in
+"""
+import struct
+import sys
+
+from fontTools.cffLib import FDArrayIndex, FDSelect, FontDict
+from fontTools.fontBuilder import FontBuilder
+from fontTools.pens.t2CharStringPen import T2CharStringPen
+from fontTools.pens.transformPen import TransformPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._g_v_a_r import TupleVariation
+from fontTools.ttLib.ttCollection import TTCollection
+
+ORDER = [".notdef", "space", "A", "H", "O", "a", "a.sc", "f", "i", "l", "x", "fi", "f_f", "f_f_i"]
+CMAP = {0x20: "space", 0x41: "A", 0x48: "H", 0x4F: "O", 0x61: "a", 0x66: "f", 0x69: "i", 0x6C: "l",
+        0x78: "x", 0xFB01: "fi", 0xFB00: "f_f", 0xFB03: "f_f_i"}
+WIDTHS = {".notdef": 500, "space": 250, "A": 600, "H": 5200, "O": 700, "a": 450, "a.sc": 480, "f": 300,
+          "i": 250, "l": 250, "x": 500, "fi": 550, "f_f": 600, "f_f_i": 850}
+
+
+def bar(pen, x0, y0, x1, y1):
+    pen.moveTo((x0, y0))
+    pen.lineTo((x1, y0))
+    pen.lineTo((x1, y1))
+    pen.lineTo((x0, y1))
+    pen.closePath()
+
+
+def draw(name, pen, quadratic):
+    """The glyph's outline; O is a ring of quadratic pieces (implied on-curve
+    points at odd sums, so at half units) in the TrueType fonts, of cubics
+    in the CFF font."""
+    if name == "A":
+        pen.moveTo((0, 0))
+        pen.lineTo((300, 700))
+        pen.lineTo((600, 0))
+        pen.closePath()
+    elif name == "H":  # a point beyond 4,095 units
+        bar(pen, 50, 0, 5150, 100)
+    elif name == "O":
+        if quadratic:
+            pen.qCurveTo((51, 350), (350, 701), (649, 350), (350, 1), None)  # off-curve only
+            pen.closePath()
+        else:
+            pen.moveTo((50, 350))
+            pen.curveTo((50, 550), (150, 700), (350, 700))
+            pen.curveTo((550, 700), (650, 550), (650, 350))
+            pen.closePath()
+    elif name in ("a", "a.sc", "x"):
+        top = {"a": 450, "a.sc": 500, "x": 450}[name]
+        bar(pen, 50, 0, WIDTHS[name] - 50, top)
+    elif name in ("f", "i", "l"):
+        bar(pen, 50, 0, 200, {"f": 700, "i": 500, "l": 700}[name])
+    elif name in ("fi", "f_f", "f_f_i"):
+        for k in range(len(name.replace("_", ""))):
+            bar(pen, 50 + 250 * k, 0, 200 + 250 * k, 700)
+
+
+FEATURES = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+@CAPS_A = [A];
+@ROUND = [O x];
+lookup KERN1 useExtension {
+    pos A O -50;
+    pos @CAPS_A @ROUND -999;
+} KERN1;
+lookup KERN2 {
+    pos A O -5;
+    pos O A -30;
+    pos A a.sc -40;
+} KERN2;
+feature kern { lookup KERN1; lookup KERN2; } kern;
+feature liga {
+    sub f f i by f_f_i;
+    sub f f by f_f;
+    sub f i by fi;
+    sub x x x by H;
+} liga;
+feature smcp { sub a by a.sc; } smcp;
+"""
+
+
+def builder(quadratic, upem=1000, names=True, scale=1, widths=WIDTHS):
+    """The glyphs drawn at 1/scale of their size."""
+    fb = FontBuilder(upem, isTTF=quadratic)
+    fb.setupGlyphOrder(ORDER)
+    fb.setupCharacterMap(CMAP)
+    outlines = {}
+    for name in ORDER:
+        pen = TTGlyphPen(None) if quadratic else T2CharStringPen(WIDTHS[name], None)
+        draw(name, TransformPen(pen, (1 / scale, 0, 0, 1 / scale, 0, 0)), quadratic)
+        outlines[name] = pen.glyph() if quadratic else pen.getCharString()
+    if quadratic:
+        fb.setupGlyf(outlines)
+        metrics = {name: (widths[name] // scale, getattr(fb.font["glyf"][name], "xMin", 0)) for name in ORDER}
+    else:
+        fb.setupCFF("KitTiny-Regular", {"FullName": "Kit Tiny Regular"}, outlines, {})
+        metrics = {name: (WIDTHS[name], 0) for name in ORDER}
+    fb.setupHorizontalMetrics(metrics)
+    fb.setupHorizontalHeader(ascent=800 // scale, descent=-200 // scale)
+    fb.setupNameTable({"familyName": "Kit Tiny", "styleName": "Regular", "psName": "KitTiny-Regular",
+                       "version": "Version 1.000", "copyright": "No rights (test font)"})
+    fb.setupOS2(sTypoAscender=800 // scale, sTypoDescender=-200 // scale, usWinAscent=800 // scale,
+                usWinDescent=200 // scale, sxHeight=450 // scale, sCapHeight=700 // scale, version=4)
+    fb.setupPost(keepGlyphNames=names, italicAngle=-12.5, underlinePosition=-100, underlineThickness=50)
+    return fb
+
+
+def tiny(quadratic):
+    fb = builder(quadratic)
+    fb.addOpenTypeFeatures(FEATURES)
+    return fb.font
+
+
+def kern_table_font():
+    fb = builder(True)
+    kern = newTable("kern")
+    kern.version = 0
+    from fontTools.ttLib.tables._k_e_r_n import KernTable_format_0
+    sub = KernTable_format_0()
+    sub.version, sub.coverage, sub.format = 0, 1, 0
+    sub.kernTable = {("A", "O"): -70, ("O", "A"): -20, ("A", "a.sc"): -40}
+    kern.kernTables = [sub]
+    fb.font["kern"] = kern
+    return fb.font
+
+
+def variable_font():
+    fb = builder(True)
+    fb.setupFvar([("wght", 100, 400, 900, "Weight")],
+                 [{"location": {"wght": 400}, "stylename": "Regular"},
+                  {"location": {"wght": 700}, "stylename": "Bold"}])
+    # A: three points and four phantom points; the apex moves right.
+    fb.setupGvar({"A": [TupleVariation({"wght": (0, 1.0, 1.0)}, [(0, 0), (100, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0)])]})
+    return fb.font
+
+
+def cid_keyed(path_in, path_out):
+    font = TTFont(path_in)
+    top = font["CFF "].cff.topDictIndex[0]
+    top.ROS = ("Adobe", "Identity", 0)
+    top.CIDCount = len(font.getGlyphOrder())
+    font_dict = FontDict()
+    font_dict.setCFF2(False)
+    font_dict.Private = top.Private
+    font_dict.FontMatrix = [0.001, 0, 0, 0.001, 0, 0]
+    top.FDArray = FDArrayIndex()
+    top.FDArray.append(font_dict)
+    top.FDSelect = FDSelect()
+    top.FDSelect.format = 3
+    top.FDSelect.gidArray = [0] * len(font.getGlyphOrder())
+    del top.rawDict["Private"]
+    font.save(path_out)
+
+
+def short_glyf(path_in, path_out):
+    data = bytearray(open(path_in, "rb").read())
+    tables = struct.unpack(">H", data[4:6])[0]
+    for i in range(tables):
+        record = 12 + 16 * i
+        if data[record:record + 4] == b"glyf":
+            length = struct.unpack(">I", data[record + 12:record + 16])[0]
+            data[record + 12:record + 16] = struct.pack(">I", length - 40)
+    open(path_out, "wb").write(data)
+
+
+def main():
+    out = sys.argv[1]
+    tiny(True).save(out + "/tiny.ttf")
+    tiny(False).save(out + "/tiny.otf")
+    kern_table_font().save(out + "/kerntable.ttf")
+    builder(True, names=False).font.save(out + "/nonames.ttf")
+    small = builder(True, upem=64, scale=16)
+    small.font.save(out + "/small-em.ttf")
+    variable_font().save(out + "/variable.ttf")
+    builder(True, widths=dict(WIDTHS, x=40000)).font.save(out + "/wide.ttf")
+    collection = TTCollection()
+    collection.fonts = [TTFont(out + "/tiny.ttf"), TTFont(out + "/kerntable.ttf")]
+    collection.save(out + "/pair.ttc")
+    short_glyf(out + "/tiny.ttf", out + "/short-glyf.ttf")
+    cid_keyed(out + "/tiny.otf", out + "/cid.otf")
+    bare = TTFont(out + "/tiny.ttf")
+    del bare["glyf"], bare["loca"]
+    bare.save(out + "/nooutlines.ttf")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,263 @@
+// otfprep on small fonts that fontTools' FontBuilder makes for the test
+// (tests/otfprep/make_test_fonts.py): the listing and the AFM against files
+// written by hand, features, collections, variable fonts, names, refusals.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "cli_runner.h"
+
+namespace {
+
+using kit_test::run_program;
+using kit_test::Scratch;
+
+const char kBanner[] = "This is otfprep, version: 1.0\n";
+
+class OtfprepCli : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        fonts_ = std::make_unique<Scratch>();
+        const std::string command = "/usr/bin/python3 '" +
+                                    kit_test::source_path("tests/otfprep/make_test_fonts.py").string() + "' '" +
+                                    fonts_->dir().string() + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static void TearDownTestSuite() { fonts_.reset(); }
+
+    // Copies a test font into the test's own folder.
+    void copy_font(const std::string& name) { scratch_.write(name, fonts_->read(name)); }
+
+    kit_test::RunResult otfprep(const std::vector<std::string>& args) {
+        return run_program("otfprep", args, "", scratch_.dir());
+    }
+
+    // The listing line of a glyph (its first line).
+    static std::string glyph_line(const std::string& listing, const std::string& name) {
+        const std::size_t at = listing.find("\n/" + name + " {");
+        if (at == std::string::npos) return "";
+        return listing.substr(at + 1, listing.find('\n', at + 1) - at - 1);
+    }
+
+    static bool has_line(const std::string& text, const std::string& line) {
+        return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+    }
+
+    static std::unique_ptr<Scratch> fonts_;
+    Scratch scratch_;
+};
+
+std::unique_ptr<Scratch> OtfprepCli::fonts_;
+
+TEST_F(OtfprepCli, CffFontGivesTheListingAndAfmWrittenByHand) {
+    copy_font("tiny.otf");
+    const kit_test::RunResult r = otfprep({"tiny.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) + "Wrote tiny.ps and tiny.afm\n");
+    EXPECT_EQ(scratch_.read("tiny.ps"), kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.ps")));
+    EXPECT_EQ(scratch_.read("tiny.afm"), kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.afm")));
+}
+
+// O is a ring of four quadratic pieces given by their control points only:
+// its on-curve points are the midpoints, at half units, and each piece is
+// the cubic whose control points lie two thirds of the way to the
+// quadratic's control point.
+TEST_F(OtfprepCli, TrueTypeQuadraticPiecesAreExactCubics) {
+    copy_font("tiny.ttf");
+    const kit_test::RunResult r = otfprep({"tiny.ttf", "out"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string listing = scratch_.read("out.ps");
+    EXPECT_NE(listing.find("/O {  0 700 hsbw 401 2 div 351 2 div rmoveto -299 3 div 349 3 div 0 350 3 div 299 3 div 117\n"
+                           "   rrcurveto 299 3 div 117 299 3 div 0 299 3 div -117 rrcurveto 299 3 div -117 0 -350 3 div -299 3\n"
+                           "   div -349 3 div rrcurveto -299 3 div -349 3 div -299 3 div 0 -299 3 div 349 3 div rrcurveto closepath\n"
+                           "   endchar } ND\n"),
+              std::string::npos)
+        << listing;
+    // The box holds the curves' extremes (125.75, 88.25, 574.25, 613.25), not their control points.
+    const std::string afm = scratch_.read("out.afm");
+    EXPECT_TRUE(has_line(afm, "C 79 ; WX 700 ; N O ; B 125 88 575 614 ;")) << afm;
+    // Everything else is the CFF font's.
+    std::string expected = kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.afm"));
+    expected.replace(expected.find("tiny.otf"), 8, "tiny.ttf");
+    expected.replace(expected.find("B 50 350 650 700"), 16, "B 125 88 575 614");
+    EXPECT_EQ(afm, expected);
+}
+
+TEST_F(OtfprepCli, FeatureGivesTheSubstituteUnderTheGlyphsName) {
+    copy_font("tiny.ttf");
+    kit_test::RunResult r = otfprep({"-f", "smcp", "tiny.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string afm = scratch_.read("tiny.afm");
+    // a has a.sc's width, box, outline and kerning pair.
+    EXPECT_TRUE(has_line(afm, "C 97 ; WX 480 ; N a ; B 50 0 430 500 ;")) << afm;
+    EXPECT_TRUE(has_line(afm, "KPX A a -40")) << afm;
+    EXPECT_TRUE(has_line(afm, "Comment Feature smcp (script latn): 1 glyphs substituted")) << afm;
+    EXPECT_EQ(glyph_line(scratch_.read("tiny.ps"), "a"),
+              "/a {  0 480 hsbw 50 0 rmoveto 380 0 rlineto 0 500 rlineto -380 0 rlineto closepath endchar } ND");
+
+    // A feature the font lacks is named, and the run goes on without it.
+    r = otfprep({"-f", "onum", "-f", "smcp", "tiny.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) + "otfprep: warning: tiny.ttf has no feature onum\nWrote tiny.ps and tiny.afm\n");
+    EXPECT_EQ(scratch_.read("tiny.afm"), afm);
+}
+
+TEST_F(OtfprepCli, CollectionMemberWithKernTable) {
+    copy_font("pair.ttc");
+    kit_test::RunResult r = otfprep({"--index", "1", "pair.ttc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) + "Wrote pair-1.ps and pair-1.afm\n");
+    const std::string afm = scratch_.read("pair-1.afm");
+    EXPECT_TRUE(has_line(afm, "Comment Metrics from pair.ttc (font 1 of the collection) by otfprep 1.0")) << afm;
+    EXPECT_TRUE(has_line(afm, "Comment Kerning from the kern table")) << afm;
+    // The pair with a.sc, which no configuration encodes, is left out.
+    EXPECT_NE(afm.find("StartKernPairs 2\nKPX A O -70\nKPX O A -20\nEndKernPairs\n"), std::string::npos) << afm;
+
+    // Font 0 by default; its own GPOS kerning.
+    r = otfprep({"pair.ttc"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has_line(scratch_.read("pair-0.afm"), "KPX A x -999"));
+}
+
+TEST_F(OtfprepCli, VariableFontAtNamedInstanceOrAxisValues) {
+    copy_font("variable.ttf");
+    struct Case {
+        std::vector<std::string> args;
+        std::string font_name;
+        std::string glyph_a;
+    };
+    // A's apex moves 100 units right from wght 400 to 900.
+    const Case cases[] = {
+        {{}, "KitTiny-Regular", "0 0 rmoveto 300 700 rlineto 300 -700 rlineto"},
+        {{"--instance", "Bold"}, "KitTiny-Bold", "0 0 rmoveto 360 700 rlineto 240 -700 rlineto"},
+        {{"--axis", "wght=650"}, "KitTiny-wght650", "0 0 rmoveto 350 700 rlineto 250 -700 rlineto"},
+        {{"--instance", "Bold", "--axis", "wght=900"}, "KitTiny-Boldwght900",
+         "0 0 rmoveto 400 700 rlineto 200 -700 rlineto"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("variable.ttf");
+        const kit_test::RunResult r = otfprep(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(glyph_line(scratch_.read("variable.ps"), "A"),
+                  "/A {  0 600 hsbw " + c.glyph_a + " closepath endchar } ND");
+        EXPECT_TRUE(has_line(scratch_.read("variable.afm"), "FontName " + c.font_name)) << c.font_name;
+    }
+}
+
+// Without names in the post table the glyphs are named after the cmap, and
+// kurvo finds the configuration's glyphs under those names.
+TEST_F(OtfprepCli, NamesFromTheCmapWhereThePostTableHasNone) {
+    copy_font("nonames.ttf");
+    const kit_test::RunResult r = otfprep({"nonames.ttf", "font"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string afm = scratch_.read("font.afm");
+    for (const char* line : {"C -1 ; WX 600 ; N uni0041 ; B 0 0 600 700 ;", "C -1 ; WX 480 ; N glyph6 ; B 50 0 430 500 ;",
+                             "C -1 ; WX 550 ; N uniFB01 ; B 50 0 450 700 ;", "C -1 ; WX 500 ; N .notdef ; B 0 0 0 0 ;"})
+        EXPECT_TRUE(has_line(afm, line)) << line << "\n" << afm;
+    scratch_.write("font.cfg", kit_test::read_file(kit_test::source_path("cfg/textext.cfg")));
+    const kit_test::RunResult k = run_program("kurvo", {"font"}, "", scratch_.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch_.read("font.mf");
+    EXPECT_NE(mf.find("beginchar(65,600FX#,700FY#,0FY#);\n\"uni0041\";"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("\"uniFB01\";"), std::string::npos);
+}
+
+// Fewer than 100 units per em would give a font matrix that kurvo takes for
+// none: the units are halved (twice as many to the em).
+TEST_F(OtfprepCli, FewUnitsPerEmAreCountedInAFinerUnit) {
+    copy_font("small-em.ttf");
+    const kit_test::RunResult r = otfprep({"small-em.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string listing = scratch_.read("small-em.ps");
+    EXPECT_TRUE(has_line(listing, "/FontMatrix [0.0078125 0 0 0.0078125 0 0] readonly def"));
+    EXPECT_EQ(glyph_line(listing, "A"), "/A {  0 74 hsbw 0 0 rmoveto 38 88 rlineto 38 -88 rlineto closepath endchar } ND");
+    EXPECT_TRUE(has_line(scratch_.read("small-em.afm"), "C 65 ; WX 578 ; N A ; B 0 0 594 688 ;"));
+}
+
+// kurvo reads the AFM's numbers in 16 bits: a glyph beyond them is left
+// out, with a warning and a comment, instead of an AFM that kurvo refuses.
+TEST_F(OtfprepCli, GlyphsBeyondTheAfmsNumbersAreLeftOut) {
+    copy_font("wide.ttf");
+    const kit_test::RunResult r = otfprep({"wide.ttf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) +
+                         "otfprep: warning: wide.ttf has glyphs wider or larger than 32767 thousandths of the em, "
+                         "left out: x\nWrote wide.ps and wide.afm\n");
+    const std::string afm = scratch_.read("wide.afm");
+    EXPECT_TRUE(has_line(afm, "Comment Left out: glyphs wider or larger than 32767 thousandths of the em: x")) << afm;
+    EXPECT_EQ(afm.find("N x ;"), std::string::npos);
+    EXPECT_TRUE(has_line(afm, "StartCharMetrics 13"));
+    EXPECT_EQ(glyph_line(scratch_.read("wide.ps"), "x"), "");
+}
+
+TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
+    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf", "nooutlines.ttf"})
+        copy_font(name);
+    const std::string tiny = fonts_->read("tiny.ttf");
+    scratch_.write("empty.ttf", "");
+    scratch_.write("text.ttf", "hello\n");
+    scratch_.write("cut.ttf", tiny.substr(0, 1000));
+    scratch_.write("stub.ttf", tiny.substr(0, 10));
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"empty.ttf", "out"}, "! empty.ttf is not an OpenType or TrueType font: it is empty"},
+        {{"text.ttf", "out"},
+         "! text.ttf is not an OpenType or TrueType font: it begins with none of 00010000, OTTO, true, ttcf"},
+        {{"cut.ttf", "out"},
+         "! cut.ttf is cut or corrupt: its GPOS table (bytes 1404 to 1582) runs past the end of the file (1000 bytes)"},
+        {{"stub.ttf", "out"},
+         "! stub.ttf is cut or corrupt: its table directory is read at byte 20 (4 bytes) past the end of its 10 bytes"},
+        {{"short-glyf.ttf", "out"},
+         "! short-glyf.ttf is cut or corrupt: its loca table places glyph 14 at byte 354, past the end of the glyf "
+         "table (314 bytes)"},
+        {{"nooutlines.ttf", "out"},
+         "! nooutlines.ttf has no outlines (a bitmap or colour font): there is nothing to convert"},
+        {{"cid.otf", "out"}, "! cid.otf is a CID-keyed CFF font, which otfprep does not take"},
+        {{"--index", "2", "pair.ttc", "out"},
+         "! pair.ttc is a collection of 2 fonts: there is no font 2 (--index counts from 0)"},
+        {{"--index", "1", "tiny.ttf", "out"}, "! tiny.ttf is a single font, not a collection: --index 1 names none"},
+        {{"--instance", "Black", "variable.ttf", "out"},
+         "! variable.ttf has no instance named Black (it has: Regular, Bold)"},
+        {{"--instance", "Bold", "tiny.ttf", "out"},
+         "! tiny.ttf is not a variable font: it has no instances or axes to choose"},
+        {{"--axis", "wdth=100", "variable.ttf", "out"}, "! variable.ttf has no axis wdth (it has: wght)"},
+        {{"--axis", "wght=1000", "variable.ttf", "out"},
+         "! variable.ttf: the axis wght runs from 100 to 900: 1000 is outside"},
+        {{"--axis", "wght=bold", "variable.ttf", "out"}, "! --axis wght=bold: the value is no number"},
+        {{"-f", "smallcaps", "tiny.ttf", "out"}, "! -f smallcaps: a feature tag has one to four letters"},
+        {{"missing.ttf", "out"}, "! Cannot open missing.ttf: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        scratch_.write("out.afm", "earlier\n");
+        const kit_test::RunResult r = otfprep(c.args);
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, std::string(kBanner) + "\n" + c.message + "\n");
+        EXPECT_FALSE(scratch_.exists("out.ps")) << c.message;
+        EXPECT_EQ(scratch_.read("out.afm"), "earlier\n") << c.message;
+    }
+    const auto files = scratch_.files();
+    EXPECT_EQ(files.size(), 11u);  // the inputs and out.afm: no staging file left
+}
+
+TEST_F(OtfprepCli, UsageAndNoOverwritingOfTheInput) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}, {"--index"}, {"-x", "a"}}) {
+        const kit_test::RunResult r = otfprep(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, std::string(kBanner) +
+                             "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] "
+                             "<somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n");
+    }
+    copy_font("tiny.ttf");
+    scratch_.write("font.afm", fonts_->read("tiny.ttf"));
+    const kit_test::RunResult r = run_program("otfprep", {"font.afm", "font"}, "", scratch_.dir());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("! The output font.afm would overwrite the input font.afm"), std::string::npos) << r.err;
+    EXPECT_EQ(scratch_.read("font.afm"), fonts_->read("tiny.ttf"));
+}
+
+}  // namespace
