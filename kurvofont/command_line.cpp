@@ -24,6 +24,8 @@ const OptionForm kOptions[] = {
     {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
     {nullptr, "--force", Takes::Nothing},
+    {nullptr, "--index", Takes::Value},      {nullptr, "--instance", Takes::Value},
+    {nullptr, "--axis", Takes::Value},       {"-f", "--feature", Takes::Value},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -214,6 +216,9 @@ private:
         else if (name == "--mfdir") o.mfdir = value;
         else if (name == "--quiet") o.quiet = true;
         else if (name == "--force") result_.tree.force = true;
+        else if (name == "--feature") o.sfnt_options.insert(o.sfnt_options.end(), {"-f", value});
+        else if (name == "--index" || name == "--instance" || name == "--axis")
+            o.sfnt_options.insert(o.sfnt_options.end(), {name, value});
         else if (name == "--install" || name == "--uninstall") {
             const auto action =
                 name == "--install" ? CommandLine::Action::Install : CommandLine::Action::Uninstall;
@@ -237,6 +242,12 @@ private:
                 return fail("argument --tfmprep: invalid choice: '" + tfmprep_ +
                             "' (choose from 'auto', 'A', 'G')");
         }
+        for (std::size_t i = 0; i + 1 < o.sfnt_options.size(); i += 2)
+            if (o.sfnt_options[i] == "--index" &&
+                (o.sfnt_options[i + 1].empty() ||
+                 o.sfnt_options[i + 1].find_first_not_of("0123456789") != std::string::npos))
+                return fail("argument --index: '" + o.sfnt_options[i + 1] +
+                            "' is no member number of a collection (0, 1, ...)");
         if (!is_mode_name(o.mode))
             return fail("argument --mode: '" + o.mode +
                         "' is no METAFONT mode name (a letter, then letters and digits)");
@@ -286,6 +297,7 @@ const std::string& usage_text() {
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--install[=TREE] [--force]]\n"
+        "                 [--index N] [--instance NAME] [--axis TAG=VALUE] [-f FEATURE]\n"
         "                 font [afm]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
     return text;
@@ -295,12 +307,14 @@ const std::string& help_text() {
     static const std::string text =
         usage_text() +
         "\n"
-        "Convert a Type 1 font (PFB, PFA or .t1 with its AFM) into METAFONT source,\n"
-        "TFM, GF and PK files, and an afm2tfm TFM of the original font.\n"
+        "Convert a Type 1 font (PFB, PFA or .t1 with its AFM), or an OpenType or\n"
+        "TrueType font (.otf, .ttf, .ttc), into METAFONT source, TFM, GF and PK\n"
+        "files, and an afm2tfm TFM of the original font.\n"
         "\n"
         "positional arguments:\n"
-        "  font                  the Type 1 font file (.pfb, .pfa, .t1); after \"--\"\n"
-        "                        when its name begins with \"-\"\n"
+        "  font                  the font file (.pfb, .pfa, .t1, .otf, .ttf, .ttc,\n"
+        "                        told apart by their bytes); after \"--\" when its\n"
+        "                        name begins with \"-\"\n"
         "  afm                   its AFM file (default: the font's name with .afm,\n"
         "                        then for a font of the TeX installation the AFM\n"
         "                        kpsewhich finds, else one made by afmgen)\n"
@@ -333,6 +347,15 @@ const std::string& help_text() {
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"
         "                        then found beside the kit, then kpsewhich)\n"
         "  -q, --quiet           show only failures, warnings and the summary\n"
+        "\n"
+        "OpenType and TrueType fonts (read by otfprep):\n"
+        "  --index N             the member N (from 0) of a collection (.ttc, .otc)\n"
+        "  --instance NAME       a named instance of a variable font\n"
+        "  --axis TAG=VALUE      an axis value of a variable font (wght=650); may be\n"
+        "                        given again\n"
+        "  -f FEATURE, --feature FEATURE\n"
+        "                        apply the font's single substitutions of FEATURE\n"
+        "                        (smcp, onum, lnum, ss01, ...); may be given again\n"
         "\n"
         "installing into TeX:\n"
         "  --install[=TREE]      after converting, install the font into the TeX tree\n"

@@ -24,6 +24,9 @@ struct RoadOptions {
     std::string bindir;
     std::string mfdir;
     bool quiet = false;
+    // --index, --instance, --axis and -f as otfprep takes them, in their
+    // order: for an OpenType or TrueType font only.
+    std::vector<std::string> sfnt_options;
 };
 
 // Where --install and --uninstall work.

@@ -58,7 +58,7 @@ std::vector<std::string> metafont_errors(const std::string& transcript) {
 }
 
 struct Tools {
-    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm, afmgen;
+    std::string unclasp, glyfop, kurvo, tfmprep, mf, gftopk, afm2tfm, afmgen, otfprep;
 };
 
 std::string tex_tool(const std::string& name, const std::string& package_note, const SearchSettings& settings) {
@@ -93,6 +93,8 @@ private:
     void decide_configuration();
     void take_font_program_codes(const std::vector<std::string>& environment);
     std::string afm_shown() const;
+    // The step that writes the AFM of a font without one.
+    std::string metrics_maker() const { return sfnt_ ? "otfprep" : "afmgen"; }
     void skip_step(const std::string& name, const std::string& why);
     void convert();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
@@ -109,6 +111,7 @@ private:
     SignalWatch watch_;
 
     AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
+    bool sfnt_ = false;  // an OpenType or TrueType font: otfprep writes its listing and AFM
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
     std::string config_;  // -c, or the choice for the font
@@ -144,7 +147,14 @@ private:
 void Road::prepare() {
     font_ = absolute_path(options_.font);
     if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
-    afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
+    sfnt_ = is_sfnt_font(font_);
+    if (sfnt_ && !options_.afm.empty())
+        throw RoadError("font file " + options_.font + " is an OpenType or TrueType font, which carries its own "
+                        "metrics (otfprep writes its AFM): name no AFM for it");
+    if (!sfnt_ && !options_.sfnt_options.empty())
+        throw RoadError("--index, --instance, --axis and -f are for OpenType and TrueType fonts, and " +
+                        options_.font + " is none");
+    if (!sfnt_) afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
     afm_ = afm_source_.path;
     name_ = run_base_name(options_);
     output_ = run_output_folder(options_, name_);
@@ -152,14 +162,18 @@ void Road::prepare() {
     if (stat(output_.c_str(), &s) == 0 && !S_ISDIR(s.st_mode))
         throw RoadError("output folder " + output_ + ": a file of that name is in the way (option -o names a folder)");
 
-    tools_.unclasp = find_kit_program("unclasp", options_.bindir, settings_);
-    tools_.glyfop = find_kit_program("glyfop", options_.bindir, settings_);
+    if (sfnt_) {
+        tools_.otfprep = find_kit_program("otfprep", options_.bindir, settings_);
+    } else {
+        tools_.unclasp = find_kit_program("unclasp", options_.bindir, settings_);
+        tools_.glyfop = find_kit_program("glyfop", options_.bindir, settings_);
+    }
     tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
     mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
     if (afm_.empty()) {
         // The configuration and tfmprep wait for the AFM that afmgen makes;
         // every program the road may need is looked up before the first step.
-        tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+        if (!sfnt_) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
         if (!options_.config.empty() && options_.config != "afm")
             configuration_source_ = find_configuration(options_.config, settings_);
         if (!options_.no_metrics)
@@ -257,7 +271,9 @@ void Road::take_font_program_codes(const std::vector<std::string>& environment) 
     say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
 }
 
-std::string Road::afm_shown() const { return afm_.empty() ? name_ + ".afm (made by afmgen)" : file_name(afm_); }
+std::string Road::afm_shown() const {
+    return afm_.empty() ? name_ + ".afm (made by " + metrics_maker() + ")" : file_name(afm_);
+}
 
 void Road::step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
                 const std::string& about, const std::vector<std::string>& environment,
@@ -378,14 +394,25 @@ void Road::convert() {
     const bool may_run_tfmprep =
         afm_from_font_program ? !options_.no_metrics && (options_.config != "afm" || options_.tfmprep != TfmprepBuild::Auto)
                               : runs_tfmprep_;
-    step_total_ = 5 + (options_.no_metrics ? 0 : 1) + (may_run_tfmprep ? 1 : 0) + (afm_from_font_program ? 1 : 0);
+    // unclasp, glyfop (and afmgen), or otfprep; kurvo, mf, gftopk.
+    const int font_program_steps = sfnt_ ? 1 : 2 + (afm_from_font_program ? 1 : 0);
+    step_total_ = font_program_steps + 3 + (options_.no_metrics ? 0 : 1) + (may_run_tfmprep ? 1 : 0);
     say("kurvofont: " + file_name(font_) + " with " + afm_shown() + " into " + output_);
-    if (afm_source_.origin == AfmSource::Origin::kTexInstallation || afm_from_font_program)
+    if (sfnt_)
+        say("    an OpenType or TrueType font: outlines and metrics from its own tables (otfprep)");
+    else if (afm_source_.origin == AfmSource::Origin::kTexInstallation || afm_from_font_program)
         say(afm_source_note(afm_source_));
 
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
     const std::string base = argument(name_);
-    if (afm_from_font_program) {
+    if (sfnt_) {
+        std::vector<std::string> otfprep = {tools_.otfprep};
+        otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
+        otfprep.insert(otfprep.end(), {font_, base});
+        step("otfprep", tools_.otfprep, otfprep, file_name(font_), environment);
+        take_afm(work_->file(name_ + ".afm"));
+        decide_configuration();
+    } else if (afm_from_font_program) {
         step("afmgen", tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
         take_afm(work_->file(name_ + ".afm"));
         decide_configuration();
@@ -428,8 +455,10 @@ void Road::convert() {
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
     if (choice_) say(choice_note(*choice_, kTextConfiguration));
 
-    step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
-    step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+    if (!sfnt_) {
+        step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
+        step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+    }
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
     for (const std::string& a : std::vector<std::string>{"-p", base + ".ps", "-a", base + ".afm", "-c", base + ".cfg",
@@ -437,7 +466,7 @@ void Road::convert() {
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
          name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
-             (afm_from_font_program ? std::string("afmgen") : afm_) + ") and " + name_ +
+             (afm_from_font_program ? metrics_maker() : afm_) + ") and " + name_ +
              ".cfg (" + configuration_about_ + ")",
          environment);
     count_converted_glyphs();
@@ -522,7 +551,8 @@ void Road::report(const std::string& gf, const std::string& pk) {
         {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
         {pk, "packed raster for dvi drivers"},
     };
-    if (afm_.empty()) made.insert(made.begin(), {name_ + ".afm", "AFM made from the font program (afmgen)"});
+    if (afm_.empty())
+        made.insert(made.begin(), {name_ + ".afm", "AFM made from the font program (" + metrics_maker() + ")"});
     if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
     if (!options_.no_metrics)
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +

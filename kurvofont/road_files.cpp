@@ -17,6 +17,16 @@ bool is_regular_file(const std::string& path) {
     return stat(path.c_str(), &s) == 0 && S_ISREG(s.st_mode);
 }
 
+bool is_sfnt_font(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char tag[4] = {};
+    const bool whole = read(fd, tag, 4) == 4;
+    close(fd);
+    const std::string first(tag, 4);
+    return whole && (first == std::string("\0\1\0\0", 4) || first == "OTTO" || first == "true" || first == "ttcf");
+}
+
 std::string read_file(const std::string& path, const std::string& what) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     const auto fail = [&](int error) {

@@ -8,6 +8,10 @@ namespace kurvofont {
 
 bool is_regular_file(const std::string& path);
 
+// True for an OpenType or TrueType font, or a collection of them, by its
+// first four bytes (00 01 00 00, "OTTO", "true", "ttcf").
+bool is_sfnt_font(const std::string& path);
+
 // The whole file; `what` says what it is ("the AFM file").
 std::string read_file(const std::string& path, const std::string& what);
 
