@@ -73,9 +73,11 @@ TEST(KurvofontOptions, ErrorsNameTheArgument) {
         {{}, "the following arguments are required: font"},
         {{"-q"}, "the following arguments are required: font"},
         {{"a", "b", "c"}, "unrecognized arguments: c"},
-        {{"-font.pfb"},
-         "unrecognized arguments: -font.pfb (a file whose name begins with \"-\" goes after \"--\", or write it "
+        {{"-Font.pfb"},
+         "unrecognized arguments: -Font.pfb (a file whose name begins with \"-\" goes after \"--\", or write it "
          "as ./-name)"},
+        // -f takes a feature, as otftotfm's users write it: -font.pfb is -f ont.pfb.
+        {{"-font.pfb"}, "the following arguments are required: font"},
         {{"-o"}, "argument -o/--output: expected one argument"},
         {{"f", "-o", "-q"}, "argument -o/--output: expected one argument"},
         {{"f", "--m", "2"}, "ambiguous option: --m could match --mode, --mag, --mfdir"},
