@@ -14,6 +14,7 @@
 #include "afm_check.h"
 #include "afm_source.h"
 #include "child_process.h"
+#include "composition.h"
 #include "configuration_choice.h"
 #include "metafont_mode.h"
 #include "result_files.h"
@@ -101,6 +102,7 @@ private:
     void check_configuration_gives_codes(const std::string& configuration_text) const;
     void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
+    void compose_missing_glyphs(const std::vector<std::string>& environment);
     void report(const std::string& gf, const std::string& pk);
 
     const RoadOptions& options_;
@@ -139,6 +141,10 @@ private:
     int step_count_ = 0;
     int step_total_ = 0;
     GlyphCount glyphs_;
+    // What kurvo reads: the font program text and the AFM, or their copies
+    // with the glyphs made for the configuration.
+    std::string kurvo_ps_, kurvo_afm_;
+    Composition composition_;
 };
 
 void Road::prepare() {
@@ -322,6 +328,34 @@ void Road::count_converted_glyphs() {
         " configured glyph" + (glyphs_.configured == 1 ? "" : "s"));
 }
 
+// The configured glyphs that the AFM lacks under all their names, made for
+// kurvo: taken from the font program where it has them (with afmgen's
+// metrics), else composed from their parts. kurvo then reads copies of the
+// font program text and the AFM that hold them; afm2tfm reads the AFM as it
+// was, since the PostScript font has none of them.
+void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
+    kurvo_ps_ = name_ + ".ps";
+    kurvo_afm_ = name_ + ".afm";
+    if (config_ == "afm") return;
+    std::vector<std::string> afm_glyphs;
+    for (const AfmCharacter& c : read_afm_characters(read_file(work_->file(kurvo_afm_), "the AFM")).characters)
+        afm_glyphs.push_back(c.name);
+    const std::vector<std::string> lacking = count_glyphs(configured_glyphs(configuration_text_), afm_glyphs).lacking;
+    if (lacking.empty()) return;
+    const std::string program = read_file(work_->file(kurvo_ps_), "the font program text");
+    std::string program_metrics;
+    if (!glyphs_in_font_program(lacking, program).empty()) {
+        if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+        program_metrics = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
+    }
+    composition_ = compose_glyphs(lacking, read_file(work_->file(kurvo_afm_), "the AFM"), program, program_metrics);
+    if (composition_.composed.empty() && composition_.taken_from_program.empty()) return;
+    kurvo_ps_ = name_ + "-composed.ps";
+    kurvo_afm_ = name_ + "-composed.afm";
+    write_file(work_->file(kurvo_ps_), composition_.font_program_text, "the font program text with composed glyphs");
+    write_file(work_->file(kurvo_afm_), composition_.afm_text, "the AFM with composed glyphs");
+}
+
 // The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
 // use; the user hears how many, the log which.
 void Road::write_afm_copy() {
@@ -430,16 +464,19 @@ void Road::convert() {
 
     step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
     step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+    compose_missing_glyphs(environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
-    for (const std::string& a : std::vector<std::string>{"-p", base + ".ps", "-a", base + ".afm", "-c", base + ".cfg",
-                                                          "-m", base + ".mf", base})
+    for (const std::string& a : std::vector<std::string>{"-p", argument(kurvo_ps_), "-a", argument(kurvo_afm_), "-c",
+                                                          base + ".cfg", "-m", base + ".mf", base})
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
          name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
              (afm_from_font_program ? std::string("afmgen") : afm_) + ") and " + name_ +
              ".cfg (" + configuration_about_ + ")",
          environment);
+    for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
+        if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
     count_converted_glyphs();
 
     const char* inputs = std::getenv("MFINPUTS");
@@ -534,7 +571,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
         if (file.size() < 28) file.resize(28, ' ');
         text += "    " + file + " " + m.note + "\n";
     }
-    text += glyph_report(glyphs_);
+    text += glyph_report(glyphs_) + composition_report(composition_);
     std::fputs(text.c_str(), out_);
     std::fflush(out_);
 }
@@ -632,6 +669,33 @@ std::string glyph_report(const GlyphCount& count) {
         line += item;
     }
     return text + line + "\n";
+}
+
+std::string composition_report(const Composition& composition) {
+    std::string text;
+    auto list = [&text](const std::string& head, const std::vector<std::string>& items) {
+        if (items.empty()) return;
+        text += head;
+        std::string line = "   ";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string item = " " + items[i] + (i + 1 < items.size() ? "," : ".");
+            if (line.size() + item.size() > 78 && line.size() > 3) {
+                text += line + "\n";
+                line = "   ";
+            }
+            line += item;
+        }
+        text += line + "\n";
+    };
+    std::vector<std::string> composed;
+    for (const ComposedGlyph& glyph : composition.composed) composed.push_back(glyph.name + " (" + glyph.how + ")");
+    const std::size_t n = composed.size(), m = composition.taken_from_program.size();
+    list("kurvofont: composed " + std::to_string(n) + " glyph" + (n == 1 ? "" : "s") + " from glyphs of the font:\n",
+         composed);
+    list("kurvofont: " + std::to_string(m) + " glyph" + (m == 1 ? "" : "s") +
+             " of the font program that the AFM leaves out, with metrics from the font program:\n",
+         composition.taken_from_program);
+    return text;
 }
 
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,

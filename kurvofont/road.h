@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "composition.h"
 #include "font_glyphs.h"
 #include "kit_locations.h"
 
@@ -51,5 +52,10 @@ std::string last_lines(const std::string& text, std::size_t lines = 15);
 // converted, and the names of those the font lacks, in lines of at most 78
 // characters.
 std::string glyph_report(const GlyphCount& count);
+
+// The summary's lines on the glyphs made for kurvo: those composed from
+// their parts (with the parts), and those taken from the font program.
+// Empty when there are none.
+std::string composition_report(const Composition& composition);
 
 }  // namespace kurvofont
