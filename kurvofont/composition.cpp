@@ -277,10 +277,12 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
     using Kind = Decomposition::Kind;
     const bool below = d.kind == Kind::kAccentBelow;
     const bool right_aligned = d.part == "ogonek";
-    // Where the accent sits across the base: its box's centre on the base
-    // box's, or, for the ogonek, its right edge on the base's.
+    // Where the accent sits across the base: the middle of its advance on
+    // the middle of the base's (accents are drawn to stand over the middle
+    // of a letter of their own width; the middles of their boxes miss, in
+    // italics most), or, for the ogonek, its box's right edge on the base's.
     auto across = [&](const GlyphBox& b, const GlyphBox& a) {
-        return right_aligned ? b.urx - a.urx : (b.llx + b.urx) / 2.0 - (a.llx + a.urx) / 2.0;
+        return right_aligned ? b.urx - a.urx : (b.width - a.width) / 2.0;
     };
     // A height that differs by less than this is the same height (overshoot).
     const int same_height = 30;

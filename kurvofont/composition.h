@@ -56,11 +56,16 @@ struct Composition {
 // names) that can be made: a glyph the font program has and the AFM lacks
 // gets its AFM line from `program_metrics` (afmgen's AFM of the font
 // program, empty when not needed); others are composed from parts that the
-// font program has. Placement of accents follows the font's own composites
-// (seac in the font program, else the boxes of accented letters the AFM
-// lists); without one, an accent is centred on the letter's box, over
-// capitals raised by cap height less x-height. Composed glyphs take the kerns
-// of their base (ffi, ffl on their right those of i, l).
+// font program has. An accent goes where the font's own composites put it:
+// seac composites of the font program give its offset from the middle of
+// the base's advance (for the ogonek, from the right edge of its box), for a
+// base of the same case and the nearest height; accented letters the AFM
+// lists give its height, with its middle over the middle of the advance.
+// Without either, the accent stays as drawn for lower-case letters and is
+// raised over capitals by cap height less x-height (and over ascenders by
+// their height above the x-height), in italics along the italic angle.
+// Composed glyphs take the kerns of their base (ffi, ffl on their right
+// those of i, l).
 Composition compose_glyphs(const std::vector<std::string>& wanted, const std::string& afm_text,
                            const std::string& font_program_text, const std::string& program_metrics);
 
