@@ -57,7 +57,8 @@ TEST(Composition, NamesFallApartByTheGlyphList) {
 }
 
 // A font of C, S, caron and d, quoteright, f, fi, hyphen; Scaron is its own
-// composite, with the caron 6.5 units right of the centre of S's box.
+// composite, with the caron 40 units right of the middle of S's advance.
+// The caron's box is not in the middle of its advance.
 const char* const kAfm =
     "StartFontMetrics 2.0\n"
     "FontName Test\n"
@@ -66,7 +67,7 @@ const char* const kAfm =
     "StartCharMetrics 9\n"
     "C 67 ; WX 700 ; N C ; B 40 -10 660 710 ;\n"
     "C 83 ; WX 600 ; N S ; B 50 -10 550 710 ;\n"
-    "C 207 ; WX 333 ; N caron ; B 20 500 313 650 ;\n"
+    "C 207 ; WX 400 ; N caron ; B 20 500 313 650 ;\n"
     "C -1 ; WX 600 ; N Scaron ; B 50 -10 550 880 ;\n"
     "C 100 ; WX 550 ; N d ; B 30 -10 520 720 ;\n"
     "C 39 ; WX 250 ; N quoteright ; B 60 450 160 700 ;\n"
@@ -89,7 +90,7 @@ std::string program_with(const std::string& glyphs) {
     return std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine + glyphs +
            "/C { 40 700 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
            "/S { 50 600 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
-           "/caron { 20 333 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/caron { 20 400 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n"
            "/Scaron { 50 600 hsbw 20 110 230 83 207 seac } |-\n"
            "/d { 30 550 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
            "/quoteright { 60 250 hsbw 0 450 rmoveto 100 hlineto closepath endchar } |-\n"
@@ -107,8 +108,8 @@ std::string afm_with(const std::string& char_lines, const std::string& kern_line
 }
 
 TEST(Composition, AccentGoesWhereTheFontsOwnCompositePutsIt) {
-    // Ccaron learns from Scaron: C's box centre 350, the caron's 166.5, and
-    // 6.5 more as in Scaron: 190 across; 230 up as in Scaron (same height).
+    // Ccaron learns from Scaron: the middle of the advances, (700 - 400) / 2,
+    // and 40 more as in Scaron: 190 across; 230 up as in Scaron (same height).
     // seac's adx: 190 less C's side bearing 40 plus the caron's 20.
     const Composition made = compose_glyphs({"Ccaron"}, kAfm, program_with(""), "");
     ASSERT_EQ(made.composed.size(), 1u);
@@ -125,8 +126,9 @@ TEST(Composition, WithoutAReferenceTheAccentIsRaisedByCapHeightLessXHeight) {
     std::string program = program_with("");
     program.erase(program.find("/Scaron"), std::string("/Scaron { 50 600 hsbw 20 110 230 83 207 seac } |-\n").size());
     const Composition made = compose_glyphs({"Ccaron"}, afm, program, "");
-    // Centred: 350 - 166.5 = 183.5, rounded away from zero; 700 - 450 up.
-    EXPECT_NE(made.font_program_text.find("/Ccaron { 40 700 hsbw 20 164 250 67 207 seac } |-\n"), std::string::npos);
+    // The middles of the advances: (700 - 400) / 2 = 150 across (the middles
+    // of the boxes would give 183.5); 700 - 450 up.
+    EXPECT_NE(made.font_program_text.find("/Ccaron { 40 700 hsbw 20 130 250 67 207 seac } |-\n"), std::string::npos);
     EXPECT_NE(made.afm_text.find("C -1 ; WX 700 ; N Ccaron ; B 40 -10 660 900 ;\n"), std::string::npos);
 }
 
