@@ -23,7 +23,8 @@ const OptionForm kOptions[] = {
     {nullptr, "--no-metrics", Takes::Nothing}, {nullptr, "--bindir", Takes::Value},
     {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
-    {nullptr, "--force", Takes::Nothing},
+    {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
+    {nullptr, "--extend", Takes::Value},
 };
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -213,6 +214,8 @@ private:
         else if (name == "--bindir") o.bindir = value;
         else if (name == "--mfdir") o.mfdir = value;
         else if (name == "--quiet") o.quiet = true;
+        else if (name == "--slant") o.slant = value;
+        else if (name == "--extend") o.extend = value;
         else if (name == "--force") result_.tree.force = true;
         else if (name == "--install" || name == "--uninstall") {
             const auto action =
@@ -244,6 +247,12 @@ private:
             return fail("argument --mag: '" + o.mag +
                         "' is no magnification (a positive number below 4096, such as 2 or 1.2, "
                         "or magstep(n) with n from -40 to 40)");
+        if (!o.slant.empty() && !is_slant(o.slant))
+            return fail("argument --slant: '" + o.slant +
+                        "' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)");
+        if (!o.extend.empty() && !is_extension(o.extend))
+            return fail("argument --extend: '" + o.extend +
+                        "' is no extension (a decimal number above 0 and below 10, such as 1.2 or .85)");
         return result_;
     }
 
@@ -266,6 +275,17 @@ bool is_mode_name(const std::string& text) {
     return true;
 }
 
+bool is_slant(const std::string& text) {
+    const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    return is_plain_decimal(digits) && std::strtod(digits.c_str(), nullptr) < 10;
+}
+
+bool is_extension(const std::string& text) {
+    if (!is_plain_decimal(text)) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value * 65536 >= 1 && value < 10;
+}
+
 bool is_magnification(const std::string& text) {
     const std::string step_open = "magstep(";
     if (text.compare(0, step_open.size(), step_open) == 0 && text.size() > step_open.size() + 1 &&
@@ -285,6 +305,7 @@ const std::string& usage_text() {
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
+        "                 [--slant SLANT] [--extend EXTEND]\n"
         "                 [--install[=TREE] [--force]]\n"
         "                 font [afm]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
@@ -333,6 +354,11 @@ const std::string& help_text() {
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"
         "                        then found beside the kit, then kpsewhich)\n"
         "  -q, --quiet           show only failures, warnings and the summary\n"
+        "  --slant SLANT         a slanted variant, as afm2tfm -s makes it: x becomes\n"
+        "                        x + SLANT * y (.167 for 9.5 degrees); base name\n"
+        "                        NAME-slanted, LaTeX shape sl\n"
+        "  --extend EXTEND       an extended (above 1) or condensed (below 1) variant,\n"
+        "                        as afm2tfm -e makes it; base name NAME-extended\n"
         "\n"
         "installing into TeX:\n"
         "  --install[=TREE]      after converting, install the font into the TeX tree\n"

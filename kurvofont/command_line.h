@@ -24,6 +24,10 @@ struct RoadOptions {
     std::string bindir;
     std::string mfdir;
     bool quiet = false;
+    // The variant: slanted (x + slant * y) and extended (extend * x) as
+    // afm2tfm's -s and -e make it; empty for none.
+    std::string slant;
+    std::string extend;
 };
 
 // Where --install and --uninstall work.
@@ -54,6 +58,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The usage lines, and the whole help text (which begins with them).
 const std::string& usage_text();
 const std::string& help_text();
+
+// A slant: a decimal number, optionally negative, of magnitude below 10.
+bool is_slant(const std::string& text);
+
+// An extension: a decimal number above 0 and below 10.
+bool is_extension(const std::string& text);
 
 // A METAFONT mode name: a letter, then letters and digits.
 bool is_mode_name(const std::string& text);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -199,7 +200,9 @@ public:
         font.title = facts.family_name.empty() ? font.folder : facts.family_name;
         font.encoding = latex_encoding(configuration);
         font.series = latex_series(facts.weight);
-        font.shape = latex_shape(facts, base_name);
+        // A font slanted by kurvofont is the family's slanted shape.
+        const bool slanted = !road.slant.empty() && std::strtod(road.slant.c_str(), nullptr) != 0;
+        font.shape = slanted ? "sl" : latex_shape(facts, base_name);
         font.source = absolute_path(road.font);
         FontFiles files;
         files.mf = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -103,6 +104,14 @@ private:
     void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
     void compose_missing_glyphs(const std::vector<std::string>& environment);
+    bool slanted() const { return !options_.slant.empty() && std::strtod(options_.slant.c_str(), nullptr) != 0; }
+    // -s and -e for kurvo and afm2tfm, which read them alike.
+    std::vector<std::string> variant_arguments() const {
+        std::vector<std::string> arguments;
+        if (!options_.slant.empty()) arguments.insert(arguments.end(), {"-s", options_.slant});
+        if (!options_.extend.empty()) arguments.insert(arguments.end(), {"-e", options_.extend});
+        return arguments;
+    }
     void report(const std::string& gf, const std::string& pk);
 
     const RoadOptions& options_;
@@ -145,6 +154,7 @@ private:
     // with the glyphs made for the configuration.
     std::string kurvo_ps_, kurvo_afm_;
     Composition composition_;
+    double italic_angle_ = 0;
 };
 
 void Road::prepare() {
@@ -467,6 +477,10 @@ void Road::convert() {
     compose_missing_glyphs(environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
+    for (const std::string& a : variant_arguments()) kurvo.push_back(a);
+    // Slanted fonts, by their designer or by --slant, get italic corrections.
+    italic_angle_ = read_font_facts(afm_text_).italic_angle;
+    if (italic_angle_ != 0 || slanted()) kurvo.push_back("-i");
     for (const std::string& a : std::vector<std::string>{"-p", argument(kurvo_ps_), "-a", argument(kurvo_afm_), "-c",
                                                           base + ".cfg", "-m", base + ".mf", base})
         kurvo.push_back(a);
@@ -534,7 +548,10 @@ void Road::convert() {
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
         const std::string input = afm2tfm_input(metrics);
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", own_file(input), own_file(afm_tfm)}, metrics, no_databases,
+        std::vector<std::string> afm2tfm = {"afm2tfm", own_file(input)};
+        for (const std::string& a : variant_arguments()) afm2tfm.push_back(a);
+        afm2tfm.push_back(own_file(afm_tfm));
+        step("afm2tfm", tools_.afm2tfm, afm2tfm, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
@@ -572,6 +589,13 @@ void Road::report(const std::string& gf, const std::string& pk) {
         text += "    " + file + " " + m.note + "\n";
     }
     text += glyph_report(glyphs_) + composition_report(composition_);
+    if (!options_.slant.empty() || !options_.extend.empty())
+        text += "kurvofont: a variant:" + (options_.slant.empty() ? "" : " slanted by " + options_.slant) +
+                (options_.slant.empty() || options_.extend.empty() ? "" : " and") +
+                (options_.extend.empty() ? "" : " extended by " + options_.extend) +
+                ", as afm2tfm " + shown_command(variant_arguments()) + " makes it\n";
+    if (italic_angle_ != 0 || slanted())
+        text += "kurvofont: italic corrections as afm2tfm computes them, for a slanted font\n";
     std::fputs(text.c_str(), out_);
     std::fflush(out_);
 }
@@ -604,7 +628,12 @@ void Road::run() {
 
 std::string run_base_name(const RoadOptions& options) {
     std::string name = options.name;
-    if (name.empty()) name = replace_extension(file_name(absolute_path(options.font)), "");
+    if (name.empty()) {
+        name = replace_extension(file_name(absolute_path(options.font)), "");
+        // A variant's files and TeX name are not the upright font's.
+        if (!options.slant.empty()) name += "-slanted";
+        if (!options.extend.empty()) name += "-extended";
+    }
     for (char& c : name)
         if (c == '.') c = '-';
     if (!is_tex_name(name))
