@@ -34,8 +34,7 @@ const char* const kVersion = "2.0 (beta)";
                       "Usage: kurvo <basename>\n"
                       "         [-C] \"to create a MF file with curls\"\n"
                       "         [-p <someps>[.ps]][-a <someafm>[.afm]]\n"
-                      "         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n"
-                      "         [-s <slant>][-e <extend>][-i] \"slanted, extended, italic corrections\"\n");
+                      "         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n");
 }
 
 // The number of -s or -e: a decimal number, for -e above 0; both such that
@@ -44,8 +43,9 @@ double variant_number(const char* option, const char* text, bool positive) {
     char* end = nullptr;
     const double value = std::strtod(text, &end);
     if (end == text || *end != '\0' || !std::isfinite(value) || std::fabs(value) >= 100 || (positive && value <= 0))
-        throw ProgramStop(1, std::string("! kurvo: option ") + option + " takes a decimal number" +
-                                 (positive ? " above 0" : "") + " below 100, not '" + text + "'\n");
+        throw ProgramStop(1, std::string("! kurvo: option ") + option + " takes a decimal number " +
+                                 (positive ? "above 0 and below 100" : "between -100 and 100") + ", not '" + text +
+                                 "'\n");
     return value;
 }
 

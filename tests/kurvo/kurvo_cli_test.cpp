@@ -192,3 +192,24 @@ TEST(KurvoCommandLine, FatalStopInsideAGlyphKeepsItsLinesSoFar) {
     EXPECT_NE(glyph, std::string::npos) << mf;
     EXPECT_EQ(mf.find("endchar", glyph), std::string::npos) << "the glyph did not end";
 }
+
+namespace {
+
+// -s and -e take numbers METAFONT reads; anything else stops before a file is read.
+TEST(KurvoCommandLine, VariantNumbersAreChecked) {
+    Scratch scratch;
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"-s", "x", "times"}, "! kurvo: option -s takes a decimal number between -100 and 100, not 'x'\n"},
+             {{"-s", ".1;end", "times"}, "! kurvo: option -s takes a decimal number between -100 and 100, not '.1;end'\n"},
+             {{"-e", "0", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not '0'\n"},
+             {{"-e", "-1.2", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not '-1.2'\n"},
+             {{"-e", "nan", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not 'nan'\n"},
+         }) {
+        auto r = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, kBanner + message);
+        EXPECT_TRUE(scratch.files().empty());
+    }
+}
+
+}  // namespace

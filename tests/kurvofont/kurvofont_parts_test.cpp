@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "afm_check.h"
 #include "cli_runner.h"
@@ -642,6 +643,62 @@ TEST_F(KurvofontMove, TheWorkFolderGoesWithEverythingInIt) {
         EXPECT_TRUE(fs::exists(path + "/logs"));
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- variants
+
+TEST(KurvofontVariants, SlantAndExtensionAreDecimalNumbers) {
+    for (const auto& [args, slant, extend] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"f", "--slant", ".167"}, ".167", ""},
+             {{"f", "--slant", "-0.2", "--extend", "1.2"}, "-0.2", "1.2"},
+             {{"f", "--slant=0.25", "--extend=.85"}, "0.25", ".85"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        EXPECT_EQ(line.options.slant, slant);
+        EXPECT_EQ(line.options.extend, extend);
+    }
+    // Nothing but a number reaches kurvo's and afm2tfm's command lines.
+    for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"f", "--slant", ".1;x"},
+              "argument --slant: '.1;x' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)"},
+             {{"f", "--slant", "12"},
+              "argument --slant: '12' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)"},
+             {{"f", "--extend", "0"},
+              "argument --extend: '0' is no extension (a decimal number above 0 and below 10, such as 1.2 or .85)"},
+             {{"f", "--extend", "-1.2"},
+              "argument --extend: '-1.2' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
+              ".85)"},
+             {{"f", "--extend", "1e3"},
+              "argument --extend: '1e3' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
+              ".85)"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_EQ(line.outcome, CommandLine::Outcome::Error) << error;
+        EXPECT_EQ(line.error, error);
+    }
+}
+
+TEST(KurvofontVariants, AVariantHasABaseNameOfItsOwn) {
+    // Without -n, the files and the TeX name of the upright font stay its own.
+    for (const auto& [slant, extend, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"", "", "NimbusRoman-Regular"},
+             {".167", "", "NimbusRoman-Regular-slanted"},
+             {"", "1.2", "NimbusRoman-Regular-extended"},
+             {".167", ".9", "NimbusRoman-Regular-slanted-extended"},
+         }) {
+        RoadOptions options;
+        options.font = "/fonts/NimbusRoman-Regular.t1";
+        options.slant = slant;
+        options.extend = extend;
+        EXPECT_EQ(run_base_name(options), name);
+        options.name = "times-sl";
+        EXPECT_EQ(run_base_name(options), "times-sl");
+    }
 }
 
 }  // namespace
