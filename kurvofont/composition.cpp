@@ -6,6 +6,10 @@
 #include <set>
 #include <sstream>
 
+#include "charstring_interpreter.h"
+#include "font_program_reader.h"
+#include "line_scanner.h"
+#include "program_stop.h"
 #include "standard_encoding.h"
 #include "text_lines.h"
 
@@ -56,6 +60,8 @@ struct AfmFacts {
     std::vector<Kern> kerns;
     std::optional<int> cap_height, x_height;
     double italic_angle = 0;
+    std::string font_name = "Unknown";
+    bool fixed_pitch = false;
 };
 
 // "C code ; WX w ; N name ; B llx lly urx ury ;" lines, KPX lines and the
@@ -95,6 +101,10 @@ AfmFacts read_afm_facts(const std::string& text) {
             facts.x_height = static_cast<int>(std::lround(std::strtod(w[1].c_str(), nullptr)));
         } else if (w[0] == "ItalicAngle" && w.size() >= 2 && is_number(w[1])) {
             facts.italic_angle = std::strtod(w[1].c_str(), nullptr);
+        } else if (w[0] == "FontName" && w.size() >= 2) {
+            facts.font_name = w[1];
+        } else if (w[0] == "IsFixedPitch" && w.size() >= 2) {
+            facts.fixed_pitch = w[1] == "true";
         }
     }
     return facts;
@@ -171,6 +181,108 @@ FontProgramFacts read_font_program_facts(const std::string& text) {
     return facts;
 }
 
+// The boxes of a glyph's contours, each the box of its points and control
+// points, in the font program's units: the same contour drawn elsewhere has
+// the same box, moved.
+struct ContourBox {
+    double llx, lly, urx, ury;
+};
+
+class ContourCollector : public charstrings::GlyphWriter {
+public:
+    std::map<std::string, std::vector<ContourBox>> glyphs;
+    std::vector<ContourBox>* current = nullptr;
+
+    void move_to(charstrings::Point p) override { open_ = ContourBox{p.x, p.y, p.x, p.y}; }
+    void line_to(charstrings::Point p) override { add(p); }
+    void curve_to(charstrings::Point, charstrings::Point c1, charstrings::Point c2, charstrings::Point to) override {
+        add(c1);
+        add(c2);
+        add(to);
+    }
+    void close_path() override {
+        if (current != nullptr) current->push_back(open_);
+    }
+    void end_glyph() override {}
+    void end_composite(int16_t, int16_t, charstrings::Point) override {
+        if (current != nullptr) current->clear();  // composites are learnt from their seac
+    }
+
+private:
+    void add(charstrings::Point p) {
+        open_.llx = std::min(open_.llx, p.x);
+        open_.lly = std::min(open_.lly, p.y);
+        open_.urx = std::max(open_.urx, p.x);
+        open_.ury = std::max(open_.ury, p.y);
+    }
+    ContourBox open_{0, 0, 0, 0};
+};
+
+// The contour boxes of every glyph the font program draws from outlines;
+// empty when its text cannot be run (kurvo then says why).
+std::map<std::string, std::vector<ContourBox>> contour_boxes(const std::string& font_program_text,
+                                                             const AfmFacts& afm) {
+    ContourCollector collector;
+    try {
+        charstrings::LineScanner ps(std::make_unique<charstrings::InputText>(font_program_text));
+        kurvo::FontValues values;
+        values.font_name = afm.font_name;
+        values.italic_angle = static_cast<float>(afm.italic_angle);
+        values.fixed_pitch = afm.fixed_pitch;
+        const kurvo::FontProgram program = kurvo::read_font_program(ps, values);
+        if (!program.has_glyph_programs) return {};
+        charstrings::CharstringInterpreter interpreter(program.subroutines);
+        interpreter.start_pass();
+        for (;;) {
+            const charstrings::CharstringInterpreter::Stop stop = interpreter.run(ps);
+            interpreter.end_unended_glyph();
+            if (stop.boundary != charstrings::CharstringInterpreter::Boundary::kGlyphName) break;
+            collector.current = &collector.glyphs[std::string(stop.glyph_name)];
+            collector.current->clear();
+            interpreter.begin_glyph(collector);
+        }
+    } catch (const ProgramStop&) {
+        return {};
+    }
+    return collector.glyphs;
+}
+
+// Where a font's own accented letter, drawn from outlines, has the accent's
+// contours: their offset from the accent glyph's, when the letter's
+// contours are the base's and the accent's, moved; else none.
+std::optional<std::pair<double, double>> accent_offset_in_outline(const std::vector<ContourBox>& composite,
+                                                                  const std::vector<ContourBox>& base,
+                                                                  const std::vector<ContourBox>& accent) {
+    if (accent.empty() || composite.size() != base.size() + accent.size()) return std::nullopt;
+    auto same = [](const ContourBox& a, const ContourBox& b, double dx, double dy) {
+        const double tolerance = 0.5;
+        return std::fabs(a.llx - b.llx - dx) <= tolerance && std::fabs(a.lly - b.lly - dy) <= tolerance &&
+               std::fabs(a.urx - b.urx - dx) <= tolerance && std::fabs(a.ury - b.ury - dy) <= tolerance;
+    };
+    std::vector<bool> used(composite.size(), false);
+    for (const ContourBox& b : base) {
+        bool found = false;
+        for (std::size_t i = 0; i < composite.size() && !found; ++i)
+            if (!used[i] && same(composite[i], b, 0, 0)) used[i] = found = true;
+        if (!found) return std::nullopt;
+    }
+    // The first of the accent's contours fixes the offset; the others must follow it.
+    for (std::size_t i = 0; i < composite.size(); ++i) {
+        if (used[i]) continue;
+        const double dx = composite[i].llx - accent[0].llx, dy = composite[i].lly - accent[0].lly;
+        std::vector<bool> taken = used;
+        bool all = true;
+        for (const ContourBox& a : accent) {
+            bool found = false;
+            for (std::size_t k = 0; k < composite.size() && !found; ++k)
+                if (!taken[k] && same(composite[k], a, dx, dy)) taken[k] = found = true;
+            all = all && found;
+        }
+        if (all) return std::make_pair(dx, dy);
+    }
+    return std::nullopt;
+}
+
 bool is_capital(const std::string& name) { return !name.empty() && std::isupper(static_cast<unsigned char>(name[0])); }
 
 std::string decimal(long value) { return std::to_string(value); }
@@ -223,7 +335,10 @@ public:
     Composer(const std::string& afm_text, const std::string& font_program_text, const std::string& program_metrics)
         : afm_(read_afm_facts(afm_text)),
           program_(read_font_program_facts(font_program_text)),
-          program_boxes_(read_afm_facts(program_metrics).boxes) {}
+          program_boxes_(read_afm_facts(program_metrics).boxes),
+          contours_(contour_boxes(font_program_text, afm_)) {
+        collect_placements();
+    }
 
     // The box of a glyph: the AFM's, else the font program's.
     const GlyphBox* box(const std::string& name) const {
@@ -256,7 +371,7 @@ private:
     int program_units(double afm_units) const {
         return static_cast<int>(std::lround(afm_units * program_.units_per_afm_unit));
     }
-    double afm_units(int program_units) const { return program_units / program_.units_per_afm_unit; }
+    double afm_units(double program_units) const { return program_units / program_.units_per_afm_unit; }
     int kern(const std::string& left, const std::string& right) const {
         for (const Kern& k : afm_.kerns)
             if (k.left == left && k.right == right) return k.amount;
@@ -267,7 +382,38 @@ private:
     AfmFacts afm_;
     FontProgramFacts program_;
     std::map<std::string, GlyphBox> program_boxes_;
+    std::map<std::string, std::vector<ContourBox>> contours_;
+    // Where the font's own accented letters have their accents, in AFM units.
+    struct ExactPlacement {
+        std::string base, accent;
+        bool below;
+        double dx, dy;
+    };
+    std::vector<ExactPlacement> placements_;
+    void collect_placements();
 };
+
+void Composer::collect_placements() {
+    for (const auto& [name, glyph] : program_.glyphs) {
+        const std::optional<Decomposition> parts = decompose(name);
+        if (!parts || (parts->kind != Decomposition::Kind::kAccentAbove && parts->kind != Decomposition::Kind::kAccentBelow))
+            continue;
+        if (box(parts->base) == nullptr || box(parts->part) == nullptr) continue;
+        const bool below = parts->kind == Decomposition::Kind::kAccentBelow;
+        if (glyph.seac_offset) {
+            if (glyph.seac_base == parts->base && glyph.seac_accent == parts->part)
+                placements_.push_back({parts->base, parts->part, below, afm_units(glyph.seac_offset->first),
+                                       afm_units(glyph.seac_offset->second)});
+            continue;
+        }
+        const auto composite = contours_.find(name);
+        const auto base = contours_.find(parts->base);
+        const auto accent = contours_.find(parts->part);
+        if (composite == contours_.end() || base == contours_.end() || accent == contours_.end()) continue;
+        if (const auto offset = accent_offset_in_outline(composite->second, base->second, accent->second))
+            placements_.push_back({parts->base, parts->part, below, afm_units(offset->first), afm_units(offset->second)});
+    }
+}
 
 double slope(double italic_angle) { return std::tan(-italic_angle * 3.14159265358979323846 / 180); }
 
@@ -286,40 +432,66 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
     };
     // A height that differs by less than this is the same height (overshoot).
     const int same_height = 30;
-    // The font's own composite of the same accent on a base of the same case
-    // and the nearest height.
-    std::optional<std::pair<double, double>> best;
-    int best_distance = 0;
-    auto consider = [&](const std::string& base_name, double dx, double dy) {
+    // The font's own accented letters, as seac composites or as outlines
+    // that hold the accent's contours, give exact offsets. Across, the
+    // accent's own shift from the rule (the median over the letters of the
+    // same case that carry it) and the letter's own (C's accents stand right
+    // of its middle: the median over its other accents of what they stand
+    // off their accent's shift). Up or down, the offset on the letter of the
+    // nearest height with the same accent, moved with the base's top (or
+    // bottom) where that differs by more than overshoot.
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values.empty() ? 0.0 : values[(values.size() - 1) / 2];
+    };
+    auto residual = [&](const ExactPlacement& p) {
+        const GlyphBox* b = box(p.base);
+        const GlyphBox* a = box(p.accent);
+        const bool aligned_right = p.accent == "ogonek";
+        const double rule = aligned_right ? b->urx - a->urx : (b->width - a->width) / 2.0;
+        return p.dx - rule;
+    };
+    auto accent_shift = [&](const std::string& accent_name) {
+        std::vector<double> values;
+        for (const ExactPlacement& p : placements_)
+            if (p.accent == accent_name && is_capital(p.base) == is_capital(d.base)) values.push_back(residual(p));
+        return median(values);
+    };
+    std::vector<double> letter_shifts;
+    for (const ExactPlacement& p : placements_)
+        if (p.base == d.base && p.accent != d.part && p.below == below) letter_shifts.push_back(residual(p) - accent_shift(p.accent));
+    const double shift_across = accent_shift(d.part) + median(letter_shifts);
+
+    struct Reference {
+        double dy;
+        int distance;
+        int height_change;
+    };
+    std::vector<Reference> references;
+    auto consider = [&](const std::string& base_name, double dy) {
         if (is_capital(base_name) != is_capital(d.base)) return;
         const GlyphBox* reference = box(base_name);
         if (reference == nullptr) return;
-        const int distance = below ? std::abs(reference->lly - base.lly) : std::abs(reference->ury - base.ury);
-        if (best && distance >= best_distance) return;
-        // The offset across, relative to the alignment rule, carries over; so
-        // does the height, moved with the base's top (or bottom) where it
-        // differs by more than overshoot.
-        const double shift_across = dx - across(*reference, accent);
         const int height_change = below ? base.lly - reference->lly : base.ury - reference->ury;
-        const double raise = std::abs(height_change) < same_height ? 0 : height_change;
-        best = std::make_pair(across(base, accent) + shift_across + raise * slope(afm_.italic_angle), dy + raise);
-        best_distance = distance;
+        references.push_back({dy, std::abs(height_change), height_change});
     };
-    for (const auto& [name, glyph] : program_.glyphs) {
-        if (!glyph.seac_offset || glyph.seac_accent != d.part) continue;
-        consider(glyph.seac_base, afm_units(glyph.seac_offset->first), afm_units(glyph.seac_offset->second));
-    }
-    if (!best) {
-        // Accented letters drawn as outlines: the accent's height from the
-        // letter's box, its place across by the rule.
+    for (const ExactPlacement& p : placements_)
+        if (p.accent == d.part) consider(p.base, p.dy);
+    if (references.empty()) {
+        // Accented letters the AFM lists: the accent's height from the
+        // letter's box.
         for (const auto& [name, composite] : afm_.boxes) {
             const std::optional<Decomposition> parts = decompose(name);
-            if (!parts || parts->part != d.part || parts->kind != d.kind) continue;
-            const GlyphBox* reference = box(parts->base);
-            if (reference == nullptr) continue;
-            const double dy = below ? composite.lly - accent.lly : composite.ury - accent.ury;
-            consider(parts->base, across(*reference, accent), dy);
+            if (!parts || parts->part != d.part || parts->kind != d.kind || box(parts->base) == nullptr) continue;
+            consider(parts->base, below ? composite.lly - accent.lly : composite.ury - accent.ury);
         }
+    }
+    std::optional<std::pair<double, double>> best;
+    if (!references.empty()) {
+        const Reference& nearest = *std::min_element(
+            references.begin(), references.end(), [](const Reference& a, const Reference& b) { return a.distance < b.distance; });
+        const double raise = nearest.distance < same_height ? 0 : nearest.height_change;
+        best = std::make_pair(across(base, accent) + shift_across + raise * slope(afm_.italic_angle), nearest.dy + raise);
     }
     if (best) return {static_cast<int>(std::lround(best->first)), static_cast<int>(std::lround(best->second))};
     // No composite to learn from: the accent as drawn for lower-case

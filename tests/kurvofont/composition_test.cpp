@@ -157,6 +157,32 @@ TEST(Composition, LigaturesApostrophesCopiesAndEmptyGlyphs) {
                                       "KPX ff f -10\nKPX f ff -10\nKPX f ffi -10\n"));
 }
 
+TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
+    // Eacute is E's contour and acute's moved by (170, 200): 20 right of the
+    // middle of the advances, (600 - 300) / 2. Cacute takes the same 20 and
+    // the same height: 180 across; seac's adx 180 - 40 + 100.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nItalicAngle 0\nStartCharMetrics 4\n"
+        "C 69 ; WX 600 ; N E ; B 50 0 550 700 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 100 500 200 650 ;\n"
+        "C -1 ; WX 600 ; N Eacute ; B 50 0 550 850 ;\n"
+        "C 67 ; WX 620 ; N C ; B 40 -10 560 710 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    const std::string head =
+        "/FontInfo 2 dict dup begin\n/ItalicAngle 0 def\nend readonly def\n/FontName /Test def\n"
+        "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n2 index /CharStrings 5 dict dup begin\n";
+    const std::string glyphs =
+        "/E { 50 600 hsbw 0 0 rmoveto 500 hlineto 700 vlineto -500 hlineto closepath endchar } ND\n"
+        "/acute { 100 300 hsbw 0 500 rmoveto 100 hlineto 150 vlineto -100 hlineto closepath endchar } ND\n"
+        "/Eacute { 50 600 hsbw 0 0 rmoveto 500 hlineto 700 vlineto -500 hlineto closepath\n"
+        "  220 0 rmoveto 100 hlineto 150 vlineto -100 hlineto closepath endchar } ND\n"
+        "/C { 40 620 hsbw 0 -10 rmoveto 520 hlineto 720 vlineto -520 hlineto closepath endchar } ND\n"
+        "end\n";
+    const Composition made = compose_glyphs({"Cacute"}, afm, head + glyphs, "");
+    EXPECT_EQ(made.font_program_text, head + "/Cacute { 40 620 hsbw 100 240 200 67 194 seac } ND\n" + glyphs);
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 620 ; N Cacute ; B 40 -10 560 850 ;\nEndCharMetrics"), std::string::npos);
+}
+
 TEST(Composition, GlyphOfTheFontProgramGetsItsMetricsThere) {
     // Scaron in the font program but not in the AFM: afmgen's metrics, the
     // kerns of S (none), and no new glyph program.
