@@ -56,12 +56,14 @@ struct Composition {
 // names) that can be made: a glyph the font program has and the AFM lacks
 // gets its AFM line from `program_metrics` (afmgen's AFM of the font
 // program, empty when not needed); others are composed from parts that the
-// font program has. An accent goes where the font's own composites put it:
-// seac composites of the font program give its offset from the middle of
-// the base's advance (for the ogonek, from the right edge of its box), for a
-// base of the same case and the nearest height; accented letters the AFM
-// lists give its height, with its middle over the middle of the advance.
-// Without either, the accent stays as drawn for lower-case letters and is
+// font program has. An accent goes where the font's own accented letters
+// put it (seac composites, and letters drawn as outlines that hold the
+// accent's contours moved): across, the middle of the base's advance (for
+// the ogonek, the right edge of its box) moved by the accent's median shift
+// on letters of the same case and by the letter's own shift under its other
+// accents; up or down as on the letter of the same case and nearest height.
+// Without such letters, accented letters the AFM lists give the height; and
+// without those, the accent stays as drawn for lower-case letters and is
 // raised over capitals by cap height less x-height (and over ascenders by
 // their height above the x-height), in italics along the italic angle.
 // Composed glyphs take the kerns of their base (ffi, ffl on their right
