@@ -179,3 +179,39 @@ TEST(KurvofontRealFonts, SymbolAndPiFontsKeepTheirOwnEncoding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Adobe's, Bitstream's and URW's fonts in texlive-fonts-recommended lack 13
+// to 61 of T1's glyphs; with the ones composed from their own glyphs (and
+// pcrr8a's that its font program has and its AFM leaves out) at most five
+// stay lacking, those that no rule makes.
+TEST(KurvofontRealFonts, CorkFontsFillAlmostAllTheirSlots) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/type1/";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"adobe/courier/pcrr8a.pfb",
+         "kurvofont: 253 of 256 configured glyphs converted; the font lacks 3:\n"
+         "    perthousandzero, dotlessj, dcroat.\n"},
+        {"bitstrea/charter/bchr8a.pfb",
+         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
+         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+        {"adobe/utopia/putr8a.pfb",
+         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
+         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+        {"urw/times/utmr8a.pfb",
+         "kurvofont: 252 of 256 configured glyphs converted; the font lacks 4:\n"
+         "    perthousandzero, dotlessj, Eng, eng.\n"},
+    };
+    for (const auto& [font, count] : cases) {
+        if (!std::filesystem::exists(dir + font)) continue;
+        Scratch scratch;
+        const auto r = run_program("kurvofont", {"-q", "--no-metrics", "-c", "cork", "-o", "out", dir + font}, "",
+                                   scratch.dir());
+        ASSERT_EQ(r.status, 0) << font << r.err;
+        const std::string end = summary_end(r.out);
+        EXPECT_EQ(end.substr(0, count.size()), count) << font;
+        EXPECT_NE(end.find("kurvofont: composed "), std::string::npos) << font;
+    }
+}
+
+}  // namespace
