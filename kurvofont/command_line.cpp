@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kurvofont {
@@ -26,6 +27,21 @@ const OptionForm kOptions[] = {
     {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
     {nullptr, "--extend", Takes::Value},
 };
+
+bool ends_with_afm(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".afm";
+}
+
+bool is_font_file_name(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return extension == ".pfb" || extension == ".pfa" || extension == ".t1";
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -75,8 +91,6 @@ public:
             }
         }
         if (result_.outcome != CommandLine::Outcome::Run) return result_;
-        if (result_.action != CommandLine::Action::Uninstall)
-            for (std::size_t k = 2; k < positional.size(); ++k) unknown.push_back(positional[k]);
         if (!unknown.empty()) {
             std::string text = "unrecognized arguments:";
             bool dashed = false;
@@ -92,8 +106,32 @@ public:
         }
         if (result_.action == CommandLine::Action::Uninstall) return check_uninstall(positional);
         if (positional.empty()) return fail("the following arguments are required: font");
-        result_.options.font = positional[0];
-        if (positional.size() > 1) result_.options.afm = positional[1];
+        // --install TREE font [afm]: the tree was meant for --install.
+        if (result_.action == CommandLine::Action::Install && result_.tree.tree.empty() && positional.size() > 2 &&
+            !is_font_file_name(positional[0])) {
+            std::string text = "unrecognized arguments:";
+            for (std::size_t k = 2; k < positional.size(); ++k) text += " " + positional[k];
+            return fail(text + " (the tree of --install goes after '=': --install=TREE)");
+        }
+        // "font afm" as always (a second name is the AFM unless it is a Type 1
+        // font's); beyond two, each name ending in .afm is the AFM of the font
+        // before it, and every other one a font.
+        for (std::size_t k = 0; k < positional.size(); ++k) {
+            const bool afm = k > 0 && result_.fonts.back().afm.empty() &&
+                             (ends_with_afm(positional[k]) ||
+                              (positional.size() == 2 && !is_font_file_name(positional[k])));
+            if (afm) result_.fonts.back().afm = positional[k];
+            else if (k > 0 && ends_with_afm(positional[k]))
+                return fail("argument " + positional[k] + ": an AFM follows its font, one AFM to a font");
+            else result_.fonts.push_back({positional[k], ""});
+        }
+        result_.options.font = result_.fonts[0].font;
+        result_.options.afm = result_.fonts[0].afm;
+        if (result_.fonts.size() > 1)
+            for (const char* option : {"--output", "--name"})
+                if (std::find(given_.begin(), given_.end(), option) != given_.end())
+                    return fail(std::string("argument ") + (option[2] == 'o' ? "-o/--output" : "-n/--name") +
+                                ": names one font's files, not with several fonts (each goes to NAME-kurvo)");
         if (result_.tree.force && result_.action != CommandLine::Action::Install)
             return fail("argument --force: only with --install");
         return check_values();
@@ -307,7 +345,7 @@ const std::string& usage_text() {
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--slant SLANT] [--extend EXTEND]\n"
         "                 [--install[=TREE] [--force]]\n"
-        "                 font [afm]\n"
+        "                 font [afm] [font [afm]...]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
     return text;
 }
@@ -325,6 +363,10 @@ const std::string& help_text() {
         "  afm                   its AFM file (default: the font's name with .afm,\n"
         "                        then for a font of the TeX installation the AFM\n"
         "                        kpsewhich finds, else one made by afmgen)\n"
+        "  font [afm]...         several fonts (a family's faces), or a folder of\n"
+        "                        them: each converted (and installed) on its own,\n"
+        "                        then one table; with more than two names an AFM\n"
+        "                        ends in .afm\n"
         "\n"
         "options:\n"
         "  -h, --help            show this help message and exit\n"

@@ -36,6 +36,12 @@ struct TreeOptions {
     bool force = false;  // install over files and names of other fonts
 };
 
+// A font file of the command line and the AFM given after it, if any.
+struct FontArgument {
+    std::string font;
+    std::string afm;
+};
+
 struct CommandLine {
     enum class Outcome { Run, Help, Error };
     // Convert: the road only; Install: the road, then the install;
@@ -46,6 +52,9 @@ struct CommandLine {
     RoadOptions options;
     TreeOptions tree;
     std::vector<std::string> names;
+    // The fonts: one (also in options.font and options.afm), or several,
+    // each converted on its own (a family, or a folder's fonts).
+    std::vector<FontArgument> fonts;
     std::string error;  // for Error: what follows "kurvofont: error: "
 };
 

@@ -477,7 +477,7 @@ private:
 }  // namespace
 
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
-                FILE* err) {
+                FILE* err, RoadSummary* summary) {
     // One watch for the whole run: a stop signal between the conversion and
     // the install is taken, not dropped.
     const SignalWatch watch;
@@ -489,7 +489,7 @@ int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSe
         TreeWork work(tree, settings, watch, out, err);
         work.check_before_conversion(tex_font_name(base_name), absolute_path(road.font));
         std::string configuration;
-        const int status = run_road(road, settings, out, err, &configuration);
+        const int status = run_road(road, settings, out, err, &configuration, summary);
         if (status != 0) return status;
         watch.check();
         work.install(road, configuration, base_name, run_output_folder(road, base_name));

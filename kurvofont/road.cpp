@@ -79,6 +79,9 @@ public:
 
     // The configuration of the run: -c, or the choice for the font.
     const std::string& configuration() const { return config_; }
+    RoadSummary summary() const {
+        return {glyphs_, composition_.composed.size() + composition_.taken_from_program.size()};
+    }
 
 private:
     void say(const std::string& text) {
@@ -728,11 +731,12 @@ std::string composition_report(const Composition& composition) {
 }
 
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
-             std::string* configuration) {
+             std::string* configuration, RoadSummary* summary) {
     return status_of_run(err, "no file of this run was kept", [&] {
         Road road(options, settings, out);
         road.run();
         if (configuration != nullptr) *configuration = road.configuration();
+        if (summary != nullptr) *summary = road.summary();
         return 0;
     });
 }

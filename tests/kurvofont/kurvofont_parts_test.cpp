@@ -11,6 +11,7 @@
 #include "cli_runner.h"
 #include "command_line.h"
 #include "configuration_choice.h"
+#include "family.h"
 #include "font_glyphs.h"
 #include "result_files.h"
 #include "road.h"
@@ -73,7 +74,6 @@ TEST(KurvofontOptions, ErrorsNameTheArgument) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "the following arguments are required: font"},
         {{"-q"}, "the following arguments are required: font"},
-        {{"a", "b", "c"}, "unrecognized arguments: c"},
         {{"-font.pfb"},
          "unrecognized arguments: -font.pfb (a file whose name begins with \"-\" goes after \"--\", or write it "
          "as ./-name)"},
@@ -699,6 +699,85 @@ TEST(KurvofontVariants, AVariantHasABaseNameOfItsOwn) {
         options.name = "times-sl";
         EXPECT_EQ(run_base_name(options), "times-sl");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- families
+
+TEST(KurvofontFamilies, SeveralFontsEachWithItsAfm) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> fonts;
+    };
+    const Case cases[] = {
+        // Two names are a font and its AFM, whatever the second is called.
+        {{"f.pfb", "metrics"}, {{"f.pfb", "metrics"}}},
+        // Beyond two, an AFM ends in .afm and follows its font.
+        {{"a", "b", "c"}, {{"a", ""}, {"b", ""}, {"c", ""}}},
+        {{"r.t1", "r.afm", "i.t1", "b.t1", "b.AFM"}, {{"r.t1", "r.afm"}, {"i.t1", ""}, {"b.t1", "b.AFM"}}},
+        {{"-q", "fonts/", "x.pfb"}, {{"fonts/", ""}, {"x.pfb", ""}}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        std::vector<std::pair<std::string, std::string>> fonts;
+        for (const FontArgument& f : line.fonts) fonts.emplace_back(f.font, f.afm);
+        EXPECT_EQ(fonts, c.fonts);
+        EXPECT_EQ(line.options.font, c.fonts[0].first);
+        EXPECT_EQ(line.options.afm, c.fonts[0].second);
+    }
+    for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"a.t1", "b.t1", "-o", "out"},
+              "argument -o/--output: names one font's files, not with several fonts (each goes to NAME-kurvo)"},
+             {{"-n", "x", "a.t1", "b.t1"},
+              "argument -n/--name: names one font's files, not with several fonts (each goes to NAME-kurvo)"},
+             {{"a.t1", "a.afm", "b.afm"}, "argument b.afm: an AFM follows its font, one AFM to a font"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_EQ(line.outcome, CommandLine::Outcome::Error) << error;
+        EXPECT_EQ(line.error, error);
+    }
+}
+
+TEST(KurvofontFamilies, AFolderStandsForItsType1Fonts) {
+    Scratch scratch;
+    for (const char* name : {"b.t1", "a.PFB", "c.pfa", "a.afm", "notes.txt"}) scratch.write(std::string("fonts/") + name, "");
+    scratch.write("empty/notes.txt", "");
+    const std::string fonts = scratch.path("fonts"), empty = scratch.path("empty");
+    const std::vector<FontArgument> expanded =
+        expand_font_folders({{fonts, ""}, {"x.pfb", "x.afm"}, {empty, ""}});
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const FontArgument& f : expanded) got.emplace_back(f.font, f.afm);
+    // A folder without fonts stays, for the road to say what it is.
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                       {fonts + "/a.PFB", ""}, {fonts + "/b.t1", ""}, {fonts + "/c.pfa", ""}, {"x.pfb", "x.afm"},
+                       {empty, ""}}));
+}
+
+TEST(KurvofontFamilies, OneTableForAllRuns) {
+    RoadSummary light;
+    light.glyphs.configured = 256;
+    light.glyphs.converted = 251;
+    light.composed = 56;
+    RoadSummary italic;
+    italic.glyphs.configured = 128;
+    italic.glyphs.converted = 127;
+    EXPECT_EQ(family_table({{"bchr8a.pfb", 0, light, ""}, {"Broken.pfb", 1, {}, ""}, {"NimbusRoman-Italic.t1", 0, italic, "slanted .1"}}),
+              "kurvofont: 3 fonts:\n"
+              "    font                   converted  composed  variant       status\n"
+              "    bchr8a.pfb             251/256    56        -             ok\n"
+              "    Broken.pfb             -          -         -             failed\n"
+              "    NimbusRoman-Italic.t1  127/128    0         slanted .1    ok\n"
+              "kurvofont: 2 of 3 fonts converted; 1 failed (see above).\n");
+    EXPECT_EQ(family_table({{"a.t1", 0, italic, ""}, {"b.t1", 0, italic, ""}}),
+              "kurvofont: 2 fonts:\n"
+              "    font  converted  composed  variant       status\n"
+              "    a.t1  127/128    0         -             ok\n"
+              "    b.t1  127/128    0         -             ok\n"
+              "kurvofont: all 2 fonts converted.\n");
 }
 
 }  // namespace
