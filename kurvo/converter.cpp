@@ -142,12 +142,13 @@ int kurvo_main(int argc, char** argv) {
     const char* mf_name = nullptr;
     const char* cfg_name = nullptr;
     int option;
-    while ((option = getopt(argc, argv, "Cp:m:a:c:s:e:i")) != -1) {
+    while ((option = getopt(argc, argv, "Cp:m:a:c:s:e:ib:")) != -1) {
         switch (option) {
             case 'C': curl_mode = true; break;
             case 's': variant.slant = variant_number("-s", optarg, false); break;
             case 'e': variant.extend = variant_number("-e", optarg, true); break;
             case 'i': variant.italic_corrections = true; break;
+            case 'b': variant.embolden = variant_number("-b", optarg, true); break;
             case 'p': ps_name = optarg; break;
             case 'a': afm_name = optarg; break;
             case 'm': mf_name = optarg; break;

@@ -43,7 +43,7 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
     std::fprintf(mf, "FX# := FontSize * %.4f;\n", units.x == 1 ? static_cast<double>(program.x_scale) : 0.001);
     std::fprintf(mf, "FY# := FontSize * %.4f;\n", units.y == 1 ? static_cast<double>(program.y_scale) : 0.001);
     std::fputs("input kurvobas\n", mf);
-    if (variant.transforms()) {
+    if (variant.slant != 0 || variant.extend != 1) {
         // x becomes extend * x + slant * y in the font's units; the points
         // are in pixels, FX and FY of them to a unit across and down.
         char extend[64], slant[64];
@@ -51,6 +51,18 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
         format_mf_number(variant.slant, slant, sizeof slant);
         std::fprintf(mf, "currenttransform := identity xscaled %s slanted (%s * FX / FY) transformed currenttransform;\n",
                      extend, slant);
+    }
+    if (variant.embolden != 0) {
+        // Every contour filled and drawn with a round pen of that diameter,
+        // moved right by its radius: the side bearings stay.
+        char diameter[64], radius[64];
+        format_mf_number(variant.embolden, diameter, sizeof diameter);
+        format_mf_number(variant.embolden / 2, radius, sizeof radius);
+        std::fprintf(mf, "currenttransform := currenttransform shifted (%s * FX, 0);\n", radius);
+        std::fprintf(mf,
+                     "def fill expr c = addto currentpicture contour c.t_ withpen pencircle xscaled (%s * FX) "
+                     "yscaled (%s * FY) enddef;\n",
+                     diameter, diameter);
     }
 }
 

@@ -53,11 +53,11 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     char* p = put_text(numbers, "\nbeginchar(");
     p = put_decimal(p, record.tex_code);
     *p++ = ',';
-    p = put_mf_number(p, variant_.length(record.width));
+    p = put_mf_number(p, variant_.advance(record.width));
     p = put_text(p, "FX#,");
-    p = put_mf_number(p, record.ury);
+    p = put_mf_number(p, variant_.height(record.ury));
     p = put_text(p, "FY#,");
-    p = put_mf_number(p, -record.lly);
+    p = put_mf_number(p, variant_.height(-record.lly));
     p = put_text(p, "FY#);\n");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
     const std::string title = mf_string(record.name);

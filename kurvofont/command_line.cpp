@@ -25,7 +25,7 @@ const OptionForm kOptions[] = {
     {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
     {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
-    {nullptr, "--extend", Takes::Value},
+    {nullptr, "--extend", Takes::Value},     {nullptr, "--embolden", Takes::Value},
 };
 
 bool ends_with_afm(const std::string& name) {
@@ -254,6 +254,7 @@ private:
         else if (name == "--quiet") o.quiet = true;
         else if (name == "--slant") o.slant = value;
         else if (name == "--extend") o.extend = value;
+        else if (name == "--embolden") o.embolden = value;
         else if (name == "--force") result_.tree.force = true;
         else if (name == "--install" || name == "--uninstall") {
             const auto action =
@@ -291,6 +292,10 @@ private:
         if (!o.extend.empty() && !is_extension(o.extend))
             return fail("argument --extend: '" + o.extend +
                         "' is no extension (a decimal number above 0 and below 10, such as 1.2 or .85)");
+        if (!o.embolden.empty() && !is_pen_size(o.embolden))
+            return fail("argument --embolden: '" + o.embolden +
+                        "' is no pen size (a decimal number of thousandths of the em, above 0 and below 100, such "
+                        "as 30)");
         return result_;
     }
 
@@ -324,6 +329,12 @@ bool is_extension(const std::string& text) {
     return value * 65536 >= 1 && value < 10;
 }
 
+bool is_pen_size(const std::string& text) {
+    if (!is_plain_decimal(text)) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value * 65536 >= 1 && value < 100;
+}
+
 bool is_magnification(const std::string& text) {
     const std::string step_open = "magstep(";
     if (text.compare(0, step_open.size(), step_open) == 0 && text.size() > step_open.size() + 1 &&
@@ -343,7 +354,7 @@ const std::string& usage_text() {
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
-        "                 [--slant SLANT] [--extend EXTEND]\n"
+        "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
         "                 [--install[=TREE] [--force]]\n"
         "                 font [afm] [font [afm]...]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
@@ -401,6 +412,9 @@ const std::string& help_text() {
         "                        NAME-slanted, LaTeX shape sl\n"
         "  --extend EXTEND       an extended (above 1) or condensed (below 1) variant,\n"
         "                        as afm2tfm -e makes it; base name NAME-extended\n"
+        "  --embolden PEN        an emboldened variant: the outlines drawn with a\n"
+        "                        round pen of PEN thousandths of the em (widths grow\n"
+        "                        by PEN); base name NAME-emboldened, LaTeX series b\n"
         "\n"
         "installing into TeX:\n"
         "  --install[=TREE]      after converting, install the font into the TeX tree\n"

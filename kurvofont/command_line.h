@@ -28,6 +28,9 @@ struct RoadOptions {
     // afm2tfm's -s and -e make it; empty for none.
     std::string slant;
     std::string extend;
+    // Emboldened: the outline drawn with a round pen of this diameter in
+    // thousandths of the em; empty for none.
+    std::string embolden;
 };
 
 // Where --install and --uninstall work.
@@ -73,6 +76,9 @@ bool is_slant(const std::string& text);
 
 // An extension: a decimal number above 0 and below 10.
 bool is_extension(const std::string& text);
+
+// A pen for --embolden: a decimal number above 0 and below 100.
+bool is_pen_size(const std::string& text);
 
 // A METAFONT mode name: a letter, then letters and digits.
 bool is_mode_name(const std::string& text);

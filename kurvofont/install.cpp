@@ -199,7 +199,8 @@ public:
         font.family = latex_family(font.folder);
         font.title = facts.family_name.empty() ? font.folder : facts.family_name;
         font.encoding = latex_encoding(configuration);
-        font.series = latex_series(facts.weight);
+        // An emboldened variant is the family's bold.
+        font.series = road.embolden.empty() ? latex_series(facts.weight) : "b";
         // A font slanted by kurvofont is the family's slanted shape.
         const bool slanted = !road.slant.empty() && std::strtod(road.slant.c_str(), nullptr) != 0;
         font.shape = slanted ? "sl" : latex_shape(facts, base_name);

@@ -115,6 +115,11 @@ private:
         if (!options_.extend.empty()) arguments.insert(arguments.end(), {"-e", options_.extend});
         return arguments;
     }
+    // kurvo's alone: afm2tfm emboldens nothing.
+    std::vector<std::string> pen_arguments() const {
+        if (options_.embolden.empty()) return {};
+        return {"-b", options_.embolden};
+    }
     void report(const std::string& gf, const std::string& pk);
 
     const RoadOptions& options_;
@@ -481,6 +486,7 @@ void Road::convert() {
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
     for (const std::string& a : variant_arguments()) kurvo.push_back(a);
+    for (const std::string& a : pen_arguments()) kurvo.push_back(a);
     // Slanted fonts, by their designer or by --slant, get italic corrections.
     italic_angle_ = read_font_facts(afm_text_).italic_angle;
     if (italic_angle_ != 0 || slanted()) kurvo.push_back("-i");
@@ -597,6 +603,9 @@ void Road::report(const std::string& gf, const std::string& pk) {
                 (options_.slant.empty() || options_.extend.empty() ? "" : " and") +
                 (options_.extend.empty() ? "" : " extended by " + options_.extend) +
                 ", as afm2tfm " + shown_command(variant_arguments()) + " makes it\n";
+    if (!options_.embolden.empty())
+        text += "kurvofont: emboldened with a round pen of " + options_.embolden +
+                " thousandths of the em (the METAFONT font only: afm2tfm's TFM is of the font as it is)\n";
     if (italic_angle_ != 0 || slanted())
         text += "kurvofont: italic corrections as afm2tfm computes them, for a slanted font\n";
     std::fputs(text.c_str(), out_);
@@ -636,6 +645,7 @@ std::string run_base_name(const RoadOptions& options) {
         // A variant's files and TeX name are not the upright font's.
         if (!options.slant.empty()) name += "-slanted";
         if (!options.extend.empty()) name += "-extended";
+        if (!options.embolden.empty()) name += "-emboldened";
     }
     for (char& c : name)
         if (c == '.') c = '-';
