@@ -156,3 +156,41 @@ TEST_F(VariantFile, KernsAreExtended) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Variant, APenWidensAdvancesAndRaisesHeightsByItsRadius) {
+    Variant bold;
+    bold.embolden = 40;
+    EXPECT_TRUE(bold.transforms());
+    EXPECT_EQ(bold.advance(722), 762);
+    EXPECT_EQ(bold.length(-35), -35);  // kerns stay
+    EXPECT_EQ(bold.height(674), 694);
+    EXPECT_EQ(bold.height(0), 20);
+    // The ink moves right by the radius and widens by as much: what stands
+    // out beyond the advance stays.
+    bold.italic_corrections = true;
+    EXPECT_EQ(bold.italic_correction(333, 383, 683), 50);
+    Variant condensed_bold{0, .5, false, 30};
+    EXPECT_EQ(condensed_bold.advance(500), 280);
+    EXPECT_EQ(Variant().advance(500), 500);
+    EXPECT_EQ(Variant().height(674), 674);
+}
+
+TEST_F(VariantFile, APenDrawsEveryContour) {
+    Variant bold;
+    bold.embolden = 40;
+    const std::string text = frame(bold);
+    EXPECT_EQ(text.substr(0, text.find("\nfont_slant")),
+              "% Times-Roman\nmode_setup;\nif unknown FontSize: FontSize := 10pt#; fi\n"
+              "FX# := FontSize * 0.0010;\nFY# := FontSize * 0.0010;\ninput kurvobas\n"
+              "currenttransform := currenttransform shifted (20 * FX, 0);\n"
+              "def fill expr c = addto currentpicture contour c.t_ withpen pencircle xscaled (40 * FX) "
+              "yscaled (40 * FY) enddef;\n");
+    glyph("A", 65, 722, 700, 674);
+    EXPECT_EQ(characters("/A { 0 722 hsbw endchar } ND\n", bold),
+              "\nbeginchar(65,762FX#,694FY#,20FY#);\n\"A\";\nchp[65]:=currentpicture;\nlbl (range 1 thru 0);\n"
+              "endchar;\n");
+}
+
+}  // namespace

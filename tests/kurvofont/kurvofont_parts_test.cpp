@@ -673,6 +673,12 @@ TEST(KurvofontVariants, SlantAndExtensionAreDecimalNumbers) {
              {{"f", "--extend", "-1.2"},
               "argument --extend: '-1.2' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
               ".85)"},
+             {{"f", "--embolden", "0"},
+              "argument --embolden: '0' is no pen size (a decimal number of thousandths of the em, above 0 and below "
+              "100, such as 30)"},
+             {{"f", "--embolden", "120"},
+              "argument --embolden: '120' is no pen size (a decimal number of thousandths of the em, above 0 and "
+              "below 100, such as 30)"},
              {{"f", "--extend", "1e3"},
               "argument --extend: '1e3' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
               ".85)"},
@@ -695,6 +701,11 @@ TEST(KurvofontVariants, AVariantHasABaseNameOfItsOwn) {
         options.font = "/fonts/NimbusRoman-Regular.t1";
         options.slant = slant;
         options.extend = extend;
+        if (slant.empty() && extend.empty()) {
+            options.embolden = "30";
+            EXPECT_EQ(run_base_name(options), "NimbusRoman-Regular-emboldened");
+            options.embolden.clear();
+        }
         EXPECT_EQ(run_base_name(options), name);
         options.name = "times-sl";
         EXPECT_EQ(run_base_name(options), "times-sl");
