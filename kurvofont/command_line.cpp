@@ -26,6 +26,7 @@ const OptionForm kOptions[] = {
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
     {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
     {nullptr, "--extend", Takes::Value},     {nullptr, "--embolden", Takes::Value},
+    {nullptr, "--smallcaps", Takes::Nothing},
 };
 
 bool ends_with_afm(const std::string& name) {
@@ -255,6 +256,7 @@ private:
         else if (name == "--slant") o.slant = value;
         else if (name == "--extend") o.extend = value;
         else if (name == "--embolden") o.embolden = value;
+        else if (name == "--smallcaps") o.smallcaps = true;
         else if (name == "--force") result_.tree.force = true;
         else if (name == "--install" || name == "--uninstall") {
             const auto action =
@@ -355,6 +357,7 @@ const std::string& usage_text() {
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
+        "                 [--smallcaps]\n"
         "                 [--install[=TREE] [--force]]\n"
         "                 font [afm] [font [afm]...]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
@@ -415,6 +418,9 @@ const std::string& help_text() {
         "  --embolden PEN        an emboldened variant: the outlines drawn with a\n"
         "                        round pen of PEN thousandths of the em (widths grow\n"
         "                        by PEN); base name NAME-emboldened, LaTeX series b\n"
+        "  --smallcaps           a small-caps variant: the font's own small capitals\n"
+        "                        (a.sc, a.smcp, Asmall) at the lower-case letters'\n"
+        "                        codes; base name NAME-smallcaps, LaTeX shape sc\n"
         "\n"
         "installing into TeX:\n"
         "  --install[=TREE]      after converting, install the font into the TeX tree\n"

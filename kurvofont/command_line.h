@@ -31,6 +31,8 @@ struct RoadOptions {
     // Emboldened: the outline drawn with a round pen of this diameter in
     // thousandths of the em; empty for none.
     std::string embolden;
+    // Small caps: the font's own small capitals at the lower-case letters' codes.
+    bool smallcaps = false;
 };
 
 // Where --install and --uninstall work.

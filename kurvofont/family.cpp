@@ -71,6 +71,7 @@ int run_family(const CommandLine& command_line, const std::vector<FontArgument>&
     if (!command_line.options.slant.empty()) variant = "slanted " + command_line.options.slant;
     if (!command_line.options.extend.empty())
         variant += (variant.empty() ? "" : ", ") + std::string("extended ") + command_line.options.extend;
+    if (command_line.options.smallcaps) variant += (variant.empty() ? "" : ", ") + std::string("small caps");
     if (!command_line.options.embolden.empty())
         variant += (variant.empty() ? "" : ", ") + std::string("bold ") + command_line.options.embolden;
     int status = 0;

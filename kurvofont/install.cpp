@@ -203,7 +203,7 @@ public:
         font.series = road.embolden.empty() ? latex_series(facts.weight) : "b";
         // A font slanted by kurvofont is the family's slanted shape.
         const bool slanted = !road.slant.empty() && std::strtod(road.slant.c_str(), nullptr) != 0;
-        font.shape = slanted ? "sl" : latex_shape(facts, base_name);
+        font.shape = road.smallcaps ? "sc" : slanted ? "sl" : latex_shape(facts, base_name);
         font.source = absolute_path(road.font);
         FontFiles files;
         files.mf = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");

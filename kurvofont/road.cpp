@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "afm_check.h"
 #include "afm_source.h"
@@ -19,6 +20,7 @@
 #include "configuration_choice.h"
 #include "metafont_mode.h"
 #include "result_files.h"
+#include "small_caps.h"
 #include "road_files.h"
 #include "road_error.h"
 #include "tex_names.h"
@@ -107,6 +109,7 @@ private:
     void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
     void compose_missing_glyphs(const std::vector<std::string>& environment);
+    void take_small_capitals();
     bool slanted() const { return !options_.slant.empty() && std::strtod(options_.slant.c_str(), nullptr) != 0; }
     // -s and -e for kurvo and afm2tfm, which read them alike.
     std::vector<std::string> variant_arguments() const {
@@ -374,6 +377,21 @@ void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
     write_file(work_->file(kurvo_afm_), composition_.afm_text, "the AFM with composed glyphs");
 }
 
+// --smallcaps: the font's small capitals take the lower-case letters' codes.
+void Road::take_small_capitals() {
+    if (config_ == "afm")
+        throw RoadError("--smallcaps puts the font's small capitals at the codes of a text configuration's "
+                        "lower-case letters; the font keeps its own encoding here (give -c textext or -c cork)");
+    std::set<std::string> names;
+    for (const AfmCharacter& c : afm_characters_.characters) names.insert(c.name);
+    const SmallCapsConfiguration small = small_caps_configuration(configuration_text_, names);
+    if (small.replaced == 0)
+        throw RoadError(afm_shown() + " has no small capitals (glyphs such as a.sc, a.smcp or Asmall): "
+                        "--smallcaps takes a font's own");
+    configuration_text_ = small.text;
+    configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
+}
+
 // The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
 // use; the user hears how many, the log which.
 void Road::write_afm_copy() {
@@ -476,6 +494,7 @@ void Road::convert() {
             runs_tfmprep_ = false;
         }
     }
+    if (options_.smallcaps) take_small_capitals();
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
     if (choice_) say(choice_note(*choice_, kTextConfiguration));
@@ -646,6 +665,7 @@ std::string run_base_name(const RoadOptions& options) {
         if (!options.slant.empty()) name += "-slanted";
         if (!options.extend.empty()) name += "-extended";
         if (!options.embolden.empty()) name += "-emboldened";
+        if (options.smallcaps) name += "-smallcaps";
     }
     for (char& c : name)
         if (c == '.') c = '-';
