@@ -969,3 +969,17 @@ TEST_F(KurvofontCommandLine, SeveralFontsEachOnItsOwnThenOneTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A font without small capitals makes no small-caps variant, and says why.
+TEST_F(KurvofontCommandLine, SmallCapsNeedTheFontsOwn) {
+    const Finished r = run_kurvofont(launch({"-q", "--no-metrics", "--smallcaps", "-c", "five.cfg", "kit.pfb"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: kit.afm has no small capitals (glyphs such as a.sc, a.smcp or Asmall): --smallcaps takes a "
+              "font's own\n");
+    EXPECT_FALSE(scratch_.exists("kit-smallcaps-kurvo/kit-smallcaps.tfm"));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <tuple>
 
 #include "afm_check.h"
@@ -12,6 +13,7 @@
 #include "command_line.h"
 #include "configuration_choice.h"
 #include "family.h"
+#include "small_caps.h"
 #include "font_glyphs.h"
 #include "result_files.h"
 #include "road.h"
@@ -789,6 +791,31 @@ TEST(KurvofontFamilies, OneTableForAllRuns) {
               "    a.t1  127/128    0         -             ok\n"
               "    b.t1  127/128    0         -             ok\n"
               "kurvofont: all 2 fonts converted.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- small caps
+
+TEST(KurvofontSmallCaps, TheFontsOwnSmallCapitalsTakeTheLowerCaseCodes) {
+    const std::set<std::string> font = {"a", "a.sc", "b", "b.smcp", "c", "Csmall", "d", "germandbls.sc", "A", "A.sc"};
+    for (const auto& [glyph, small] : std::vector<std::pair<std::string, std::string>>{
+             {"a", "a.sc"}, {"b", "b.smcp"}, {"c", "Csmall"}, {"d", ""}, {"germandbls", "germandbls.sc"},
+             {"A", ""},  // capitals stay
+             {"e", ""}}) {
+        EXPECT_EQ(small_capital(glyph, font), small) << glyph;
+    }
+    // Only the code entries' glyph names change; ligatures, comments and line ends stay.
+    const SmallCapsConfiguration made = small_caps_configuration(
+        "% C 97 ; N a ;\r\nEncoding T1 ;\nC 97 ; N a ;\nC 98 ; N b ; L a ba ;\nC 100 ; N d ;\nC 65 ; N A ;\n"
+        "H 63 ; N c ;\nI a ;\n",
+        font);
+    EXPECT_EQ(made.replaced, 3u);
+    EXPECT_EQ(made.text,
+              "% C 97 ; N a ;\r\nEncoding T1 ;\nC 97 ; N a.sc ;\nC 98 ; N b.smcp ; L a ba ;\nC 100 ; N d ;\n"
+              "C 65 ; N A ;\nH 63 ; N Csmall ;\nI a ;\n");
 }
 
 }  // namespace
