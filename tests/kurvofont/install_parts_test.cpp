@@ -302,7 +302,7 @@ TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
         // The classes index the LaTeX writer's tables.
         {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series xb\n  shape n\n  source /x\n",
          "series is unknown"},
-        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape sc\n  source /x\n",
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape ol\n  source /x\n",
          "shape is unknown"},
         {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n  source /x\n",
          "encoding is unknown"},
