@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -35,6 +37,18 @@ const char* const kVersion = "2.0 (beta)";
                       "         [-m <somemf>[.mf]][-c <someconf>[.cfg]]\n");
 }
 
+// The number of -s or -e: a decimal number, for -e above 0; both such that
+// METAFONT can take them (below 4096, four decimals of the number kept).
+double variant_number(const char* option, const char* text, bool positive) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(value) || std::fabs(value) >= 100 || (positive && value <= 0))
+        throw ProgramStop(1, std::string("! kurvo: option ") + option + " takes a decimal number " +
+                                 (positive ? "above 0 and below 100" : "between -100 and 100") + ", not '" + text +
+                                 "'\n");
+    return value;
+}
+
 // A name given with an option keeps open_file's rule; a name derived from the
 // base name always gets the default extension, so that times.new gives
 // times.new.ps and never the bare times.new for all four files.
@@ -64,7 +78,7 @@ void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_na
 
 }  // namespace
 
-void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode) {
+void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode, const Variant& variant) {
     LineScanner& ps = ps_input.scanner;
     // Running out of memory shows the line of the input being read, as
     // every fatal message does.
@@ -81,7 +95,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         const FontProgram program = read_font_program(ps, metrics.font);
         if (!program.has_glyph_programs)
             ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
-        write_mf_header(mf.stream(), metrics.font, program);
+        write_mf_header(mf.stream(), metrics.font, program, variant);
 
         {
             // Only the glyphs that the second pass's composites use keep
@@ -94,6 +108,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
 
             CharstringInterpreter interpreter(program.subroutines);
             MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
+            writer.set_variant(variant);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts.codes);
             if (!first.at_end_token)
@@ -110,8 +125,8 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         }
         std::fputs(".\n", stderr);
 
-        write_ligtable(mf.stream(), metrics.glyphs);
-        write_font_parameters(mf.stream(), metrics.font, program, configuration.coding_scheme);
+        write_ligtable(mf.stream(), metrics.glyphs, variant);
+        write_font_parameters(mf.stream(), metrics.font, program, configuration.coding_scheme, variant);
     } catch (const std::bad_alloc&) {
         reading->fail("! out of memory");
     }
@@ -121,14 +136,19 @@ int kurvo_main(int argc, char** argv) {
     std::fprintf(stderr, "This is kurvo, version %s.\n", kVersion);
 
     bool curl_mode = false;
+    Variant variant;
     const char* ps_name = nullptr;
     const char* afm_name = nullptr;
     const char* mf_name = nullptr;
     const char* cfg_name = nullptr;
     int option;
-    while ((option = getopt(argc, argv, "Cp:m:a:c:")) != -1) {
+    while ((option = getopt(argc, argv, "Cp:m:a:c:s:e:ib:")) != -1) {
         switch (option) {
             case 'C': curl_mode = true; break;
+            case 's': variant.slant = variant_number("-s", optarg, false); break;
+            case 'e': variant.extend = variant_number("-e", optarg, true); break;
+            case 'i': variant.italic_corrections = true; break;
+            case 'b': variant.embolden = variant_number("-b", optarg, true); break;
             case 'p': ps_name = optarg; break;
             case 'a': afm_name = optarg; break;
             case 'm': mf_name = optarg; break;
@@ -152,7 +172,7 @@ int kurvo_main(int argc, char** argv) {
     Input cfg = read_input(cfg_file, ".cfg");
     OutputFile mf = open_output(mf_file.c_str(), ".mf", "w");
 
-    convert(cfg, afm, ps, mf, curl_mode);
+    convert(cfg, afm, ps, mf, curl_mode, variant);
 
     mf.close();
     return 0;

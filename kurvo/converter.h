@@ -8,6 +8,7 @@
 
 #include "checked_streams.h"
 #include "line_scanner.h"
+#include "variant.h"
 
 namespace kurvo {
 
@@ -18,9 +19,9 @@ struct Input {
 };
 
 // Converts one font: reads the configuration, the AFM file and the decoded
-// font program, in this order, and writes the METAFONT file. A stop on the
-// way comes as a ProgramStop.
-void convert(Input& cfg, Input& afm, Input& ps, OutputFile& mf, bool curl_mode);
+// font program, in this order, and writes the METAFONT file (of `variant`
+// of the font). A stop on the way comes as a ProgramStop.
+void convert(Input& cfg, Input& afm, Input& ps, OutputFile& mf, bool curl_mode, const Variant& variant = Variant());
 
 // The whole program; returns its exit status. Stops on the way come as a
 // ProgramStop.

@@ -31,7 +31,7 @@ const GlyphRecord* written_glyph(const GlyphList& glyphs, std::string_view name)
 
 }  // namespace
 
-void write_ligtable(FILE* mf, GlyphList& glyphs) {
+void write_ligtable(FILE* mf, GlyphList& glyphs, const Variant& variant) {
     std::fputs("Generating a ligaturetable\n", stderr);
     RepeatMarks marks;
     std::string entry_text;  // one glyph's statement, written at once
@@ -77,7 +77,7 @@ void write_ligtable(FILE* mf, GlyphList& glyphs) {
                 char text[96];
                 char* end = put_decimal(text, successor->tex_code);
                 std::memcpy(end, " kern ", 6);
-                end = put_mf_number(end + 6, entry.amount);
+                end = put_mf_number(end + 6, variant.length(entry.amount));
                 std::memcpy(end, "FX#", 3);
                 entry_text.append(text, static_cast<std::size_t>(end + 3 - text));
             }

@@ -6,10 +6,12 @@
 #include <cstdio>
 
 #include "afm_reader.h"
+#include "variant.h"
 
 namespace kurvo {
 
-// Writes the statements and empties every glyph's ligature and kern lists.
-void write_ligtable(FILE* mf, GlyphList& glyphs);
+// Writes the statements and empties every glyph's ligature and kern lists;
+// kerns as long as `variant` has them.
+void write_ligtable(FILE* mf, GlyphList& glyphs, const Variant& variant = Variant());
 
 }  // namespace kurvo

@@ -15,7 +15,7 @@ namespace {
 // Truncation toward zero of width * 0.3333333333333333 (the double just
 // below one third), the product taken exactly: that double is
 // 6004799503160661 / 2^54.
-int third_truncated(int16_t width) {
+int third_truncated(int width) {
     const __int128 product = static_cast<__int128>(width) * 6004799503160661LL;
     return static_cast<int>(product / (static_cast<__int128>(1) << 54));
 }
@@ -33,7 +33,7 @@ double font_slant_for(double italic_angle_degrees) {
     return -std::tan(italic_angle_degrees * (M_PI / 180.0));
 }
 
-void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program) {
+void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program, const Variant& variant) {
     std::fprintf(mf, "%% %s\n", mf_comment_text(font.font_name).c_str());
     std::fputs("mode_setup;\n", mf);
     std::fputs("if unknown FontSize: FontSize := 10pt#; fi\n", mf);
@@ -43,22 +43,44 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
     std::fprintf(mf, "FX# := FontSize * %.4f;\n", units.x == 1 ? static_cast<double>(program.x_scale) : 0.001);
     std::fprintf(mf, "FY# := FontSize * %.4f;\n", units.y == 1 ? static_cast<double>(program.y_scale) : 0.001);
     std::fputs("input kurvobas\n", mf);
+    if (variant.slant != 0 || variant.extend != 1) {
+        // x becomes extend * x + slant * y in the font's units; the points
+        // are in pixels, FX and FY of them to a unit across and down.
+        char extend[64], slant[64];
+        format_mf_number(variant.extend, extend, sizeof extend);
+        format_mf_number(variant.slant, slant, sizeof slant);
+        std::fprintf(mf, "currenttransform := identity xscaled %s slanted (%s * FX / FY) transformed currenttransform;\n",
+                     extend, slant);
+    }
+    if (variant.embolden != 0) {
+        // Every contour filled and drawn with a round pen of that diameter,
+        // moved right by its radius: the side bearings stay.
+        char diameter[64], radius[64];
+        format_mf_number(variant.embolden, diameter, sizeof diameter);
+        format_mf_number(variant.embolden / 2, radius, sizeof radius);
+        std::fprintf(mf, "currenttransform := currenttransform shifted (%s * FX, 0);\n", radius);
+        std::fprintf(mf,
+                     "def fill expr c = addto currentpicture contour c.t_ withpen pencircle xscaled (%s * FX) "
+                     "yscaled (%s * FY) enddef;\n",
+                     diameter, diameter);
+    }
 }
 
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,
-                           const std::string& coding_scheme) {
+                           const std::string& coding_scheme, const Variant& variant) {
     // The font program's own angle describes the outlines being converted.
     const float angle = program.has_italic_angle ? program.italic_angle : font.italic_angle;
     char slant[64];
-    std::snprintf(slant, sizeof slant, "%.4f", font_slant_for(angle));
+    std::snprintf(slant, sizeof slant, "%.4f", font_slant_for(angle) + variant.slant);
     if (std::strcmp(slant, "-0.0000") == 0) std::strcpy(slant, "0.0000");
     std::fprintf(mf, "\nfont_slant := %s;\n", slant);
-    const int16_t space = font.space_width;
+    const int space = static_cast<int>(variant.length(font.space_width));
     write_parameter(mf, "font_normal_space", space, "FX#");
     write_parameter(mf, "font_normal_stretch", space / 2, "FX#");
     write_parameter(mf, "font_normal_shrink", third_truncated(space), "FX#");
     write_parameter(mf, "font_x_height", font.x_height, "FY#");
-    write_parameter(mf, "font_quad", font.quad_width > 0 ? static_cast<int>(font.quad_width) : 3 * space, "FX#");
+    write_parameter(mf, "font_quad", font.quad_width > 0 ? static_cast<int>(variant.length(font.quad_width)) : 3 * space,
+                    "FX#");
     std::fputs("designsize := FontSize;\n", mf);
     std::fprintf(mf, "font_coding_scheme := %s;\n", mf_string(coding_scheme).c_str());
     std::fprintf(mf, "font_identifier := %s;\n", mf_string(font.font_name).c_str());

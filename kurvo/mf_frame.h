@@ -8,14 +8,18 @@
 
 #include "afm_reader.h"
 #include "font_program_reader.h"
+#include "variant.h"
 
 namespace kurvo {
 
-void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program);
+// A variant that transforms the outlines sets METAFONT's currenttransform
+// after the base file.
+void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program, const Variant& variant = Variant());
 
-// The font parameters, "end." and the closing comment.
+// The font parameters, "end." and the closing comment; the slant and the
+// spaces as `variant` has them.
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,
-                           const std::string& coding_scheme);
+                           const std::string& coding_scheme, const Variant& variant = Variant());
 
 // TeX's slant for an italic angle in degrees: -tan(angle).
 double font_slant_for(double italic_angle_degrees);

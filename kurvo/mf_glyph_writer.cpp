@@ -53,16 +53,24 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     char* p = put_text(numbers, "\nbeginchar(");
     p = put_decimal(p, record.tex_code);
     *p++ = ',';
-    p = put_mf_number(p, record.width);
+    p = put_mf_number(p, variant_.advance(record.width));
     p = put_text(p, "FX#,");
-    p = put_mf_number(p, record.ury);
+    p = put_mf_number(p, variant_.height(record.ury));
     p = put_text(p, "FY#,");
-    p = put_mf_number(p, -record.lly);
+    p = put_mf_number(p, variant_.height(-record.lly));
     p = put_text(p, "FY#);\n");
     glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
     const std::string title = mf_string(record.name);
     glyph_text_.append(title.data(), title.size());
     glyph_text_.append(";\n", 2);
+    const double italic_correction = variant_.italic_correction(record.width, record.urx, record.ury);
+    if (italic_correction > 0) {
+        // "italcorr %sFX#;\n"
+        p = put_text(numbers, "italcorr ");
+        p = put_mf_number(p, italic_correction);
+        p = put_text(p, "FX#;\n");
+        glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
+    }
     record.written = true;
     const int16_t code = charstrings::standard_code(record.name);
     picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "afm_reader.h"
+#include "variant.h"
 #include "checked_streams.h"
 #include "font_program_reader.h"
 #include "glyph_writer.h"
@@ -55,6 +56,9 @@ public:
         : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts.codes), composite_parts_(parts.composites) {}
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
+
+    // The variant whose widths and italic corrections the characters get.
+    void set_variant(const Variant& variant) { variant_ = variant; }
 
     // Starts the block of `record`'s glyph, announces it on the progress
     // line and marks the record written.
@@ -99,6 +103,7 @@ private:
     OutputFile& mf_;
     bool curl_mode_;
     UnitScale units_;
+    Variant variant_;
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
     TextBuffer path_text_;   // its path statements, which follow all its points

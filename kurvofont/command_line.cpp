@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kurvofont {
@@ -23,10 +24,29 @@ const OptionForm kOptions[] = {
     {nullptr, "--no-metrics", Takes::Nothing}, {nullptr, "--bindir", Takes::Value},
     {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
-    {nullptr, "--force", Takes::Nothing},
+    {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
+    {nullptr, "--extend", Takes::Value},     {nullptr, "--embolden", Takes::Value},
+    {nullptr, "--smallcaps", Takes::Nothing},
     {nullptr, "--index", Takes::Value},      {nullptr, "--instance", Takes::Value},
     {nullptr, "--axis", Takes::Value},       {"-f", "--feature", Takes::Value},
 };
+
+bool ends_with_afm(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".afm";
+}
+
+bool is_font_file_name(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = name.substr(dot);
+    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char* font : {".pfb", ".pfa", ".t1", ".otf", ".ttf", ".ttc", ".otc"})
+        if (extension == font) return true;
+    return false;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -76,8 +96,6 @@ public:
             }
         }
         if (result_.outcome != CommandLine::Outcome::Run) return result_;
-        if (result_.action != CommandLine::Action::Uninstall)
-            for (std::size_t k = 2; k < positional.size(); ++k) unknown.push_back(positional[k]);
         if (!unknown.empty()) {
             std::string text = "unrecognized arguments:";
             bool dashed = false;
@@ -93,8 +111,32 @@ public:
         }
         if (result_.action == CommandLine::Action::Uninstall) return check_uninstall(positional);
         if (positional.empty()) return fail("the following arguments are required: font");
-        result_.options.font = positional[0];
-        if (positional.size() > 1) result_.options.afm = positional[1];
+        // --install TREE font [afm]: the tree was meant for --install.
+        if (result_.action == CommandLine::Action::Install && result_.tree.tree.empty() && positional.size() > 2 &&
+            !is_font_file_name(positional[0])) {
+            std::string text = "unrecognized arguments:";
+            for (std::size_t k = 2; k < positional.size(); ++k) text += " " + positional[k];
+            return fail(text + " (the tree of --install goes after '=': --install=TREE)");
+        }
+        // "font afm" as always (a second name is the AFM unless its name is a
+        // font file's); beyond two, each name ending in .afm is the AFM of the font
+        // before it, and every other one a font.
+        for (std::size_t k = 0; k < positional.size(); ++k) {
+            const bool afm = k > 0 && result_.fonts.back().afm.empty() &&
+                             (ends_with_afm(positional[k]) ||
+                              (positional.size() == 2 && !is_font_file_name(positional[k])));
+            if (afm) result_.fonts.back().afm = positional[k];
+            else if (k > 0 && ends_with_afm(positional[k]))
+                return fail("argument " + positional[k] + ": an AFM follows its font, one AFM to a font");
+            else result_.fonts.push_back({positional[k], ""});
+        }
+        result_.options.font = result_.fonts[0].font;
+        result_.options.afm = result_.fonts[0].afm;
+        if (result_.fonts.size() > 1)
+            for (const char* option : {"--output", "--name"})
+                if (std::find(given_.begin(), given_.end(), option) != given_.end())
+                    return fail(std::string("argument ") + (option[2] == 'o' ? "-o/--output" : "-n/--name") +
+                                ": names one font's files, not with several fonts (each goes to NAME-kurvo)");
         if (result_.tree.force && result_.action != CommandLine::Action::Install)
             return fail("argument --force: only with --install");
         return check_values();
@@ -215,6 +257,10 @@ private:
         else if (name == "--bindir") o.bindir = value;
         else if (name == "--mfdir") o.mfdir = value;
         else if (name == "--quiet") o.quiet = true;
+        else if (name == "--slant") o.slant = value;
+        else if (name == "--extend") o.extend = value;
+        else if (name == "--embolden") o.embolden = value;
+        else if (name == "--smallcaps") o.smallcaps = true;
         else if (name == "--force") result_.tree.force = true;
         else if (name == "--feature") o.sfnt_options.insert(o.sfnt_options.end(), {"-f", value});
         else if (name == "--index" || name == "--instance" || name == "--axis")
@@ -255,6 +301,16 @@ private:
             return fail("argument --mag: '" + o.mag +
                         "' is no magnification (a positive number below 4096, such as 2 or 1.2, "
                         "or magstep(n) with n from -40 to 40)");
+        if (!o.slant.empty() && !is_slant(o.slant))
+            return fail("argument --slant: '" + o.slant +
+                        "' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)");
+        if (!o.extend.empty() && !is_extension(o.extend))
+            return fail("argument --extend: '" + o.extend +
+                        "' is no extension (a decimal number above 0 and below 10, such as 1.2 or .85)");
+        if (!o.embolden.empty() && !is_pen_size(o.embolden))
+            return fail("argument --embolden: '" + o.embolden +
+                        "' is no pen size (a decimal number of thousandths of the em, above 0 and below 100, such "
+                        "as 30)");
         return result_;
     }
 
@@ -277,6 +333,23 @@ bool is_mode_name(const std::string& text) {
     return true;
 }
 
+bool is_slant(const std::string& text) {
+    const std::string digits = !text.empty() && text[0] == '-' ? text.substr(1) : text;
+    return is_plain_decimal(digits) && std::strtod(digits.c_str(), nullptr) < 10;
+}
+
+bool is_extension(const std::string& text) {
+    if (!is_plain_decimal(text)) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value * 65536 >= 1 && value < 10;
+}
+
+bool is_pen_size(const std::string& text) {
+    if (!is_plain_decimal(text)) return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value * 65536 >= 1 && value < 100;
+}
+
 bool is_magnification(const std::string& text) {
     const std::string step_open = "magstep(";
     if (text.compare(0, step_open.size(), step_open) == 0 && text.size() > step_open.size() + 1 &&
@@ -296,9 +369,11 @@ const std::string& usage_text() {
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
+        "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
+        "                 [--smallcaps]\n"
         "                 [--install[=TREE] [--force]]\n"
         "                 [--index N] [--instance NAME] [--axis TAG=VALUE] [-f FEATURE]\n"
-        "                 font [afm]\n"
+        "                 font [afm] [font [afm]...]\n"
         "       kurvofont --uninstall[=TREE] name...\n";
     return text;
 }
@@ -318,6 +393,10 @@ const std::string& help_text() {
         "  afm                   its AFM file (default: the font's name with .afm,\n"
         "                        then for a font of the TeX installation the AFM\n"
         "                        kpsewhich finds, else one made by afmgen)\n"
+        "  font [afm]...         several fonts (a family's faces), or a folder of\n"
+        "                        them: each converted (and installed) on its own,\n"
+        "                        then one table; with more than two names an AFM\n"
+        "                        ends in .afm\n"
         "\n"
         "options:\n"
         "  -h, --help            show this help message and exit\n"
@@ -347,6 +426,17 @@ const std::string& help_text() {
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"
         "                        then found beside the kit, then kpsewhich)\n"
         "  -q, --quiet           show only failures, warnings and the summary\n"
+        "  --slant SLANT         a slanted variant, as afm2tfm -s makes it: x becomes\n"
+        "                        x + SLANT * y (.167 for 9.5 degrees); base name\n"
+        "                        NAME-slanted, LaTeX shape sl\n"
+        "  --extend EXTEND       an extended (above 1) or condensed (below 1) variant,\n"
+        "                        as afm2tfm -e makes it; base name NAME-extended\n"
+        "  --embolden PEN        an emboldened variant: the outlines drawn with a\n"
+        "                        round pen of PEN thousandths of the em (widths grow\n"
+        "                        by PEN); base name NAME-emboldened, LaTeX series b\n"
+        "  --smallcaps           a small-caps variant: the font's own small capitals\n"
+        "                        (a.sc, a.smcp, Asmall) at the lower-case letters'\n"
+        "                        codes; base name NAME-smallcaps, LaTeX shape sc\n"
         "\n"
         "OpenType and TrueType fonts (read by otfprep):\n"
         "  --index N             the member N (from 0) of a collection (.ttc, .otc)\n"

@@ -27,12 +27,27 @@ struct RoadOptions {
     // --index, --instance, --axis and -f as otfprep takes them, in their
     // order: for an OpenType or TrueType font only.
     std::vector<std::string> sfnt_options;
+    // The variant: slanted (x + slant * y) and extended (extend * x) as
+    // afm2tfm's -s and -e make it; empty for none.
+    std::string slant;
+    std::string extend;
+    // Emboldened: the outline drawn with a round pen of this diameter in
+    // thousandths of the em; empty for none.
+    std::string embolden;
+    // Small caps: the font's own small capitals at the lower-case letters' codes.
+    bool smallcaps = false;
 };
 
 // Where --install and --uninstall work.
 struct TreeOptions {
     std::string tree;    // empty: TEXMFHOME
     bool force = false;  // install over files and names of other fonts
+};
+
+// A font file of the command line and the AFM given after it, if any.
+struct FontArgument {
+    std::string font;
+    std::string afm;
 };
 
 struct CommandLine {
@@ -45,6 +60,9 @@ struct CommandLine {
     RoadOptions options;
     TreeOptions tree;
     std::vector<std::string> names;
+    // The fonts: one (also in options.font and options.afm), or several,
+    // each converted on its own (a family, or a folder's fonts).
+    std::vector<FontArgument> fonts;
     std::string error;  // for Error: what follows "kurvofont: error: "
 };
 
@@ -57,6 +75,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The usage lines, and the whole help text (which begins with them).
 const std::string& usage_text();
 const std::string& help_text();
+
+// A slant: a decimal number, optionally negative, of magnitude below 10.
+bool is_slant(const std::string& text);
+
+// An extension: a decimal number above 0 and below 10.
+bool is_extension(const std::string& text);
+
+// A pen for --embolden: a decimal number above 0 and below 100.
+bool is_pen_size(const std::string& text);
 
 // A METAFONT mode name: a letter, then letters and digits.
 bool is_mode_name(const std::string& text);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -198,8 +199,11 @@ public:
         font.family = latex_family(font.folder);
         font.title = facts.family_name.empty() ? font.folder : facts.family_name;
         font.encoding = latex_encoding(configuration);
-        font.series = latex_series(facts.weight);
-        font.shape = latex_shape(facts, base_name);
+        // An emboldened variant is the family's bold.
+        font.series = road.embolden.empty() ? latex_series(facts.weight) : "b";
+        // A font slanted by kurvofont is the family's slanted shape.
+        const bool slanted = !road.slant.empty() && std::strtod(road.slant.c_str(), nullptr) != 0;
+        font.shape = road.smallcaps ? "sc" : slanted ? "sl" : latex_shape(facts, base_name);
         font.source = absolute_path(road.font);
         FontFiles files;
         files.mf = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");
@@ -474,7 +478,7 @@ private:
 }  // namespace
 
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
-                FILE* err) {
+                FILE* err, RoadSummary* summary) {
     // One watch for the whole run: a stop signal between the conversion and
     // the install is taken, not dropped.
     const SignalWatch watch;
@@ -486,7 +490,7 @@ int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSe
         TreeWork work(tree, settings, watch, out, err);
         work.check_before_conversion(tex_font_name(base_name), absolute_path(road.font));
         std::string configuration;
-        const int status = run_road(road, settings, out, err, &configuration);
+        const int status = run_road(road, settings, out, err, &configuration, summary);
         if (status != 0) return status;
         watch.check();
         work.install(road, configuration, base_name, run_output_folder(road, base_name));

@@ -18,6 +18,7 @@
 
 #include "command_line.h"
 #include "kit_locations.h"
+#include "road.h"
 
 namespace kurvofont {
 
@@ -25,7 +26,7 @@ namespace kurvofont {
 // status: 0 after both, 1 after a failure (message on `err`), the road's
 // status when the conversion did not succeed.
 int run_install(const RoadOptions& road, const TreeOptions& tree, const SearchSettings& settings, FILE* out,
-                FILE* err);
+                FILE* err, RoadSummary* summary = nullptr);
 
 // Removes the installed fonts `names` (TeX names, or the base names they
 // were made from) from the tree. Returns 0, or 1 after a failure.

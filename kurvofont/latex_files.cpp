@@ -13,7 +13,7 @@ namespace {
 
 // The series from lightest to heaviest.
 const std::vector<std::string> kSeries = {"ul", "el", "l", "sl", "m", "sb", "b", "eb", "ub"};
-const std::vector<std::string> kShapes = {"n", "it", "sl"};
+const std::vector<std::string> kShapes = {"n", "it", "sl", "sc"};
 
 }  // namespace
 

@@ -12,7 +12,7 @@ struct FamilyMember {
     std::string tex_name;  // the TFM's name
     std::string encoding;  // OT1, T1 or U
     std::string series;    // ul ... ub
-    std::string shape;     // n, it, sl
+    std::string shape;     // n, it, sl, sc
 };
 
 // The values a member's classes take: the encodings, the series from

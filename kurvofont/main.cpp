@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "family.h"
 #include "install.h"
 #include "road.h"
 
@@ -47,6 +48,18 @@ int main(int argc, char** argv) {
     }
     const kurvofont::SearchSettings settings = {own_folder(argv[0]), environment_value("KURVO_BINDIR"),
                                                 environment_value("KURVO_MFDIR"), environment_value("PATH")};
+    if (command_line.action != kurvofont::CommandLine::Action::Uninstall) {
+        // Several fonts, or a folder of them: each on its own, then one table.
+        const std::vector<kurvofont::FontArgument> fonts = kurvofont::expand_font_folders(command_line.fonts);
+        if (fonts.size() > 1) return kurvofont::run_family(command_line, fonts, settings, stdout, stderr);
+        if (fonts.size() == 1 && fonts[0].font != command_line.options.font) {
+            kurvofont::RoadOptions options = command_line.options;
+            options.font = fonts[0].font;
+            return command_line.action == kurvofont::CommandLine::Action::Install
+                       ? kurvofont::run_install(options, command_line.tree, settings, stdout, stderr)
+                       : kurvofont::run_road(options, settings, stdout, stderr);
+        }
+    }
     switch (command_line.action) {
         case kurvofont::CommandLine::Action::Install:
             return kurvofont::run_install(command_line.options, command_line.tree, settings, stdout, stderr);

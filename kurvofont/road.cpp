@@ -5,18 +5,22 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "afm_check.h"
 #include "afm_source.h"
 #include "child_process.h"
+#include "composition.h"
 #include "configuration_choice.h"
 #include "metafont_mode.h"
 #include "result_files.h"
+#include "small_caps.h"
 #include "road_files.h"
 #include "road_error.h"
 #include "tex_names.h"
@@ -77,6 +81,9 @@ public:
 
     // The configuration of the run: -c, or the choice for the font.
     const std::string& configuration() const { return config_; }
+    RoadSummary summary() const {
+        return {glyphs_, composition_.composed.size() + composition_.taken_from_program.size()};
+    }
 
 private:
     void say(const std::string& text) {
@@ -103,6 +110,21 @@ private:
     void check_configuration_gives_codes(const std::string& configuration_text) const;
     void check_configuration_names_afm_glyphs(const std::string& configuration_text) const;
     void count_converted_glyphs();
+    void compose_missing_glyphs(const std::vector<std::string>& environment);
+    void take_small_capitals();
+    bool slanted() const { return !options_.slant.empty() && std::strtod(options_.slant.c_str(), nullptr) != 0; }
+    // -s and -e for kurvo and afm2tfm, which read them alike.
+    std::vector<std::string> variant_arguments() const {
+        std::vector<std::string> arguments;
+        if (!options_.slant.empty()) arguments.insert(arguments.end(), {"-s", options_.slant});
+        if (!options_.extend.empty()) arguments.insert(arguments.end(), {"-e", options_.extend});
+        return arguments;
+    }
+    // kurvo's alone: afm2tfm emboldens nothing.
+    std::vector<std::string> pen_arguments() const {
+        if (options_.embolden.empty()) return {};
+        return {"-b", options_.embolden};
+    }
     void report(const std::string& gf, const std::string& pk);
 
     const RoadOptions& options_;
@@ -142,6 +164,11 @@ private:
     int step_count_ = 0;
     int step_total_ = 0;
     GlyphCount glyphs_;
+    // What kurvo reads: the font program text and the AFM, or their copies
+    // with the glyphs made for the configuration.
+    std::string kurvo_ps_, kurvo_afm_;
+    Composition composition_;
+    double italic_angle_ = 0;
 };
 
 void Road::prepare() {
@@ -338,6 +365,50 @@ void Road::count_converted_glyphs() {
         " configured glyph" + (glyphs_.configured == 1 ? "" : "s"));
 }
 
+// The configured glyphs that the AFM lacks under all their names, made for
+// kurvo: taken from the font program where it has them (with afmgen's
+// metrics), else composed from their parts. kurvo then reads copies of the
+// font program text and the AFM that hold them; afm2tfm reads the AFM as it
+// was, since the PostScript font has none of them.
+void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
+    kurvo_ps_ = name_ + ".ps";
+    kurvo_afm_ = name_ + ".afm";
+    if (config_ == "afm") return;
+    std::vector<std::string> afm_glyphs;
+    for (const AfmCharacter& c : read_afm_characters(read_file(work_->file(kurvo_afm_), "the AFM")).characters)
+        afm_glyphs.push_back(c.name);
+    const std::vector<std::string> lacking = count_glyphs(configured_glyphs(configuration_text_), afm_glyphs).lacking;
+    if (lacking.empty()) return;
+    const std::string program = read_file(work_->file(kurvo_ps_), "the font program text");
+    std::string program_metrics;
+    // otfprep's AFM lists every glyph of its listing; afmgen reads Type 1 only.
+    if (!sfnt_ && !glyphs_in_font_program(lacking, program).empty()) {
+        if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+        program_metrics = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
+    }
+    composition_ = compose_glyphs(lacking, read_file(work_->file(kurvo_afm_), "the AFM"), program, program_metrics);
+    if (composition_.composed.empty() && composition_.taken_from_program.empty()) return;
+    kurvo_ps_ = name_ + "-composed.ps";
+    kurvo_afm_ = name_ + "-composed.afm";
+    write_file(work_->file(kurvo_ps_), composition_.font_program_text, "the font program text with composed glyphs");
+    write_file(work_->file(kurvo_afm_), composition_.afm_text, "the AFM with composed glyphs");
+}
+
+// --smallcaps: the font's small capitals take the lower-case letters' codes.
+void Road::take_small_capitals() {
+    if (config_ == "afm")
+        throw RoadError("--smallcaps puts the font's small capitals at the codes of a text configuration's "
+                        "lower-case letters; the font keeps its own encoding here (give -c textext or -c cork)");
+    std::set<std::string> names;
+    for (const AfmCharacter& c : afm_characters_.characters) names.insert(c.name);
+    const SmallCapsConfiguration small = small_caps_configuration(configuration_text_, names);
+    if (small.replaced == 0)
+        throw RoadError(afm_shown() + " has no small capitals (glyphs such as a.sc, a.smcp or Asmall): "
+                        "--smallcaps takes a font's own");
+    configuration_text_ = small.text;
+    configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
+}
+
 // The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
 // use; the user hears how many, the log which.
 void Road::write_afm_copy() {
@@ -451,6 +522,7 @@ void Road::convert() {
             runs_tfmprep_ = false;
         }
     }
+    if (options_.smallcaps) take_small_capitals();
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
     if (choice_) say(choice_note(*choice_, kTextConfiguration));
@@ -459,16 +531,24 @@ void Road::convert() {
         step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
         step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
     }
+    compose_missing_glyphs(environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
-    for (const std::string& a : std::vector<std::string>{"-p", base + ".ps", "-a", base + ".afm", "-c", base + ".cfg",
-                                                          "-m", base + ".mf", base})
+    for (const std::string& a : variant_arguments()) kurvo.push_back(a);
+    for (const std::string& a : pen_arguments()) kurvo.push_back(a);
+    // Slanted fonts, by their designer or by --slant, get italic corrections.
+    italic_angle_ = read_font_facts(afm_text_).italic_angle;
+    if (italic_angle_ != 0 || slanted()) kurvo.push_back("-i");
+    for (const std::string& a : std::vector<std::string>{"-p", argument(kurvo_ps_), "-a", argument(kurvo_afm_), "-c",
+                                                          base + ".cfg", "-m", base + ".mf", base})
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
          name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
              (afm_from_font_program ? metrics_maker() : afm_) + ") and " + name_ +
              ".cfg (" + configuration_about_ + ")",
          environment);
+    for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
+        if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
     count_converted_glyphs();
 
     const char* inputs = std::getenv("MFINPUTS");
@@ -526,7 +606,10 @@ void Road::convert() {
         const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
         const std::string afm_tfm = name_ + "-afm.tfm";
         const std::string input = afm2tfm_input(metrics);
-        step("afm2tfm", tools_.afm2tfm, {"afm2tfm", own_file(input), own_file(afm_tfm)}, metrics, no_databases,
+        std::vector<std::string> afm2tfm = {"afm2tfm", own_file(input)};
+        for (const std::string& a : variant_arguments()) afm2tfm.push_back(a);
+        afm2tfm.push_back(own_file(afm_tfm));
+        step("afm2tfm", tools_.afm2tfm, afm2tfm, metrics, no_databases,
              [this, &afm_tfm](const std::string&) -> std::string {
                  return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
              });
@@ -564,7 +647,17 @@ void Road::report(const std::string& gf, const std::string& pk) {
         if (file.size() < 28) file.resize(28, ' ');
         text += "    " + file + " " + m.note + "\n";
     }
-    text += glyph_report(glyphs_);
+    text += glyph_report(glyphs_) + composition_report(composition_);
+    if (!options_.slant.empty() || !options_.extend.empty())
+        text += "kurvofont: a variant:" + (options_.slant.empty() ? "" : " slanted by " + options_.slant) +
+                (options_.slant.empty() || options_.extend.empty() ? "" : " and") +
+                (options_.extend.empty() ? "" : " extended by " + options_.extend) +
+                ", as afm2tfm " + shown_command(variant_arguments()) + " makes it\n";
+    if (!options_.embolden.empty())
+        text += "kurvofont: emboldened with a round pen of " + options_.embolden +
+                " thousandths of the em (the METAFONT font only: afm2tfm's TFM is of the font as it is)\n";
+    if (italic_angle_ != 0 || slanted())
+        text += "kurvofont: italic corrections as afm2tfm computes them, for a slanted font\n";
     std::fputs(text.c_str(), out_);
     std::fflush(out_);
 }
@@ -597,7 +690,14 @@ void Road::run() {
 
 std::string run_base_name(const RoadOptions& options) {
     std::string name = options.name;
-    if (name.empty()) name = replace_extension(file_name(absolute_path(options.font)), "");
+    if (name.empty()) {
+        name = replace_extension(file_name(absolute_path(options.font)), "");
+        // A variant's files and TeX name are not the upright font's.
+        if (!options.slant.empty()) name += "-slanted";
+        if (!options.extend.empty()) name += "-extended";
+        if (!options.embolden.empty()) name += "-emboldened";
+        if (options.smallcaps) name += "-smallcaps";
+    }
     for (char& c : name)
         if (c == '.') c = '-';
     if (!is_tex_name(name))
@@ -664,12 +764,40 @@ std::string glyph_report(const GlyphCount& count) {
     return text + line + "\n";
 }
 
+std::string composition_report(const Composition& composition) {
+    std::string text;
+    auto list = [&text](const std::string& head, const std::vector<std::string>& items) {
+        if (items.empty()) return;
+        text += head;
+        std::string line = "   ";
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const std::string item = " " + items[i] + (i + 1 < items.size() ? "," : ".");
+            if (line.size() + item.size() > 78 && line.size() > 3) {
+                text += line + "\n";
+                line = "   ";
+            }
+            line += item;
+        }
+        text += line + "\n";
+    };
+    std::vector<std::string> composed;
+    for (const ComposedGlyph& glyph : composition.composed) composed.push_back(glyph.name + " (" + glyph.how + ")");
+    const std::size_t n = composed.size(), m = composition.taken_from_program.size();
+    list("kurvofont: composed " + std::to_string(n) + " glyph" + (n == 1 ? "" : "s") + " from glyphs of the font:\n",
+         composed);
+    list("kurvofont: " + std::to_string(m) + " glyph" + (m == 1 ? "" : "s") +
+             " of the font program that the AFM leaves out, with metrics from the font program:\n",
+         composition.taken_from_program);
+    return text;
+}
+
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
-             std::string* configuration) {
+             std::string* configuration, RoadSummary* summary) {
     return status_of_run(err, "no file of this run was kept", [&] {
         Road road(options, settings, out);
         road.run();
         if (configuration != nullptr) *configuration = road.configuration();
+        if (summary != nullptr) *summary = road.summary();
         return 0;
     });
 }

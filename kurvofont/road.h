@@ -10,18 +10,25 @@
 #include <vector>
 
 #include "command_line.h"
+#include "composition.h"
 #include "font_glyphs.h"
 #include "kit_locations.h"
 
 namespace kurvofont {
 
+// What a run made, for the table of a family's runs.
+struct RoadSummary {
+    GlyphCount glyphs;
+    std::size_t composed = 0;  // glyphs composed or taken from the font program
+};
+
 // Runs the road and returns the exit status: 0 when every step succeeded, 1
 // after a failure (with a message on `err`), 128 + the signal after a stop
 // signal. Step lines and the summary go to `out`. `configuration`, when
 // given, gets the configuration the run used (-c, or the one kurvofont
-// chose for the font: textext or afm).
+// chose for the font: textext or afm); `summary` what the run made.
 int run_road(const RoadOptions& options, const SearchSettings& settings, FILE* out, FILE* err,
-             std::string* configuration = nullptr);
+             std::string* configuration = nullptr, RoadSummary* summary = nullptr);
 
 // The longest base name: a file name holds at most 255 bytes, and the
 // longest name made from the base name adds 18 to it (the run's work folder
@@ -51,5 +58,10 @@ std::string last_lines(const std::string& text, std::size_t lines = 15);
 // converted, and the names of those the font lacks, in lines of at most 78
 // characters.
 std::string glyph_report(const GlyphCount& count);
+
+// The summary's lines on the glyphs made for kurvo: those composed from
+// their parts (with the parts), and those taken from the font program.
+// Empty when there are none.
+std::string composition_report(const Composition& composition);
 
 }  // namespace kurvofont

@@ -188,3 +188,24 @@ TEST(KurvoCommandLine, FatalStopInsideAGlyphLeavesNoMf) {
     EXPECT_NE(r.err.find("\n! stack underflow\n"), std::string::npos) << r.err;
     EXPECT_FALSE(scratch.exists("t.mf"));
 }
+
+namespace {
+
+// -s and -e take numbers METAFONT reads; anything else stops before a file is read.
+TEST(KurvoCommandLine, VariantNumbersAreChecked) {
+    Scratch scratch;
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"-s", "x", "times"}, "! kurvo: option -s takes a decimal number between -100 and 100, not 'x'\n"},
+             {{"-s", ".1;end", "times"}, "! kurvo: option -s takes a decimal number between -100 and 100, not '.1;end'\n"},
+             {{"-e", "0", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not '0'\n"},
+             {{"-e", "-1.2", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not '-1.2'\n"},
+             {{"-e", "nan", "times"}, "! kurvo: option -e takes a decimal number above 0 and below 100, not 'nan'\n"},
+         }) {
+        auto r = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, kBanner + message);
+        EXPECT_TRUE(scratch.files().empty());
+    }
+}
+
+}  // namespace

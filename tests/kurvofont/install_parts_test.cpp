@@ -128,6 +128,33 @@ TEST(LatexFiles, FontDefinitionsWithSubstitutesForWhatLatexAsksFor) {
               "\\DeclareFontShape{T1}{urwbookman-kurvo}{bx}{n}{<-> ssub * urwbookman-kurvo/l/n}{}\n");
 }
 
+// One regular face and the variants kurvofont makes of it: slanted (sl),
+// small caps (sc) and emboldened (b).
+TEST(LatexFiles, FontDefinitionsOfARegularFaceAndItsVariants) {
+    const std::vector<FamilyMember> roman = {
+        {"NimbusRoman-Regular-kurvo", "T1", "m", "n"},
+        {"NimbusRoman-Regular-emboldened-kurvo", "T1", "b", "n"},
+        {"NimbusRoman-Regular-smallcaps-kurvo", "T1", "m", "sc"},
+        {"NimbusRoman-Regular-slanted-kurvo", "T1", "m", "sl"},
+    };
+    EXPECT_EQ(font_definition_text("nimbusroman-kurvo", "T1", "Nimbus Roman", roman),
+              "% t1nimbusroman-kurvo.fd: Nimbus Roman in T1, METAFONT fonts of the kurvo kit.\n"
+              "% Written by kurvofont --install from the fonts installed in this tree;\n"
+              "% each install and uninstall of a member writes it anew.\n"
+              "\\ProvidesFile{t1nimbusroman-kurvo.fd}[kurvo kit: Nimbus Roman, METAFONT fonts]\n"
+              "\\DeclareFontFamily{T1}{nimbusroman-kurvo}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{m}{n}{<-> NimbusRoman-Regular-kurvo}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{m}{sl}{<-> NimbusRoman-Regular-slanted-kurvo}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{m}{sc}{<-> NimbusRoman-Regular-smallcaps-kurvo}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{b}{n}{<-> NimbusRoman-Regular-emboldened-kurvo}{}\n"
+              "% Substitutes for the series and shapes that LaTeX asks for and the family lacks.\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{m}{it}{<-> ssub * nimbusroman-kurvo/m/sl}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{bx}{n}{<-> ssub * nimbusroman-kurvo/b/n}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{bx}{it}{<-> ssub * nimbusroman-kurvo/m/it}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{bx}{sl}{<-> ssub * nimbusroman-kurvo/m/sl}{}\n"
+              "\\DeclareFontShape{T1}{nimbusroman-kurvo}{bx}{sc}{<-> ssub * nimbusroman-kurvo/m/sc}{}\n");
+}
+
 TEST(LatexFiles, FontDefinitionsOfAFamilyWithMediumAndBold) {
     const std::vector<FamilyMember> sans = {
         {"NimbusSans-Regular-kurvo", "OT1", "m", "n"},
@@ -302,7 +329,7 @@ TEST(InstallRecord, ADamagedOrCraftedRecordIsNamedAndNeverLeadsOutOfTheTree) {
         // The classes index the LaTeX writer's tables.
         {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series xb\n  shape n\n  source /x\n",
          "series is unknown"},
-        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape sc\n  source /x\n",
+        {head + "  folder kittest\n  family kittest-kurvo\n  encoding OT1\n  series m\n  shape ol\n  source /x\n",
          "shape is unknown"},
         {head + "  folder kittest\n  family kittest-kurvo\n  encoding LY1\n  series m\n  shape n\n  source /x\n",
          "encoding is unknown"},

@@ -933,3 +933,53 @@ TEST_F(KurvofontCommandLine, AnAfmWithoutCodesTakesTheFontProgramsEncodingForThe
 }
 
 }  // namespace
+
+namespace {
+
+// Several fonts: each converted on its own, one that fails stops none of
+// the others, one table, and status 1 when any failed.
+TEST_F(KurvofontCommandLine, SeveralFontsEachOnItsOwnThenOneTable) {
+    scratch_.write("broken.pfb", "no font at all\n");
+    scratch_.write("broken.afm", "StartFontMetrics 2.0\nEndFontMetrics\n");
+    const Finished r = run_kurvofont(launch({"-q", "--no-metrics", "-c", "five.cfg", "broken.pfb", "kit.pfb", "kit.afm"}));
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("kurvofont: font 1 of 2: broken.pfb\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("kurvofont: font 2 of 2: kit.pfb\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.find("kurvofont: 2 fonts:")),
+              "kurvofont: 2 fonts:\n"
+              "    font        converted  composed  variant       status\n"
+              "    broken.pfb  -          -         -             failed\n"
+              "    kit.pfb     3/5        0         -             ok\n"
+              "kurvofont: 1 of 2 fonts converted; 1 failed (see above).\n");
+    EXPECT_NE(r.err.find("kurvofont: "), std::string::npos);
+    EXPECT_TRUE(scratch_.exists("kit-kurvo/kit.tfm"));
+    EXPECT_FALSE(scratch_.exists("broken-kurvo/broken.tfm"));
+
+    // A folder stands for its fonts; all converted: status 0.
+    fs::create_directories(scratch_.path("family"));
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("family/a.pfb"));
+    fs::copy_file(scratch_.path("kit.afm"), scratch_.path("family/a.afm"));
+    fs::copy_file(scratch_.path("kit.pfb"), scratch_.path("family/b.pfb"));
+    fs::copy_file(scratch_.path("kit.afm"), scratch_.path("family/b.afm"));
+    const Finished folder = run_kurvofont(launch({"-q", "--no-metrics", "-c", "five.cfg", "family"}));
+    EXPECT_EQ(folder.status, 0) << folder.out << folder.err;
+    EXPECT_NE(folder.out.find("kurvofont: all 2 fonts converted.\n"), std::string::npos) << folder.out;
+    EXPECT_TRUE(scratch_.exists("a-kurvo/a.tfm"));
+    EXPECT_TRUE(scratch_.exists("b-kurvo/b.tfm"));
+}
+
+}  // namespace
+
+namespace {
+
+// A font without small capitals makes no small-caps variant, and says why.
+TEST_F(KurvofontCommandLine, SmallCapsNeedTheFontsOwn) {
+    const Finished r = run_kurvofont(launch({"-q", "--no-metrics", "--smallcaps", "-c", "five.cfg", "kit.pfb"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kurvofont: kit.afm has no small capitals (glyphs such as a.sc, a.smcp or Asmall): --smallcaps takes a "
+              "font's own\n");
+    EXPECT_FALSE(scratch_.exists("kit-smallcaps-kurvo/kit-smallcaps.tfm"));
+}
+
+}  // namespace

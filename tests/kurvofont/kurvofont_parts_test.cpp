@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "afm_check.h"
 #include "cli_runner.h"
 #include "command_line.h"
 #include "configuration_choice.h"
+#include "family.h"
+#include "small_caps.h"
 #include "font_glyphs.h"
 #include "result_files.h"
 #include "road.h"
@@ -72,7 +76,6 @@ TEST(KurvofontOptions, ErrorsNameTheArgument) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "the following arguments are required: font"},
         {{"-q"}, "the following arguments are required: font"},
-        {{"a", "b", "c"}, "unrecognized arguments: c"},
         {{"-Font.pfb"},
          "unrecognized arguments: -Font.pfb (a file whose name begins with \"-\" goes after \"--\", or write it "
          "as ./-name)"},
@@ -644,6 +647,177 @@ TEST_F(KurvofontMove, TheWorkFolderGoesWithEverythingInIt) {
         EXPECT_TRUE(fs::exists(path + "/logs"));
     }
     EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- variants
+
+TEST(KurvofontVariants, SlantAndExtensionAreDecimalNumbers) {
+    for (const auto& [args, slant, extend] : std::vector<std::tuple<std::vector<std::string>, std::string, std::string>>{
+             {{"f", "--slant", ".167"}, ".167", ""},
+             {{"f", "--slant", "-0.2", "--extend", "1.2"}, "-0.2", "1.2"},
+             {{"f", "--slant=0.25", "--extend=.85"}, "0.25", ".85"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        EXPECT_EQ(line.options.slant, slant);
+        EXPECT_EQ(line.options.extend, extend);
+    }
+    // Nothing but a number reaches kurvo's and afm2tfm's command lines.
+    for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"f", "--slant", ".1;x"},
+              "argument --slant: '.1;x' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)"},
+             {{"f", "--slant", "12"},
+              "argument --slant: '12' is no slant (a decimal number such as .167 or -0.2, of magnitude below 10)"},
+             {{"f", "--extend", "0"},
+              "argument --extend: '0' is no extension (a decimal number above 0 and below 10, such as 1.2 or .85)"},
+             {{"f", "--extend", "-1.2"},
+              "argument --extend: '-1.2' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
+              ".85)"},
+             {{"f", "--embolden", "0"},
+              "argument --embolden: '0' is no pen size (a decimal number of thousandths of the em, above 0 and below "
+              "100, such as 30)"},
+             {{"f", "--embolden", "120"},
+              "argument --embolden: '120' is no pen size (a decimal number of thousandths of the em, above 0 and "
+              "below 100, such as 30)"},
+             {{"f", "--extend", "1e3"},
+              "argument --extend: '1e3' is no extension (a decimal number above 0 and below 10, such as 1.2 or "
+              ".85)"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_EQ(line.outcome, CommandLine::Outcome::Error) << error;
+        EXPECT_EQ(line.error, error);
+    }
+}
+
+TEST(KurvofontVariants, AVariantHasABaseNameOfItsOwn) {
+    // Without -n, the files and the TeX name of the upright font stay its own.
+    for (const auto& [slant, extend, name] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"", "", "NimbusRoman-Regular"},
+             {".167", "", "NimbusRoman-Regular-slanted"},
+             {"", "1.2", "NimbusRoman-Regular-extended"},
+             {".167", ".9", "NimbusRoman-Regular-slanted-extended"},
+         }) {
+        RoadOptions options;
+        options.font = "/fonts/NimbusRoman-Regular.t1";
+        options.slant = slant;
+        options.extend = extend;
+        if (slant.empty() && extend.empty()) {
+            options.embolden = "30";
+            EXPECT_EQ(run_base_name(options), "NimbusRoman-Regular-emboldened");
+            options.embolden.clear();
+        }
+        EXPECT_EQ(run_base_name(options), name);
+        options.name = "times-sl";
+        EXPECT_EQ(run_base_name(options), "times-sl");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- families
+
+TEST(KurvofontFamilies, SeveralFontsEachWithItsAfm) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> fonts;
+    };
+    const Case cases[] = {
+        // Two names are a font and its AFM, whatever the second is called.
+        {{"f.pfb", "metrics"}, {{"f.pfb", "metrics"}}},
+        // Beyond two, an AFM ends in .afm and follows its font.
+        {{"a", "b", "c"}, {{"a", ""}, {"b", ""}, {"c", ""}}},
+        {{"r.t1", "r.afm", "i.t1", "b.t1", "b.AFM"}, {{"r.t1", "r.afm"}, {"i.t1", ""}, {"b.t1", "b.AFM"}}},
+        {{"-q", "fonts/", "x.pfb"}, {{"fonts/", ""}, {"x.pfb", ""}}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse_command_line(c.args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        std::vector<std::pair<std::string, std::string>> fonts;
+        for (const FontArgument& f : line.fonts) fonts.emplace_back(f.font, f.afm);
+        EXPECT_EQ(fonts, c.fonts);
+        EXPECT_EQ(line.options.font, c.fonts[0].first);
+        EXPECT_EQ(line.options.afm, c.fonts[0].second);
+    }
+    for (const auto& [args, error] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"a.t1", "b.t1", "-o", "out"},
+              "argument -o/--output: names one font's files, not with several fonts (each goes to NAME-kurvo)"},
+             {{"-n", "x", "a.t1", "b.t1"},
+              "argument -n/--name: names one font's files, not with several fonts (each goes to NAME-kurvo)"},
+             {{"a.t1", "a.afm", "b.afm"}, "argument b.afm: an AFM follows its font, one AFM to a font"},
+         }) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_EQ(line.outcome, CommandLine::Outcome::Error) << error;
+        EXPECT_EQ(line.error, error);
+    }
+}
+
+TEST(KurvofontFamilies, AFolderStandsForItsType1Fonts) {
+    Scratch scratch;
+    for (const char* name : {"b.t1", "a.PFB", "c.pfa", "a.afm", "notes.txt"}) scratch.write(std::string("fonts/") + name, "");
+    scratch.write("empty/notes.txt", "");
+    const std::string fonts = scratch.path("fonts"), empty = scratch.path("empty");
+    const std::vector<FontArgument> expanded =
+        expand_font_folders({{fonts, ""}, {"x.pfb", "x.afm"}, {empty, ""}});
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const FontArgument& f : expanded) got.emplace_back(f.font, f.afm);
+    // A folder without fonts stays, for the road to say what it is.
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                       {fonts + "/a.PFB", ""}, {fonts + "/b.t1", ""}, {fonts + "/c.pfa", ""}, {"x.pfb", "x.afm"},
+                       {empty, ""}}));
+}
+
+TEST(KurvofontFamilies, OneTableForAllRuns) {
+    RoadSummary light;
+    light.glyphs.configured = 256;
+    light.glyphs.converted = 251;
+    light.composed = 56;
+    RoadSummary italic;
+    italic.glyphs.configured = 128;
+    italic.glyphs.converted = 127;
+    EXPECT_EQ(family_table({{"bchr8a.pfb", 0, light, ""}, {"Broken.pfb", 1, {}, ""}, {"NimbusRoman-Italic.t1", 0, italic, "slanted .1"}}),
+              "kurvofont: 3 fonts:\n"
+              "    font                   converted  composed  variant       status\n"
+              "    bchr8a.pfb             251/256    56        -             ok\n"
+              "    Broken.pfb             -          -         -             failed\n"
+              "    NimbusRoman-Italic.t1  127/128    0         slanted .1    ok\n"
+              "kurvofont: 2 of 3 fonts converted; 1 failed (see above).\n");
+    EXPECT_EQ(family_table({{"a.t1", 0, italic, ""}, {"b.t1", 0, italic, ""}}),
+              "kurvofont: 2 fonts:\n"
+              "    font  converted  composed  variant       status\n"
+              "    a.t1  127/128    0         -             ok\n"
+              "    b.t1  127/128    0         -             ok\n"
+              "kurvofont: all 2 fonts converted.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- small caps
+
+TEST(KurvofontSmallCaps, TheFontsOwnSmallCapitalsTakeTheLowerCaseCodes) {
+    const std::set<std::string> font = {"a", "a.sc", "b", "b.smcp", "c", "Csmall", "d", "germandbls.sc", "A", "A.sc"};
+    for (const auto& [glyph, small] : std::vector<std::pair<std::string, std::string>>{
+             {"a", "a.sc"}, {"b", "b.smcp"}, {"c", "Csmall"}, {"d", ""}, {"germandbls", "germandbls.sc"},
+             {"A", ""},  // capitals stay
+             {"e", ""}}) {
+        EXPECT_EQ(small_capital(glyph, font), small) << glyph;
+    }
+    // Only the code entries' glyph names change; ligatures, comments and line ends stay.
+    const SmallCapsConfiguration made = small_caps_configuration(
+        "% C 97 ; N a ;\r\nEncoding T1 ;\nC 97 ; N a ;\nC 98 ; N b ; L a ba ;\nC 100 ; N d ;\nC 65 ; N A ;\n"
+        "H 63 ; N c ;\nI a ;\n",
+        font);
+    EXPECT_EQ(made.replaced, 3u);
+    EXPECT_EQ(made.text,
+              "% C 97 ; N a ;\r\nEncoding T1 ;\nC 97 ; N a.sc ;\nC 98 ; N b.smcp ; L a ba ;\nC 100 ; N d ;\n"
+              "C 65 ; N A ;\nH 63 ; N Csmall ;\nI a ;\n");
 }
 
 }  // namespace

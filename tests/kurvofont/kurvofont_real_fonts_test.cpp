@@ -29,9 +29,13 @@ TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
         {"textext",
          "kurvofont: 127 of 128 configured glyphs converted; the font lacks 1:\n"
          "    dotlessj.\n"},
+        // The glyphs it lacks that its own glyphs make are composed from them.
         {"cork",
-         "kurvofont: 250 of 256 configured glyphs converted; the font lacks 6:\n"
-         "    compwordmark, perthousandzero, dotlessj, visiblespace, hyphenchar, SS.\n"},
+         "kurvofont: 254 of 256 configured glyphs converted; the font lacks 2:\n"
+         "    perthousandzero, dotlessj.\n"
+         "kurvofont: composed 4 glyphs from glyphs of the font:\n"
+         "    compwordmark (empty), visiblespace (drawn), hyphenchar (as hyphen),\n"
+         "    SS (S + S).\n"},
     };
     for (const auto& [config, report] : cases) {
         Scratch scratch;
@@ -163,9 +167,50 @@ TEST(KurvofontRealFonts, SymbolAndPiFontsKeepTheirOwnEncoding) {
         EXPECT_NE(r.out.find("\n    " + c.note + ": a symbol or pi font keeps its own encoding"), std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find("] afm2tfm: afm2tfm ./" + c.base + ".afm ./" + c.base + "-afm.tfm\n"), std::string::npos);
-        EXPECT_EQ(r.out.substr(r.out.rfind("\nkurvofont: ") + 1), c.count);
+        // The glyph count, and for an italic font the note on its italic corrections.
+        std::string end = r.out.substr(r.out.find("\nkurvofont: ", r.out.find("kurvofont: done.")) + 1);
+        const std::string italic = "kurvofont: italic corrections as afm2tfm computes them, for a slanted font\n";
+        if (end.size() > italic.size() && end.compare(end.size() - italic.size(), italic.size(), italic) == 0)
+            end.resize(end.size() - italic.size());
+        EXPECT_EQ(end, c.count);
         EXPECT_TRUE(scratch.exists("out/" + c.base + "-afm.tfm"));
         EXPECT_FALSE(scratch.exists("out/" + c.base + ".aft"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Adobe's, Bitstream's and URW's fonts in texlive-fonts-recommended lack 13
+// to 61 of T1's glyphs; with the ones composed from their own glyphs (and
+// pcrr8a's that its font program has and its AFM leaves out) at most five
+// stay lacking, those that no rule makes.
+TEST(KurvofontRealFonts, CorkFontsFillAlmostAllTheirSlots) {
+    const std::string dir = "/usr/share/texlive/texmf-dist/fonts/type1/";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"adobe/courier/pcrr8a.pfb",
+         "kurvofont: 253 of 256 configured glyphs converted; the font lacks 3:\n"
+         "    perthousandzero, dotlessj, dcroat.\n"},
+        {"bitstrea/charter/bchr8a.pfb",
+         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
+         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+        {"adobe/utopia/putr8a.pfb",
+         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
+         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+        {"urw/times/utmr8a.pfb",
+         "kurvofont: 252 of 256 configured glyphs converted; the font lacks 4:\n"
+         "    perthousandzero, dotlessj, Eng, eng.\n"},
+    };
+    for (const auto& [font, count] : cases) {
+        if (!std::filesystem::exists(dir + font)) continue;
+        Scratch scratch;
+        const auto r = run_program("kurvofont", {"-q", "--no-metrics", "-c", "cork", "-o", "out", dir + font}, "",
+                                   scratch.dir());
+        ASSERT_EQ(r.status, 0) << font << r.err;
+        const std::string end = summary_end(r.out);
+        EXPECT_EQ(end.substr(0, count.size()), count) << font;
+        EXPECT_NE(end.find("kurvofont: composed "), std::string::npos) << font;
     }
 }
 

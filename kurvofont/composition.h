@@ -1,0 +1,78 @@
+// Glyphs that a configuration names and the font lacks, made from glyphs it
+// has: an accented letter from its letter and its accent (the Adobe Glyph
+// List's names say which: Ccaron is C and caron), ff, ffi and ffl from f, fi
+// and fl, SS from S, hyphenchar as the hyphen, compwordmark empty, and
+// visiblespace drawn. They are added to the working copies of the font
+// program text (as seac composites, which kurvo draws from the parts'
+// outlines) and of the AFM (their widths, boxes and kerns), which only kurvo
+// reads: the metrics of the PostScript font stay those of its own glyphs.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kurvofont {
+
+// A glyph's metrics in the AFM's units (thousandths of the em).
+struct GlyphBox {
+    int width = 0;
+    int llx = 0, lly = 0, urx = 0, ury = 0;
+};
+
+// How a glyph name falls apart into a base and a second part.
+struct Decomposition {
+    enum class Kind {
+        kAccentAbove,   // Ccaron: the accent over the letter
+        kAccentBelow,   // Aogonek, Scedilla
+        kApostrophe,    // dcaron, lcaron, tcaron, Lcaron: the caron as an apostrophe after the letter
+        kSideBySide,    // ff (f f), ffi (f fi), ffl (f fl), SS (S S)
+        kCopy,          // hyphenchar: the hyphen itself
+        kEmpty,         // compwordmark: nothing, of width 0
+        kVisibleSpace,  // a drawn open box
+    };
+    Kind kind;
+    std::string base;
+    std::string part;  // the accent or the second glyph; empty for kCopy, kEmpty, kVisibleSpace
+};
+
+// The decomposition of a configured glyph name, or none.
+std::optional<Decomposition> decompose(const std::string& name);
+
+struct ComposedGlyph {
+    std::string name;
+    std::string how;  // "C + caron", shown in the summary
+};
+
+struct Composition {
+    std::string afm_text;            // the AFM with the composed glyphs' lines
+    std::string font_program_text;   // the font program text with their glyph programs
+    std::vector<ComposedGlyph> composed;  // in the configuration's order
+    std::vector<std::string> taken_from_program;  // glyphs the font program has and the AFM lacks
+};
+
+// The glyphs of `wanted` (configured names the AFM has under none of their
+// names) that can be made: a glyph the font program has and the AFM lacks
+// gets its AFM line from `program_metrics` (afmgen's AFM of the font
+// program, empty when not needed); others are composed from parts that the
+// font program has. An accent goes where the font's own accented letters
+// put it (seac composites, and letters drawn as outlines that hold the
+// accent's contours moved): across, the middle of the base's advance (for
+// the ogonek, the right edge of its box) moved by the accent's median shift
+// on letters of the same case and by the letter's own shift under its other
+// accents; up or down as on the letter of the same case and nearest height.
+// Without such letters, accented letters the AFM lists give the height; and
+// without those, the accent stays as drawn for lower-case letters and is
+// raised over capitals by cap height less x-height (and over ascenders by
+// their height above the x-height), in italics along the italic angle.
+// Composed glyphs take the kerns of their base (ffi, ffl on their right
+// those of i, l).
+Composition compose_glyphs(const std::vector<std::string>& wanted, const std::string& afm_text,
+                           const std::string& font_program_text, const std::string& program_metrics);
+
+// The configured glyphs that the font program text holds under their own name.
+std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,
+                                                const std::string& font_program_text);
+
+}  // namespace kurvofont

@@ -1,0 +1,211 @@
+// Glyphs made for kurvo from the font's own: which names fall apart into
+// which parts, where the parts go, and the lines added to the AFM and the
+// font program text (goldens written by hand from the fixture's numbers).
+#include <gtest/gtest.h>
+
+#include "composition.h"
+
+using namespace kurvofont;
+using Kind = Decomposition::Kind;
+
+namespace {
+
+TEST(Composition, NamesFallApartByTheGlyphList) {
+    struct Case {
+        const char* name;
+        Kind kind;
+        const char* base;
+        const char* part;
+    };
+    const Case cases[] = {
+        {"Ccaron", Kind::kAccentAbove, "C", "caron"},
+        {"Ohungarumlaut", Kind::kAccentAbove, "O", "hungarumlaut"},
+        {"zdotaccent", Kind::kAccentAbove, "z", "dotaccent"},
+        {"Idotaccent", Kind::kAccentAbove, "I", "dotaccent"},
+        {"iacute", Kind::kAccentAbove, "dotlessi", "acute"},  // the dot gives way to the accent
+        {"iogonek", Kind::kAccentBelow, "i", "ogonek"},       // below, the dot stays
+        {"Aogonek", Kind::kAccentBelow, "A", "ogonek"},
+        {"scedilla", Kind::kAccentBelow, "s", "cedilla"},
+        {"Tcommaaccent", Kind::kAccentBelow, "T", "cedilla"},  // U+0162 is T with cedilla
+        {"Gcommaaccent", Kind::kAccentBelow, "G", "commaaccent"},
+        {"dcaron", Kind::kApostrophe, "d", "quoteright"},
+        {"lcaron", Kind::kApostrophe, "l", "quoteright"},
+        {"tcaron", Kind::kApostrophe, "t", "quoteright"},
+        {"Lcaron", Kind::kApostrophe, "L", "quoteright"},
+        {"Dcaron", Kind::kAccentAbove, "D", "caron"},  // capitals but L keep the caron
+        {"ffi", Kind::kSideBySide, "f", "fi"},
+        {"ffl", Kind::kSideBySide, "f", "fl"},
+        {"ff", Kind::kSideBySide, "f", "f"},
+        {"SS", Kind::kSideBySide, "S", "S"},
+        {"IJ", Kind::kSideBySide, "I", "J"},
+        {"hyphenchar", Kind::kCopy, "hyphen", ""},
+        {"compwordmark", Kind::kEmpty, "", ""},
+        {"visiblespace", Kind::kVisibleSpace, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Decomposition> d = decompose(c.name);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->kind, c.kind);
+        EXPECT_EQ(d->base, c.base);
+        EXPECT_EQ(d->part, c.part);
+    }
+    // No parts: letters of their own, and names whose base is no letter.
+    for (const char* name : {"Eng", "dotlessj", "dcroat", "perthousandzero", "Aringacute", "caron", "acute", "A",
+                             "uni0162", "threeacute"})
+        EXPECT_FALSE(decompose(name).has_value()) << name;
+}
+
+// A font of C, S, caron and d, quoteright, f, fi, hyphen; Scaron is its own
+// composite, with the caron 40 units right of the middle of S's advance.
+// The caron's box is not in the middle of its advance.
+const char* const kAfm =
+    "StartFontMetrics 2.0\n"
+    "FontName Test\n"
+    "XHeight 450\n"
+    "CapHeight 700\n"
+    "StartCharMetrics 9\n"
+    "C 67 ; WX 700 ; N C ; B 40 -10 660 710 ;\n"
+    "C 83 ; WX 600 ; N S ; B 50 -10 550 710 ;\n"
+    "C 207 ; WX 400 ; N caron ; B 20 500 313 650 ;\n"
+    "C -1 ; WX 600 ; N Scaron ; B 50 -10 550 880 ;\n"
+    "C 100 ; WX 550 ; N d ; B 30 -10 520 720 ;\n"
+    "C 39 ; WX 250 ; N quoteright ; B 60 450 160 700 ;\n"
+    "C 102 ; WX 300 ; N f ; B 20 0 350 700 ;\n"
+    "C 174 ; WX 540 ; N fi ; B 20 0 520 700 ;\n"
+    "C 45 ; WX 330 ; N hyphen ; B 40 200 290 260 ;\n"
+    "EndCharMetrics\n"
+    "StartKernData\n"
+    "StartKernPairs 3\n"
+    "KPX C A -20\n"
+    "KPX T C -30\n"
+    "KPX f f -10\n"
+    "EndKernPairs\n"
+    "EndKernData\n"
+    "EndFontMetrics\n";
+
+const char* const kCharStringsLine = "2 index /CharStrings 10 dict dup begin\n";
+
+std::string program_with(const std::string& glyphs) {
+    return std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine + glyphs +
+           "/C { 40 700 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/S { 50 600 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/caron { 20 400 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/Scaron { 50 600 hsbw 20 110 230 83 207 seac } |-\n"
+           "/d { 30 550 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/quoteright { 60 250 hsbw 0 450 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/f { 20 300 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/fi { 20 540 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+           "/hyphen { 40 330 hsbw 0 200 rmoveto 250 hlineto 60 vlineto -250 hlineto closepath endchar } |-\n"
+           "end\n";
+}
+
+std::string afm_with(const std::string& char_lines, const std::string& kern_lines) {
+    std::string afm = kAfm;
+    afm.insert(afm.find("EndCharMetrics"), char_lines);
+    afm.insert(afm.find("EndKernPairs"), kern_lines);
+    return afm;
+}
+
+TEST(Composition, AccentGoesWhereTheFontsOwnCompositePutsIt) {
+    // Ccaron learns from Scaron: the middle of the advances, (700 - 400) / 2,
+    // and 40 more as in Scaron: 190 across; 230 up as in Scaron (same height).
+    // seac's adx: 190 less C's side bearing 40 plus the caron's 20.
+    const Composition made = compose_glyphs({"Ccaron"}, kAfm, program_with(""), "");
+    ASSERT_EQ(made.composed.size(), 1u);
+    EXPECT_EQ(made.composed[0].name, "Ccaron");
+    EXPECT_EQ(made.composed[0].how, "C + caron");
+    EXPECT_EQ(made.font_program_text, program_with("/Ccaron { 40 700 hsbw 20 170 230 67 207 seac } |-\n"));
+    EXPECT_EQ(made.afm_text, afm_with("C -1 ; WX 700 ; N Ccaron ; B 40 -10 660 880 ;\n",
+                                      "KPX Ccaron A -20\nKPX T Ccaron -30\n"));
+}
+
+TEST(Composition, WithoutAReferenceTheAccentIsRaisedByCapHeightLessXHeight) {
+    std::string afm = kAfm;
+    afm.erase(afm.find("C -1 ; WX 600 ; N Scaron"), std::string("C -1 ; WX 600 ; N Scaron ; B 50 -10 550 880 ;\n").size());
+    std::string program = program_with("");
+    program.erase(program.find("/Scaron"), std::string("/Scaron { 50 600 hsbw 20 110 230 83 207 seac } |-\n").size());
+    const Composition made = compose_glyphs({"Ccaron"}, afm, program, "");
+    // The middles of the advances: (700 - 400) / 2 = 150 across (the middles
+    // of the boxes would give 183.5); 700 - 450 up.
+    EXPECT_NE(made.font_program_text.find("/Ccaron { 40 700 hsbw 20 130 250 67 207 seac } |-\n"), std::string::npos);
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 700 ; N Ccaron ; B 40 -10 660 900 ;\n"), std::string::npos);
+}
+
+TEST(Composition, LigaturesApostrophesCopiesAndEmptyGlyphs) {
+    const Composition made =
+        compose_glyphs({"ff", "ffi", "dcaron", "hyphenchar", "compwordmark", "Eng"}, kAfm, program_with(""), "");
+    std::vector<std::string> names;
+    for (const ComposedGlyph& g : made.composed) names.push_back(g.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ff", "ffi", "dcaron", "hyphenchar", "compwordmark"}));
+    // ff: the second f at f's width and the f-f kern, 300 - 10, and as wide
+    // as both; ffi the same with fi. Each takes f's kerns on its left, and ff
+    // those of f on its right. dcaron: the apostrophe 20 right of d's box, its top at d's;
+    // the width grows by what it stands out, plus d's right side bearing.
+    EXPECT_EQ(made.font_program_text,
+              program_with("/ff { 20 590 hsbw 20 290 0 102 102 seac } |-\n"
+                           "/ffi { 20 830 hsbw 20 290 0 102 174 seac } |-\n"
+                           "/dcaron { 30 670 hsbw 60 510 20 100 39 seac } |-\n"
+                           "/hyphenchar { 40 330 hsbw 0 200 rmoveto 250 hlineto 60 vlineto -250 hlineto closepath "
+                           "endchar } |-\n"
+                           "/compwordmark { 0 0 hsbw endchar } |-\n"));
+    EXPECT_EQ(made.afm_text, afm_with("C -1 ; WX 590 ; N ff ; B 20 0 640 700 ;\n"
+                                      "C -1 ; WX 830 ; N ffi ; B 20 0 810 700 ;\n"
+                                      "C -1 ; WX 670 ; N dcaron ; B 30 -10 640 720 ;\n"
+                                      "C -1 ; WX 330 ; N hyphenchar ; B 40 200 290 260 ;\n"
+                                      "C -1 ; WX 0 ; N compwordmark ; B 0 0 0 0 ;\n",
+                                      "KPX ff f -10\nKPX f ff -10\nKPX f ffi -10\n"));
+}
+
+TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
+    // Eacute is E's contour and acute's moved by (170, 200): 20 right of the
+    // middle of the advances, (600 - 300) / 2. Cacute takes the same 20 and
+    // the same height: 180 across; seac's adx 180 - 40 + 100.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nItalicAngle 0\nStartCharMetrics 4\n"
+        "C 69 ; WX 600 ; N E ; B 50 0 550 700 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 100 500 200 650 ;\n"
+        "C -1 ; WX 600 ; N Eacute ; B 50 0 550 850 ;\n"
+        "C 67 ; WX 620 ; N C ; B 40 -10 560 710 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    const std::string head =
+        "/FontInfo 2 dict dup begin\n/ItalicAngle 0 def\nend readonly def\n/FontName /Test def\n"
+        "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n2 index /CharStrings 5 dict dup begin\n";
+    const std::string glyphs =
+        "/E { 50 600 hsbw 0 0 rmoveto 500 hlineto 700 vlineto -500 hlineto closepath endchar } ND\n"
+        "/acute { 100 300 hsbw 0 500 rmoveto 100 hlineto 150 vlineto -100 hlineto closepath endchar } ND\n"
+        "/Eacute { 50 600 hsbw 0 0 rmoveto 500 hlineto 700 vlineto -500 hlineto closepath\n"
+        "  220 0 rmoveto 100 hlineto 150 vlineto -100 hlineto closepath endchar } ND\n"
+        "/C { 40 620 hsbw 0 -10 rmoveto 520 hlineto 720 vlineto -520 hlineto closepath endchar } ND\n"
+        "end\n";
+    const Composition made = compose_glyphs({"Cacute"}, afm, head + glyphs, "");
+    EXPECT_EQ(made.font_program_text, head + "/Cacute { 40 620 hsbw 100 240 200 67 194 seac } ND\n" + glyphs);
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 620 ; N Cacute ; B 40 -10 560 850 ;\nEndCharMetrics"), std::string::npos);
+}
+
+TEST(Composition, GlyphOfTheFontProgramGetsItsMetricsThere) {
+    // Scaron in the font program but not in the AFM: afmgen's metrics, the
+    // kerns of S (none), and no new glyph program.
+    std::string afm = kAfm;
+    afm.erase(afm.find("C -1 ; WX 600 ; N Scaron"), std::string("C -1 ; WX 600 ; N Scaron ; B 50 -10 550 880 ;\n").size());
+    const std::string metrics = "C -1 ; WX 600 ; N Scaron ; B 50 -10 550 881 ;\n";
+    const Composition made = compose_glyphs({"Scaron"}, afm, program_with(""), metrics);
+    EXPECT_TRUE(made.composed.empty());
+    EXPECT_EQ(made.taken_from_program, std::vector<std::string>{"Scaron"});
+    EXPECT_EQ(made.font_program_text, program_with(""));
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 600 ; N Scaron ; B 50 -10 550 881 ;\nEndCharMetrics"), std::string::npos);
+}
+
+TEST(Composition, NothingToMakeLeavesBothTextsAsTheyWere) {
+    // Parts missing (Eng, Aacute without A), or no /CharStrings to add to.
+    for (const auto& [wanted, program] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{{{"Eng", "Aacute", "dotlessj"}, program_with("")},
+                                                                        {{"Ccaron"}, "/FontMatrix [0.001 0 0 0.001 0 0]\n"}}) {
+        const Composition made = compose_glyphs(wanted, kAfm, program, "");
+        EXPECT_TRUE(made.composed.empty());
+        EXPECT_EQ(made.afm_text, kAfm);
+        EXPECT_EQ(made.font_program_text, program);
+    }
+}
+
+}  // namespace
