@@ -1,0 +1,334 @@
+#include "math_metrics.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "road_error.h"
+#include "text_lines.h"
+
+namespace kurvofont {
+
+namespace {
+
+// The property list as a tree: a list holds words and lists.
+struct PlList {
+    std::vector<std::string> words;           // the words, in order
+    std::vector<std::unique_ptr<PlList>> lists;  // the nested lists, in order
+};
+
+// Deeper nesting than any property list has (LIGTABLE's are three deep) is
+// refused rather than followed, so that no input can exhaust the stack.
+constexpr int kDeepestList = 32;
+
+class PlReader {
+public:
+    PlReader(const std::string& text, const std::string& source) : text_(text), source_(source) {}
+
+    PlList read_top() {
+        PlList top;
+        read_items(top, 0);
+        if (at_ < text_.size()) fail("a ')' without its '('");
+        return top;
+    }
+
+    [[noreturn]] void fail(const std::string& cause) const {
+        std::size_t line = 1;
+        for (std::size_t i = 0; i < at_ && i < text_.size(); ++i)
+            if (text_[i] == '\n') ++line;
+        throw RoadError("math metrics " + source_ + ", line " + std::to_string(line) + ": " + cause);
+    }
+
+private:
+    // Reads words and lists up to a ')' (not taken) or the end.
+    void read_items(PlList& list, int depth) {
+        while (true) {
+            while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+            if (at_ >= text_.size() || text_[at_] == ')') return;
+            if (text_[at_] == '(') {
+                if (depth >= kDeepestList) fail("lists nested deeper than " + std::to_string(kDeepestList));
+                ++at_;
+                auto inner = std::make_unique<PlList>();
+                read_items(*inner, depth + 1);
+                if (at_ >= text_.size()) fail("a '(' without its ')'");
+                ++at_;
+                list.lists.push_back(std::move(inner));
+                continue;
+            }
+            const std::size_t start = at_;
+            while (at_ < text_.size() && !std::isspace(static_cast<unsigned char>(text_[at_])) && text_[at_] != '(' &&
+                   text_[at_] != ')')
+                ++at_;
+            list.words.push_back(text_.substr(start, at_ - start));
+        }
+    }
+
+    const std::string& text_;
+    const std::string& source_;
+    std::size_t at_ = 0;
+};
+
+std::string joined(const std::vector<std::string>& words, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+struct Interpreter {
+    const PlReader& reader;
+
+    [[noreturn]] void fail(const std::string& cause) const { reader.fail(cause); }
+
+    // A code or an integer: C char, D decimal, O octal, H hexadecimal.
+    int integer(const std::vector<std::string>& words, std::size_t at, int largest, const char* what) const {
+        if (at + 1 >= words.size()) fail(std::string("no value for ") + what);
+        const std::string& kind = words[at];
+        const std::string& digits = words[at + 1];
+        long value = -1;
+        if (kind == "C") {
+            if (digits.size() != 1 || !std::isgraph(static_cast<unsigned char>(digits[0])))
+                fail(std::string("'") + digits + "' is no character for " + what);
+            value = static_cast<unsigned char>(digits[0]);
+        } else if (kind == "D" || kind == "O" || kind == "H") {
+            const int base = kind == "D" ? 10 : kind == "O" ? 8 : 16;
+            value = 0;
+            for (char c : digits) {
+                const int digit = std::isdigit(static_cast<unsigned char>(c))
+                                      ? c - '0'
+                                      : std::isxdigit(static_cast<unsigned char>(c))
+                                            ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                                            : base;
+                if (digit >= base) fail("'" + kind + " " + digits + "' is no number for " + what);
+                value = value * base + digit;
+                if (value > largest) break;
+            }
+            if (digits.empty()) fail(std::string("no digits for ") + what);
+        } else {
+            fail("'" + kind + "' is no kind of integer for " + what + " (C, D, O or H)");
+        }
+        if (value < 0 || value > largest)
+            fail("'" + kind + " " + digits + "' for " + what + " is beyond " + std::to_string(largest));
+        return static_cast<int>(value);
+    }
+
+    // A real number (R, or D for a whole one) divided by the design units,
+    // which must stay within 16 ems, as METAFONT's TFM values do.
+    double real(const std::vector<std::string>& words, std::size_t at, double design_units, const char* what) const {
+        if (at + 1 >= words.size()) fail(std::string("no value for ") + what);
+        const std::string& kind = words[at];
+        const std::string& number = words[at + 1];
+        if (kind != "R" && kind != "D") fail("'" + kind + "' is no kind of real number for " + what + " (R or D)");
+        std::size_t i = 0;
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        bool digits = false, point = false;
+        for (; i < number.size(); ++i) {
+            if (std::isdigit(static_cast<unsigned char>(number[i]))) digits = true;
+            else if (number[i] == '.' && !point && kind == "R") point = true;
+            else break;
+        }
+        if (!digits || i != number.size() || number.size() > 20)
+            fail("'" + kind + " " + number + "' is no number for " + what);
+        const double value = std::strtod(number.c_str(), nullptr) / design_units;
+        if (!(std::fabs(value) < 16)) fail("'" + kind + " " + number + "' for " + what + " is 16 ems or more");
+        return value;
+    }
+};
+
+// The parameter numbers of the names tftopl gives them.
+int parameter_number(const std::string& name) {
+    static const std::map<std::string, int> numbers = {
+        {"SLANT", 1},    {"SPACE", 2},    {"STRETCH", 3},  {"SHRINK", 4},      {"XHEIGHT", 5},
+        {"QUAD", 6},     {"EXTRASPACE", 7}, {"NUM1", 8},    {"NUM2", 9},        {"NUM3", 10},
+        {"DENOM1", 11},  {"DENOM2", 12},  {"SUP1", 13},    {"SUP2", 14},       {"SUP3", 15},
+        {"SUB1", 16},    {"SUB2", 17},    {"SUPDROP", 18}, {"SUBDROP", 19},    {"DELIM1", 20},
+        {"DELIM2", 21},  {"AXISHEIGHT", 22}, {"DEFAULTRULETHICKNESS", 8}, {"BIGOPSPACING1", 9},
+        {"BIGOPSPACING2", 10}, {"BIGOPSPACING3", 11}, {"BIGOPSPACING4", 12}, {"BIGOPSPACING5", 13}};
+    const auto found = numbers.find(name);
+    return found == numbers.end() ? 0 : found->second;
+}
+
+// A number as METAFONT reads it: at most six decimals, no exponent.
+std::string mf_decimal(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    std::string shown = text;
+    while (shown.back() == '0') shown.pop_back();
+    if (shown.back() == '.') shown.pop_back();
+    return shown == "-0" ? "0" : shown;
+}
+
+}  // namespace
+
+MathMetrics read_property_list(const std::string& text, const std::string& source) {
+    PlReader reader(text, source);
+    const PlList top = reader.read_top();
+    const Interpreter read{reader};
+    double design_units = 1;
+    for (const auto& list : top.lists)
+        if (!list->words.empty() && list->words[0] == "DESIGNUNITS") {
+            design_units = read.real(list->words, 1, 1, "DESIGNUNITS");
+            if (!(design_units > 0)) read.fail("DESIGNUNITS must be above 0");
+        }
+    MathMetrics metrics;
+    for (const auto& list : top.lists) {
+        const std::vector<std::string>& words = list->words;
+        if (words.empty()) continue;
+        if (words[0] == "CODINGSCHEME") {
+            metrics.coding_scheme = joined(words, 1);
+        } else if (words[0] == "FONTDIMEN") {
+            for (const auto& item : list->lists) {
+                const std::vector<std::string>& p = item->words;
+                if (p.empty()) continue;
+                int number = parameter_number(p[0]);
+                std::size_t value_at = 1;
+                if (p[0] == "PARAMETER") {
+                    number = read.integer(p, 1, 255, "PARAMETER");
+                    value_at = 3;
+                    if (number == 0) read.fail("PARAMETER 0: parameters count from 1");
+                }
+                if (number == 0) continue;  // a COMMENT
+                // The slant is a ratio, not a length: design units leave it.
+                const double value = read.real(p, value_at, number == 1 ? 1 : design_units, p[0].c_str());
+                if (metrics.parameters.size() < static_cast<std::size_t>(number))
+                    metrics.parameters.resize(static_cast<std::size_t>(number), 0.0);
+                metrics.parameters[static_cast<std::size_t>(number) - 1] = value;
+            }
+        } else if (words[0] == "CHARACTER") {
+            const int code = read.integer(words, 1, 255, "CHARACTER");
+            MathCharacter character;
+            for (const auto& item : list->lists) {
+                const std::vector<std::string>& p = item->words;
+                if (p.empty()) continue;
+                if (p[0] == "CHARWD") character.width = read.real(p, 1, design_units, "CHARWD");
+                else if (p[0] == "CHARHT") character.height = read.real(p, 1, design_units, "CHARHT");
+                else if (p[0] == "CHARDP") character.depth = read.real(p, 1, design_units, "CHARDP");
+                else if (p[0] == "CHARIC") character.italic = read.real(p, 1, design_units, "CHARIC");
+                else if (p[0] == "NEXTLARGER") character.next_larger = read.integer(p, 1, 255, "NEXTLARGER");
+                else if (p[0] == "VARCHAR") {
+                    std::array<int, 4> recipe = {-1, -1, -1, -1};
+                    for (const auto& piece : item->lists) {
+                        const std::vector<std::string>& q = piece->words;
+                        if (q.empty()) continue;
+                        const std::size_t slot = q[0] == "TOP" ? 0 : q[0] == "MID" ? 1 : q[0] == "BOT" ? 2
+                                               : q[0] == "REP" ? 3 : 4;
+                        if (slot < 4) recipe[slot] = read.integer(q, 1, 255, q[0].c_str());
+                    }
+                    if (recipe[3] < 0) read.fail("VARCHAR of character " + std::to_string(code) + " has no REP");
+                    character.extensible = recipe;
+                }
+            }
+            metrics.characters[code] = character;
+        }
+    }
+    return metrics;
+}
+
+bool is_math_font(const MathMetrics& metrics) {
+    return metrics.parameters.size() >= 13 || metrics.coding_scheme.rfind("TEX MATH", 0) == 0;
+}
+
+std::optional<std::string> width_mismatch(const MathMetrics& metrics, const std::map<int, double>& widths) {
+    std::size_t common = 0;
+    for (const auto& [code, width] : widths) {
+        const auto found = metrics.characters.find(code);
+        if (found == metrics.characters.end()) continue;
+        ++common;
+        if (std::fabs(found->second.width - width) > 0.002)
+            return "character " + std::to_string(code) + " is " + mf_decimal(found->second.width) +
+                   " em wide there, " + mf_decimal(width) + " em in the font";
+    }
+    if (common == 0 || common * 2 < widths.size())
+        return "it holds " + std::to_string(common) + " of the font's " + std::to_string(widths.size()) + " characters";
+    return std::nullopt;
+}
+
+std::map<int, double> afm_widths(const std::string& afm_text) {
+    std::map<int, double> widths;
+    for (const TextLine& line : split_lines(afm_text)) {
+        const std::string text(line.text);
+        if (text.rfind("C ", 0) != 0) continue;
+        int code = -1;
+        double width = 0;
+        bool has_width = false;
+        for (std::size_t at = 0; at < text.size();) {  // items "KEY values ;"
+            const std::size_t end = std::min(text.find(';', at), text.size());
+            char key[8] = {0};
+            double value = 0;
+            if (std::sscanf(text.substr(at, end - at).c_str(), " %7s %lf", key, &value) == 2) {
+                if (std::string(key) == "C" && std::fabs(value) < 1e6) code = static_cast<int>(value);
+                if (std::string(key) == "WX") width = value, has_width = true;
+            }
+            at = end + 1;
+        }
+        if (code >= 0 && code <= 255 && has_width) widths[code] = width / 1000;
+    }
+    return widths;
+}
+
+std::map<int, double> converted_widths(const std::string& mf_text) {
+    // "FX# := FontSize * 0.0010;": the character-space unit in ems.
+    double unit = 0;
+    std::map<int, double> widths;
+    for (const TextLine& line : split_lines(mf_text)) {
+        const std::string text(line.text);
+        if (text.rfind("FX# := FontSize * ", 0) == 0) unit = std::atof(text.c_str() + 18);
+        if (text.rfind("beginchar(", 0) != 0) continue;
+        int code = -1;
+        long width = 0;
+        char unit_name[4] = {0};
+        if (std::sscanf(text.c_str(), "beginchar(%d,%ld%3[FX#]", &code, &width, unit_name) == 3 &&
+            std::string(unit_name) == "FX#" && code >= 0 && code <= 255)
+            widths[code] = static_cast<double>(width) * unit;
+    }
+    return widths;
+}
+
+std::string with_math_metrics(const std::string& mf_text, const MathMetrics& metrics, const std::set<int>& codes,
+                              const std::string& source) {
+    const std::string after = "\ninput kurvobas\n";
+    const std::string before = "\nend.\n";
+    const std::size_t characters_at = mf_text.find(after);
+    const std::size_t parameters_at = mf_text.rfind(before);
+    if (characters_at == std::string::npos || parameters_at == std::string::npos || parameters_at < characters_at)
+        throw RoadError("the METAFONT file has no line 'input kurvobas' followed by a line 'end.' for the math metrics");
+
+    // A TFM character has a ligature program, a chain or a recipe, not two:
+    // the AFM's kerns stay, and the character keeps no chain or recipe.
+    std::set<int> with_ligtable;
+    for (const TextLine& line : split_lines(mf_text)) {
+        const std::string_view text = line.text;
+        if (text.substr(0, 9) == "ligtable " && text.size() > 9) with_ligtable.insert(std::atoi(std::string(text.substr(9)).c_str()));
+    }
+    std::string characters = "% Math metrics from " + source + ":\n% heights, depths and italic corrections.\n";
+    std::string tables = "% Math metrics from " + source + ":\n% font parameters, larger variants, extensible characters.\n";
+    for (std::size_t k = 0; k < metrics.parameters.size(); ++k)
+        tables += "fontdimen " + std::to_string(k + 1) + ": " + mf_decimal(metrics.parameters[k]) +
+                  (k == 0 ? "" : "FontSize") + ";\n";
+    for (const auto& [code, c] : metrics.characters) {
+        if (!codes.count(code)) continue;
+        characters += "kurvo_math_char(" + std::to_string(code) + ", " + mf_decimal(c.height) + ", " +
+                      mf_decimal(c.depth) + ", " + mf_decimal(c.italic) + ");\n";
+        if (with_ligtable.count(code)) continue;
+        if (c.next_larger && codes.count(*c.next_larger))
+            tables += "charlist " + std::to_string(code) + ": " + std::to_string(*c.next_larger) + ";\n";
+        if (c.extensible) {
+            bool complete = true;
+            for (int piece : *c.extensible) complete = complete && (piece < 0 || codes.count(piece));
+            if (!complete) continue;
+            // METAFONT, as the TFM, takes 0 for an absent piece.
+            tables += "extensible " + std::to_string(code) + ": ";
+            for (std::size_t k = 0; k < 4; ++k)
+                tables += std::to_string(std::max(0, (*c.extensible)[k])) + (k < 3 ? ", " : ";\n");
+        }
+    }
+    std::string result = mf_text.substr(0, characters_at + after.size());
+    result += characters;
+    result += mf_text.substr(characters_at + after.size(), parameters_at + 1 - (characters_at + after.size()));
+    result += tables;
+    result += mf_text.substr(parameters_at + 1);
+    return result;
+}
+
+}  // namespace kurvofont

@@ -1,0 +1,71 @@
+// The math metrics of a font: what TeX's math typesetting needs beyond an
+// AFM's widths and kerns, read from the property list of a TFM (tftopl's
+// .pl, or one the user writes): the font parameters (22 of a symbol font,
+// family 2; 13 of an extension font, family 3), the heights, depths and
+// italic corrections of the characters, the chains of larger variants and
+// the recipes of extensible characters. kurvofont writes them into the
+// METAFONT file, so that mf's TFM carries them.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kurvofont {
+
+struct MathCharacter {
+    double width = 0, height = 0, depth = 0, italic = 0;  // in ems of the design size
+    std::optional<int> next_larger;
+    std::optional<std::array<int, 4>> extensible;  // top, middle, bottom, repeater; -1 where absent
+};
+
+struct MathMetrics {
+    std::string coding_scheme;        // as the property list gives it
+    std::vector<double> parameters;   // fontdimen 1, 2, ...: slant, then ems of the design size
+    std::map<int, MathCharacter> characters;
+};
+
+// Reads a property list (the format tftopl writes and pltotf reads):
+// CODINGSCHEME, DESIGNUNITS, FONTDIMEN (named parameters and PARAMETER D n)
+// and CHARACTER with CHARWD, CHARHT, CHARDP, CHARIC, NEXTLARGER and VARCHAR;
+// other properties are skipped. Throws RoadError naming `source` for
+// unbalanced parentheses, numbers it cannot read, codes outside 0 to 255,
+// parameters beyond 255 and values of 2048 ems or more.
+MathMetrics read_property_list(const std::string& text, const std::string& source);
+
+// A font for math: 13 parameters or more (an extension font has 13, a
+// symbol font 22), or a coding scheme that begins with "TEX MATH"
+// (cmmi10's "TEX MATH ITALIC", which has 7).
+bool is_math_font(const MathMetrics& metrics);
+
+// The widths of the AFM's "C" lines with a code from 0 to 255 (WX, in
+// thousandths of an em), in ems, by code.
+std::map<int, double> afm_widths(const std::string& afm_text);
+
+// The widths of kurvo's METAFONT file (the AFM's, at the configuration's
+// codes), in ems, by code: beginchar's first two arguments.
+std::map<int, double> converted_widths(const std::string& mf_text);
+
+// Why the metrics belong to another font than the METAFONT file, or
+// nothing: the codes both hold must have widths within 2/1000 em of each
+// other (AFM widths are rounded to 1/1000 em), and the metrics must hold at
+// least half of the file's codes (AFM files of TeX's fonts repeat some
+// characters at codes above 160).
+std::optional<std::string> width_mismatch(const MathMetrics& metrics, const std::map<int, double>& widths);
+
+// `mf_text` (kurvo's METAFONT file) with the metrics of the characters in
+// `codes` (those the file converts): their heights, depths and italic
+// corrections right after "input kurvobas", given to kurvo_math_char, which
+// puts them in place of beginchar's from the AFM; the parameters, chains
+// (charlist) and recipes (extensible) before "end.", after kurvo's own
+// parameters, which they replace. Links to characters outside `codes` are
+// left out, and so are those of characters with a ligtable (a TFM character
+// has one of the three). `source` names where the metrics came from, in a comment.
+// Throws RoadError when the file lacks either place.
+std::string with_math_metrics(const std::string& mf_text, const MathMetrics& metrics, const std::set<int>& codes,
+                              const std::string& source);
+
+}  // namespace kurvofont
