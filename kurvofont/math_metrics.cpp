@@ -149,6 +149,7 @@ int parameter_number(const std::string& name) {
     return found == numbers.end() ? 0 : found->second;
 }
 
+
 // A number as METAFONT reads it: at most six decimals, no exponent.
 std::string mf_decimal(double value) {
     char text[64];
@@ -157,6 +158,74 @@ std::string mf_decimal(double value) {
     while (shown.back() == '0') shown.pop_back();
     if (shown.back() == '.') shown.pop_back();
     return shown == "-0" ? "0" : shown;
+}
+
+// The LIGTABLE's entries; nothing for one with SKIP or a boundary label.
+std::optional<std::vector<LigKernEntry>> read_lig_kern(const Interpreter& read, const PlList& table,
+                                                       double design_units) {
+    static const std::map<std::string, std::string> operations = {
+        {"LIG", "=:"},      {"/LIG", "|=:"},     {"/LIG>", "|=:>"},    {"LIG/", "=:|"},
+        {"LIG/>", "=:|>"},  {"/LIG/", "|=:|"},   {"/LIG/>", "|=:|>"},  {"/LIG/>>", "|=:|>>"}};
+    std::vector<LigKernEntry> entries;
+    for (const auto& item : table.lists) {
+        const std::vector<std::string>& p = item->words;
+        if (p.empty() || p[0] == "COMMENT") continue;
+        LigKernEntry entry{LigKernEntry::Kind::kStop};
+        if (p[0] == "SKIP" || (p[0] == "LABEL" && p.size() > 1 && p[1] == "BOUNDARYCHAR")) return std::nullopt;
+        if (p[0] == "LABEL") {
+            entry.kind = LigKernEntry::Kind::kLabel;
+            entry.code = read.integer(p, 1, 255, "LABEL");
+        } else if (p[0] == "KRN") {
+            entry.kind = LigKernEntry::Kind::kKern;
+            entry.code = read.integer(p, 1, 255, "KRN");
+            entry.kern = read.real(p, 3, design_units, "KRN");
+        } else if (operations.count(p[0])) {
+            entry.kind = LigKernEntry::Kind::kLigature;
+            entry.operation = operations.at(p[0]);
+            entry.code = read.integer(p, 1, 255, p[0].c_str());
+            entry.result = read.integer(p, 3, 255, p[0].c_str());
+        } else if (p[0] != "STOP") {
+            read.fail("'" + p[0] + "' in the LIGTABLE");
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+// The lig/kern programs as METAFONT's ligtable commands, one per program
+// (labels, steps, up to the STOP); labels and steps of characters outside
+// `codes` left out.
+std::string ligtable_commands(const std::vector<LigKernEntry>& entries, const std::set<int>& codes) {
+    std::string text, labels, steps;
+    auto close = [&] {
+        if (!steps.empty()) text += "ligtable " + steps + ";\n";
+        steps.clear();
+        labels.clear();
+    };
+    for (const LigKernEntry& e : entries) {
+        switch (e.kind) {
+            case LigKernEntry::Kind::kLabel:
+                if (codes.count(e.code)) labels += std::to_string(e.code) + ": ";
+                break;
+            case LigKernEntry::Kind::kStop:
+                close();
+                break;
+            case LigKernEntry::Kind::kLigature:
+            case LigKernEntry::Kind::kKern: {
+                const bool kept = codes.count(e.code) &&
+                                  (e.kind == LigKernEntry::Kind::kKern || codes.count(e.result));
+                if (!kept) break;
+                if (!steps.empty()) steps += ",\n  ";
+                steps += labels + std::to_string(e.code) +
+                         (e.kind == LigKernEntry::Kind::kKern ? " kern " + mf_decimal(e.kern) + "FontSize"
+                                                              : " " + e.operation + " " + std::to_string(e.result));
+                labels.clear();
+                break;
+            }
+        }
+    }
+    close();
+    return text;
 }
 
 }  // namespace
@@ -172,6 +241,7 @@ MathMetrics read_property_list(const std::string& text, const std::string& sourc
             if (!(design_units > 0)) read.fail("DESIGNUNITS must be above 0");
         }
     MathMetrics metrics;
+    bool boundary = false;
     for (const auto& list : top.lists) {
         const std::vector<std::string>& words = list->words;
         if (words.empty()) continue;
@@ -195,6 +265,11 @@ MathMetrics read_property_list(const std::string& text, const std::string& sourc
                     metrics.parameters.resize(static_cast<std::size_t>(number), 0.0);
                 metrics.parameters[static_cast<std::size_t>(number) - 1] = value;
             }
+        } else if (words[0] == "BOUNDARYCHAR") {
+            metrics.lig_kern.reset();
+            boundary = true;
+        } else if (words[0] == "LIGTABLE" && !boundary) {
+            metrics.lig_kern = read_lig_kern(read, *list, design_units);
         } else if (words[0] == "CHARACTER") {
             const int code = read.integer(words, 1, 255, "CHARACTER");
             MathCharacter character;
@@ -294,23 +369,48 @@ std::string with_math_metrics(const std::string& mf_text, const MathMetrics& met
     if (characters_at == std::string::npos || parameters_at == std::string::npos || parameters_at < characters_at)
         throw RoadError("the METAFONT file has no line 'input kurvobas' followed by a line 'end.' for the math metrics");
 
-    // A TFM character has a ligature program, a chain or a recipe, not two:
-    // the AFM's kerns stay, and the character keeps no chain or recipe.
-    std::set<int> with_ligtable;
-    for (const TextLine& line : split_lines(mf_text)) {
-        const std::string_view text = line.text;
-        if (text.substr(0, 9) == "ligtable " && text.size() > 9) with_ligtable.insert(std::atoi(std::string(text.substr(9)).c_str()));
+    // kurvo's ligtable (the AFM's kerns) stands between the glyphs and the
+    // font parameters; the metrics' own programs take its place.
+    std::string glyphs = mf_text.substr(characters_at + after.size(), parameters_at + 1 - (characters_at + after.size()));
+    std::string ligtables;
+    if (metrics.lig_kern) {
+        const std::size_t first = glyphs.find("\nligtable ");
+        const std::size_t parameters = glyphs.rfind("\nfont_slant := ");
+        if (first != std::string::npos && parameters != std::string::npos && first < parameters)
+            glyphs.erase(first + 1, parameters - first);
+        ligtables = ligtable_commands(*metrics.lig_kern, codes);
     }
-    std::string characters = "% Math metrics from " + source + ":\n% heights, depths and italic corrections.\n";
-    std::string tables = "% Math metrics from " + source + ":\n% font parameters, larger variants, extensible characters.\n";
+    // A TFM character has a lig/kern program, a chain or a recipe, not two:
+    // a character with a program keeps no chain or recipe.
+    std::set<int> with_program;
+    for (const std::string* text : {&glyphs, &ligtables})
+        for (const TextLine& line : split_lines(*text)) {
+            std::string_view rest = line.text;
+            if (rest.substr(0, 9) != "ligtable ") continue;
+            rest.remove_prefix(9);
+            // "ligtable 32:", "ligtable 73: 84: 86: 127 kern ..."
+            while (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest[0]))) {
+                std::size_t digits = 0;
+                int code = 0;
+                while (digits < rest.size() && digits < 4 && std::isdigit(static_cast<unsigned char>(rest[digits])))
+                    code = code * 10 + (rest[digits++] - '0');
+                if (digits >= rest.size() || rest[digits] != ':') break;
+                with_program.insert(code);
+                rest.remove_prefix(std::min(rest.size(), digits + 2));
+            }
+        }
+
+    std::string characters = "% Math metrics from " + source + ":\n% widths, heights, depths and italic corrections.\n";
+    std::string tables = "% Math metrics from " + source +
+                         ":\n% font parameters, larger variants, extensible characters, ligatures and kerns.\n";
     for (std::size_t k = 0; k < metrics.parameters.size(); ++k)
         tables += "fontdimen " + std::to_string(k + 1) + ": " + mf_decimal(metrics.parameters[k]) +
                   (k == 0 ? "" : "FontSize") + ";\n";
     for (const auto& [code, c] : metrics.characters) {
         if (!codes.count(code)) continue;
-        characters += "kurvo_math_char(" + std::to_string(code) + ", " + mf_decimal(c.height) + ", " +
-                      mf_decimal(c.depth) + ", " + mf_decimal(c.italic) + ");\n";
-        if (with_ligtable.count(code)) continue;
+        characters += "kurvo_math_char(" + std::to_string(code) + ", " + mf_decimal(c.width) + ", " +
+                      mf_decimal(c.height) + ", " + mf_decimal(c.depth) + ", " + mf_decimal(c.italic) + ");\n";
+        if (with_program.count(code)) continue;
         if (c.next_larger && codes.count(*c.next_larger))
             tables += "charlist " + std::to_string(code) + ": " + std::to_string(*c.next_larger) + ";\n";
         if (c.extensible) {
@@ -323,9 +423,10 @@ std::string with_math_metrics(const std::string& mf_text, const MathMetrics& met
                 tables += std::to_string(std::max(0, (*c.extensible)[k])) + (k < 3 ? ", " : ";\n");
         }
     }
+    tables += ligtables;
     std::string result = mf_text.substr(0, characters_at + after.size());
     result += characters;
-    result += mf_text.substr(characters_at + after.size(), parameters_at + 1 - (characters_at + after.size()));
+    result += glyphs;
     result += tables;
     result += mf_text.substr(parameters_at + 1);
     return result;

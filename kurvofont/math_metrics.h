@@ -22,10 +22,27 @@ struct MathCharacter {
     std::optional<std::array<int, 4>> extensible;  // top, middle, bottom, repeater; -1 where absent
 };
 
+// One entry of a lig/kern program: a label (the code whose program starts
+// at the next step), a step (a ligature or a kern after `next`), or the end
+// of a program.
+struct LigKernEntry {
+    enum class Kind { kLabel, kLigature, kKern, kStop };
+    Kind kind;
+    int code = 0;             // label: the character; ligature or kern: the next character
+    std::string operation;    // ligature: METAFONT's operator ("=:", "|=:>", ...)
+    int result = 0;           // ligature: the character put in
+    double kern = 0;          // kern: ems of the design size
+};
+
 struct MathMetrics {
     std::string coding_scheme;        // as the property list gives it
     std::vector<double> parameters;   // fontdimen 1, 2, ...: slant, then ems of the design size
     std::map<int, MathCharacter> characters;
+    // The lig/kern programs (among them the kerns with the skew character
+    // that place math accents), or nothing when the property list has none or
+    // uses what this reader leaves to the AFM's kerns: a boundary character
+    // or SKIP.
+    std::optional<std::vector<LigKernEntry>> lig_kern;
 };
 
 // Reads a property list (the format tftopl writes and pltotf reads):
@@ -58,12 +75,15 @@ std::optional<std::string> width_mismatch(const MathMetrics& metrics, const std:
 
 // `mf_text` (kurvo's METAFONT file) with the metrics of the characters in
 // `codes` (those the file converts): their heights, depths and italic
-// corrections right after "input kurvobas", given to kurvo_math_char, which
-// puts them in place of beginchar's from the AFM; the parameters, chains
-// (charlist) and recipes (extensible) before "end.", after kurvo's own
-// parameters, which they replace. Links to characters outside `codes` are
-// left out, and so are those of characters with a ligtable (a TFM character
-// has one of the three). `source` names where the metrics came from, in a comment.
+// corrections and widths right after "input kurvobas", given to
+// kurvo_math_char, which puts them in place of beginchar's from the AFM
+// (whose widths are rounded to 1/1000 em); the parameters, chains
+// (charlist), recipes (extensible) and the lig/kern programs before "end.",
+// after kurvo's own parameters, which they replace; kurvo's ligtable from
+// the AFM goes where the metrics have lig/kern programs. Links, labels and
+// steps of characters outside `codes` are left out, and so are chains and
+// recipes of characters with a ligtable (a TFM character has one of the
+// three). `source` names where the metrics came from, in a comment.
 // Throws RoadError when the file lacks either place.
 std::string with_math_metrics(const std::string& mf_text, const MathMetrics& metrics, const std::set<int>& codes,
                               const std::string& source);
