@@ -230,6 +230,8 @@ std::string ligtable_commands(const std::vector<LigKernEntry>& entries, const st
 
 }  // namespace
 
+const std::string kCodingSchemeComment = "% coding scheme: ";
+
 MathMetrics read_property_list(const std::string& text, const std::string& source) {
     PlReader reader(text, source);
     const PlList top = reader.read_top();
@@ -360,6 +362,40 @@ std::map<int, double> converted_widths(const std::string& mf_text) {
     return widths;
 }
 
+std::string latex_math_encoding(const std::string& mf_text) {
+    std::string scheme;
+    std::map<int, std::string> names;  // by code
+    const std::vector<TextLine> lines = split_lines(mf_text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string text(lines[i].text);
+        if (text.rfind(kCodingSchemeComment, 0) == 0 && scheme.empty()) scheme = text.substr(kCodingSchemeComment.size());
+        int code = -1;
+        if (std::sscanf(text.c_str(), "beginchar(%d,", &code) == 1 && i + 1 < lines.size()) {
+            std::string name(lines[i + 1].text);  // "minus";
+            if (name.size() > 3 && name.front() == '"' && name.compare(name.size() - 2, 2, "\";") == 0)
+                names[code] = name.substr(1, name.size() - 3);
+        }
+    }
+    // The coding scheme and two glyphs of TeX's layout: msam10 says TEX MATH
+    // SYMBOLS too, and is no OMS font. cmr10 with its own TFM (-c afm --math)
+    // is in OT1.
+    struct Layout {
+        const char* scheme;
+        int code1;
+        const char* name1;
+        int code2;
+        const char* name2;
+        const char* encoding;
+    };
+    static const Layout layouts[] = {{"TEX TEXT", 0, "Gamma", 11, "ff", "OT1"},
+                                     {"TEX MATH ITALIC", 0, "Gamma", 11, "alpha", "OML"},
+                                     {"TEX MATH SYMBOLS", 0, "minus", 48, "prime", "OMS"},
+                                     {"TEX MATH EXTENSION", 0, "parenleftbig", 80, "summationtext", "OMX"}};
+    for (const Layout& l : layouts)
+        if (scheme == l.scheme && names[l.code1] == l.name1 && names[l.code2] == l.name2) return l.encoding;
+    return "";
+}
+
 std::string with_math_metrics(const std::string& mf_text, const MathMetrics& metrics, const std::set<int>& codes,
                               const std::string& source) {
     const std::string after = "\ninput kurvobas\n";
@@ -401,6 +437,10 @@ std::string with_math_metrics(const std::string& mf_text, const MathMetrics& met
         }
 
     std::string characters = "% Math metrics from " + source + ":\n% widths, heights, depths and italic corrections.\n";
+    std::string scheme;  // one comment line of printable ASCII
+    for (char c : metrics.coding_scheme)
+        if (c >= ' ' && c <= '~' && scheme.size() < 39) scheme += c;
+    if (!scheme.empty()) characters += kCodingSchemeComment + scheme + "\n";
     std::string tables = "% Math metrics from " + source +
                          ":\n% font parameters, larger variants, extensible characters, ligatures and kerns.\n";
     for (std::size_t k = 0; k < metrics.parameters.size(); ++k)

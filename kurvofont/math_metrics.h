@@ -88,4 +88,14 @@ std::optional<std::string> width_mismatch(const MathMetrics& metrics, const std:
 std::string with_math_metrics(const std::string& mf_text, const MathMetrics& metrics, const std::set<int>& codes,
                               const std::string& source);
 
+// The comment line of the METAFONT file that names the metrics' coding
+// scheme (METAFONT's TFM holds none), for the install.
+extern const std::string kCodingSchemeComment;
+
+// The LaTeX encoding of a METAFONT file with math metrics: OML, OMS or OMX
+// for the coding schemes TEX MATH ITALIC, SYMBOLS and EXTENSION, OT1 for TEX
+// TEXT, when two glyphs stand where TeX's layout has them (Gamma and alpha,
+// minus and prime, parenleftbig and summationtext, Gamma and ff); else "".
+std::string latex_math_encoding(const std::string& mf_text);
+
 }  // namespace kurvofont

@@ -271,6 +271,39 @@ TEST(MathMetrics, ChainsAndRecipesOfCharactersWithoutPrograms) {
               "extensible 48: 48, 0, 0, 16;\n");
 }
 
+// The install takes a math font's LaTeX encoding from the coding scheme the
+// METAFONT file names and two glyphs of TeX's layout.
+TEST(MathMetrics, TheLatexEncodingOfAMathFont) {
+    const auto file = [](const std::string& scheme, const std::string& first, const std::string& second,
+                         int second_code) {
+        const MathMetrics m = read_property_list("(CODINGSCHEME " + scheme + ")\n", "f.pl");
+        std::string text = "mode_setup;\ninput kurvobas\nbeginchar(0,500FX#,0FY#,0FY#);\n\"" + first +
+                           "\";\nendchar;\nbeginchar(" + std::to_string(second_code) + ",500FX#,0FY#,0FY#);\n\"" +
+                           second + "\";\nendchar;\nend.\n";
+        return scheme.empty() ? text : with_math_metrics(text, m, {0, second_code}, "f.pl");
+    };
+    struct Case {
+        std::string scheme, first, second;
+        int second_code;
+        std::string encoding;
+    };
+    const std::vector<Case> cases = {
+        {"TEX MATH ITALIC", "Gamma", "alpha", 11, "OML"},
+        {"TEX MATH SYMBOLS", "minus", "prime", 48, "OMS"},
+        {"TEX MATH EXTENSION", "parenleftbig", "summationtext", 80, "OMX"},
+        {"TEX TEXT", "Gamma", "ff", 11, "OT1"},
+        {"TEX MATH SYMBOLS", "square", "prime", 48, ""},  // msam10's coding scheme, another layout
+        {"TEX MATH ITALIC SUBSET", "Gamma", "alpha", 11, ""},
+        {"", "minus", "prime", 48, ""},  // no math metrics
+    };
+    for (const Case& c : cases) {
+        const std::string text = file(c.scheme, c.first, c.second, c.second_code);
+        EXPECT_EQ(latex_math_encoding(text), c.encoding) << text;
+    }
+    EXPECT_NE(file("TEX MATH SYMBOLS", "minus", "prime", 48).find("\n% coding scheme: TEX MATH SYMBOLS\n"),
+              std::string::npos);
+}
+
 TEST(MathMetrics, AFileWithoutItsFrameIsRefused) {
     const MathMetrics m = read_property_list("(CHARACTER O 0 (CHARWD R 0.5))", "f.pl");
     for (const char* text : {"input kurvobas\nbeginchar(0,500FX#,0FY#,0FY#);\nend.\n",
