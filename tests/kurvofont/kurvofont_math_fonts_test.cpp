@@ -8,6 +8,7 @@
 
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli_runner.h"
@@ -164,6 +165,87 @@ TEST(KurvofontMathFonts, PlainTexDisplaysMatchTheOriginals) {
             EXPECT_LE(std::abs(b.code_or_height - a.code_or_height) / em, 0.01);
             EXPECT_LE(std::abs(b.width - a.width) / em, 0.01);
         }
+    }
+}
+
+// The converted cm fonts installed with --install: \usepackage of their
+// family switches an amsmath document's math to them, and the page is the
+// one the original fonts give in the same arrangement (every size from the
+// 10 pt design, as the installed family has it).
+TEST(KurvofontMathFonts, TheInstalledPackageSwitchesLatexMath) {
+    Scratch scratch;
+    for (const char* folder : {"home", "work"}) fs::create_directories(scratch.path(folder));
+    const std::vector<std::string> home = {"-u", "TEXMFHOME", "-u", "TEXMFVAR", "-u", "TEXMFCONFIG",
+                                           "HOME=" + scratch.path("home").string()};
+    const std::string kurvofont = kit_test::program_path("kurvofont");
+    for (const std::string font : {"cmr10", "cmmi10", "cmsy10", "cmex10"}) {
+        std::vector<std::string> command = {kurvofont, "-q", "--no-metrics", "--install"};
+        if (font == "cmr10") command.insert(command.end(), {"-c", "afm", "--math", kpsewhich("cmr10.tfm")});
+        command.push_back(kpsewhich(font + ".pfb"));
+        const RunResult r = run_in(scratch.path("work"), command, home);
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    const std::string body =
+        "\\pagestyle{empty}\\begin{document}\n"
+        "\\begin{align}\n"
+        "\\frac{a+b}{c-d} &= \\sqrt{x^2+y^2}, & \\sum_{i=1}^n i^2 &= \\frac{n(n+1)(2n+1)}{6},\\\\\n"
+        "\\int_0^\\infty e^{-x^2}\\,dx &= \\frac{\\sqrt\\pi}{2}, & \\prod_{k=1}^{N}\\left(1+\\frac{1}{k^2}\\right)"
+        " &\\le \\exp\\Bigl(\\sum_k k^{-2}\\Bigr)\n"
+        "\\end{align}\n"
+        "\\[ \\begin{pmatrix} a_{11} & a_{12}\\\\ a_{21} & a_{22}\\end{pmatrix} \\left\\langle \\psi \\middle| "
+        "\\frac{\\partial^2}{\\partial t^2} \\middle| \\phi \\right\\rangle, \\sqrt[3]{1+\\sqrt{z}}, "
+        "\\hat x + \\tilde y + \\vec v, \\binom{n}{k}, \\mathcal{Y} \\]\n"
+        "Text: $\\alpha_i^2 + \\beta' \\to \\infty$, $\\lfloor a/b\\rfloor \\le \\lceil x\\rceil$.\n"
+        "\\end{document}\n";
+    const std::string original_setup =
+        "\\DeclareFontFamily{OT1}{cm10}{}\\DeclareFontShape{OT1}{cm10}{m}{n}{<-> cmr10}{}\n"
+        "\\DeclareFontFamily{OML}{cm10}{\\skewchar\\font=127 }\\DeclareFontShape{OML}{cm10}{m}{it}{<-> cmmi10}{}\n"
+        "\\DeclareFontFamily{OMS}{cm10}{\\skewchar\\font=48 }\\DeclareFontShape{OMS}{cm10}{m}{it}{<-> cmsy10}{}\n"
+        "\\DeclareFontFamily{OMX}{cm10}{}\\DeclareFontShape{OMX}{cm10}{m}{n}{<-> cmex10}{}\n"
+        "\\renewcommand*\\rmdefault{cm10}\n"
+        "\\DeclareSymbolFont{operators}{OT1}{cm10}{m}{n}\\DeclareSymbolFont{letters}{OML}{cm10}{m}{it}\n"
+        "\\DeclareSymbolFont{symbols}{OMS}{cm10}{m}{it}\\DeclareSymbolFont{largesymbols}{OMX}{cm10}{m}{n}\n";
+    std::map<std::string, std::vector<Mark>> pages;
+    for (const std::string document : {"original", "converted"}) {
+        kit_test::write_file(scratch.path("work/" + document + ".tex"),
+                             "\\documentclass{article}\\usepackage{amsmath}\n" +
+                                 (document == "original" ? original_setup
+                                                         : std::string("\\usepackage{computermodern-kurvo}\n")) +
+                                 body);
+        const RunResult tex = run_in(scratch.path("work"), {"latex", "-interaction=nonstopmode", document + ".tex"}, home);
+        ASSERT_EQ(tex.status, 0) << tex.out;
+        const std::string log = kit_test::read_file(scratch.path("work/" + document + ".log"));
+        EXPECT_EQ(log.find("Missing character"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Font shape"), std::string::npos) << log;  // no substitution warning
+        const RunResult listing = run_in(scratch.path("work"), {"dvitype", document + ".dvi"}, home);
+        ASSERT_EQ(listing.status, 0) << listing.err;
+        std::string text = listing.out;
+        if (document == "converted") {
+            // Every font of the page is a converted one: cmr10, cmmi10, cmsy10, cmex10.
+            static const std::regex font_definition(R"(fntdef1 \d+: (\S+))");
+            std::set<std::string> fonts;
+            for (std::sregex_iterator it(text.begin(), text.end(), font_definition), end; it != end; ++it)
+                fonts.insert((*it)[1]);
+            EXPECT_EQ(fonts, (std::set<std::string>{"cmex10-kurvo", "cmmi10-kurvo", "cmr10-kurvo", "cmsy10-kurvo"}));
+        }
+        for (std::size_t at = text.find("10-kurvo"); at != std::string::npos; at = text.find("10-kurvo", at))
+            text.erase(at + 2, 6);
+        pages[document] = marks(text, "");
+    }
+    const std::vector<Mark>& original = pages["original"];
+    const std::vector<Mark>& converted = pages["converted"];
+    ASSERT_GT(original.size(), 100u);
+    ASSERT_EQ(converted.size(), original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        SCOPED_TRACE("mark " + std::to_string(i));
+        ASSERT_EQ(converted[i].rule, original[i].rule);
+        ASSERT_EQ(converted[i].font, original[i].font);
+        if (original[i].rule)
+            EXPECT_LE(std::abs(converted[i].code_or_height - original[i].code_or_height) / (10 * 65536.0), 0.01);
+        else
+            ASSERT_EQ(converted[i].code_or_height, original[i].code_or_height);
+        EXPECT_LE(std::abs(converted[i].h - original[i].h) / (10 * 65536.0), 0.01);
+        EXPECT_LE(std::abs(converted[i].v - original[i].v) / (10 * 65536.0), 0.01);
     }
 }
 
