@@ -186,7 +186,8 @@ void Road::prepare() {
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
     check_math_file(options_.math);
-    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
+    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm"),
+               options_.math.empty() ? "" : absolute_path(options_.math)};
     check_output_folder(output_, name_, inputs_);
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);

@@ -276,4 +276,21 @@ TEST(KurvofontMathFonts, MetricsOfAnotherFontAreRefused) {
                          ", line 4: a '(' without its ')'\n");
 }
 
+// The math metrics of an earlier run's TFM, named from its output folder,
+// are an input that the new run does not overwrite.
+TEST(KurvofontMathFonts, MetricsInTheOutputFolderAreNotOverwritten) {
+    Scratch scratch;
+    const std::string kurvofont = kit_test::program_path("kurvofont");
+    const std::string cmsy10 = kpsewhich("cmsy10.pfb");
+    ASSERT_EQ(run_in(scratch.dir(), {kurvofont, "-q", "--no-metrics", "-o", "out", cmsy10}).status, 0);
+    const std::string tfm = kit_test::read_file(scratch.path("out/cmsy10.tfm"));
+    const RunResult r =
+        run_in(scratch.dir(), {kurvofont, "-q", "--no-metrics", "--math", "out/cmsy10.tfm", "-o", "out", cmsy10});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kurvofont: the output " + scratch.path("out/cmsy10.tfm").string() + " would overwrite the input " +
+                         scratch.path("out/cmsy10.tfm").string() +
+                         " (choose another base name with -n or another folder with -o)\n");
+    EXPECT_EQ(kit_test::read_file(scratch.path("out/cmsy10.tfm")), tfm);
+}
+
 }  // namespace
