@@ -436,12 +436,17 @@ std::string with_math_metrics(const std::string& mf_text, const MathMetrics& met
             }
         }
 
-    std::string characters = "% Math metrics from " + source + ":\n% widths, heights, depths and italic corrections.\n";
+    // The source stands in comments: a line end in a file name would end the
+    // comment and make the rest METAFONT's to run.
+    std::string shown_source = source;
+    for (char& c : shown_source)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';
+    std::string characters = "% Math metrics from " + shown_source + ":\n% widths, heights, depths and italic corrections.\n";
     std::string scheme;  // one comment line of printable ASCII
     for (char c : metrics.coding_scheme)
         if (c >= ' ' && c <= '~' && scheme.size() < 39) scheme += c;
     if (!scheme.empty()) characters += kCodingSchemeComment + scheme + "\n";
-    std::string tables = "% Math metrics from " + source +
+    std::string tables = "% Math metrics from " + shown_source +
                          ":\n% font parameters, larger variants, extensible characters, ligatures and kerns.\n";
     for (std::size_t k = 0; k < metrics.parameters.size(); ++k)
         tables += "fontdimen " + std::to_string(k + 1) + ": " + mf_decimal(metrics.parameters[k]) +

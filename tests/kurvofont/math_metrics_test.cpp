@@ -304,6 +304,15 @@ TEST(MathMetrics, TheLatexEncodingOfAMathFont) {
               std::string::npos);
 }
 
+// The name of the metrics' file stands in comments; a line end in it must
+// not turn the rest of the name into METAFONT statements.
+TEST(MathMetrics, TheSourceNameStaysInItsComment) {
+    const MathMetrics m = read_property_list("(CHARACTER O 0 (CHARWD R 0.458336))", "f.pl");
+    const std::string result = with_math_metrics(kKurvoFile, m, {0}, "/tmp/a\nshipout x;\r.pl");
+    EXPECT_NE(result.find("% Math metrics from /tmp/a?shipout x;?.pl:\n"), std::string::npos) << result;
+    EXPECT_EQ(result.find("\nshipout"), std::string::npos);
+}
+
 TEST(MathMetrics, AFileWithoutItsFrameIsRefused) {
     const MathMetrics m = read_property_list("(CHARACTER O 0 (CHARWD R 0.5))", "f.pl");
     for (const char* text : {"input kurvobas\nbeginchar(0,500FX#,0FY#,0FY#);\nend.\n",
