@@ -247,7 +247,11 @@ MathMetrics read_property_list(const std::string& text, const std::string& sourc
     for (const auto& list : top.lists) {
         const std::vector<std::string>& words = list->words;
         if (words.empty()) continue;
-        if (words[0] == "CODINGSCHEME") {
+        if (words[0] == "DESIGNSIZE") {
+            // Points, whatever the design units; a TFM's lies from 1 to 2048.
+            metrics.design_size = read.real(words, 1, 128, "DESIGNSIZE") * 128;
+            if (!(metrics.design_size >= 1)) read.fail("DESIGNSIZE below 1 point");
+        } else if (words[0] == "CODINGSCHEME") {
             metrics.coding_scheme = joined(words, 1);
         } else if (words[0] == "FONTDIMEN") {
             for (const auto& item : list->lists) {
@@ -469,7 +473,15 @@ std::string with_math_metrics(const std::string& mf_text, const MathMetrics& met
         }
     }
     tables += ligtables;
-    std::string result = mf_text.substr(0, characters_at + after.size());
+    // kurvo's header gives FontSize 10 points unless the run gives another;
+    // the TFM's design size goes before it, and so becomes the default.
+    std::string head = mf_text.substr(0, characters_at + after.size());
+    const std::string default_size = "if unknown FontSize: FontSize := 10pt#; fi\n";
+    const std::size_t size_at = head.find(default_size);
+    if (metrics.design_size != 10 && size_at != std::string::npos)
+        head.insert(size_at, "if unknown FontSize: FontSize := " + mf_decimal(metrics.design_size) +
+                                 "pt#; fi  % the design size of " + shown_source + "\n");
+    std::string result = head;
     result += characters;
     result += glyphs;
     result += tables;

@@ -36,6 +36,7 @@ struct LigKernEntry {
 
 struct MathMetrics {
     std::string coding_scheme;        // as the property list gives it
+    double design_size = 10;          // in points
     std::vector<double> parameters;   // fontdimen 1, 2, ...: slant, then ems of the design size
     std::map<int, MathCharacter> characters;
     // The lig/kern programs (among them the kerns with the skew character
@@ -77,7 +78,8 @@ std::optional<std::string> width_mismatch(const MathMetrics& metrics, const std:
 // `codes` (those the file converts): their heights, depths and italic
 // corrections and widths right after "input kurvobas", given to
 // kurvo_math_char, which puts them in place of beginchar's from the AFM
-// (whose widths are rounded to 1/1000 em); the parameters, chains
+// (whose widths are rounded to 1/1000 em), and a design size other than 10
+// points as FontSize's default before kurvo's; the parameters, chains
 // (charlist), recipes (extensible) and the lig/kern programs before "end.",
 // after kurvo's own parameters, which they replace; kurvo's ligtable from
 // the AFM goes where the metrics have lig/kern programs. Links, labels and

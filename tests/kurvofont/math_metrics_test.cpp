@@ -304,6 +304,26 @@ TEST(MathMetrics, TheLatexEncodingOfAMathFont) {
               std::string::npos);
 }
 
+// A design size other than 10 points becomes FontSize's default, before
+// kurvo's, so that cmmi7 converted is a 7 point font; a run that gives
+// FontSize still decides.
+TEST(MathMetrics, TheDesignSizeBecomesTheDefaultSize) {
+    const MathMetrics seven = read_property_list("(DESIGNSIZE R 7.0)\n(CHARACTER O 0 (CHARWD R 0.5))", "cmmi7.pl");
+    EXPECT_DOUBLE_EQ(seven.design_size, 7.0);
+    const std::string result = with_math_metrics(kKurvoFile, seven, {0}, "cmmi7.pl");
+    EXPECT_EQ(result.substr(0, result.find("FX#")),
+              "% CMEX10\n"
+              "mode_setup;\n"
+              "if unknown FontSize: FontSize := 7pt#; fi  % the design size of cmmi7.pl\n"
+              "if unknown FontSize: FontSize := 10pt#; fi\n");
+    const MathMetrics ten = read_property_list("(DESIGNSIZE R 10.0)\n(CHARACTER O 0 (CHARWD R 0.5))", "cmmi10.pl");
+    const std::string unchanged = with_math_metrics(kKurvoFile, ten, {0}, "cmmi10.pl");
+    EXPECT_EQ(unchanged.substr(0, unchanged.find("FX#")),
+              "% CMEX10\nmode_setup;\nif unknown FontSize: FontSize := 10pt#; fi\n");
+    EXPECT_THROW(read_property_list("(DESIGNSIZE R 0.5)", "f.pl"), RoadError);
+    EXPECT_THROW(read_property_list("(DESIGNSIZE R 2048)", "f.pl"), RoadError);
+}
+
 // The name of the metrics' file stands in comments; a line end in it must
 // not turn the rest of the name into METAFONT statements.
 TEST(MathMetrics, TheSourceNameStaysInItsComment) {
