@@ -219,7 +219,11 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # codes (TeX's AFM files repeat codes 0 to 32 above 160) with the TFM's
     # widths, which the widths are then checked against.
     with open(os.path.join(kit, name + ".mf"), encoding="latin-1") as f:
-        math_source = re.search(r"^% Math metrics from (.*):$", f.read(), re.M)
+        mf_text = f.read()
+    math_source = re.search(r"^% Math metrics from (.*):$", mf_text, re.M)
+    # Its design size, when the TFM's is not 10 pt, is the file's default.
+    sized = re.search(r"^if unknown FontSize: FontSize := ([0-9.]+)pt#; fi  % the design size", mf_text, re.M)
+    design_size = float(sized.group(1)) if sized else rasters.DESIGN_SIZE_PT
     if road_codes or math_source:
         codes = unique_codes(mf_chars(os.path.join(kit, name + ".mf")))
     codes = {c: n for c, n in codes.items() if n in glyph_set}
@@ -254,6 +258,15 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # oracle and are counted apart.
     unrendered = []
     ft = rasters.freetype_rasters(font, names, refused=unrendered)
+    if design_size != rasters.DESIGN_SIZE_PT:
+        # The encoded glyphs of a math font of another design size (cmmi7)
+        # come out at that size: their references at the resolution that
+        # gives the same pixels.
+        dpi = 1200 * design_size / rasters.DESIGN_SIZE_PT
+        sized_dir = os.path.join(work, "reference-sized")
+        os.makedirs(sized_dir, exist_ok=True)
+        ref.update(rasters.reference_rasters(t1, encoded, sized_dir, dpi=dpi))
+        ft.update(rasters.freetype_rasters(font, encoded, dpi=dpi, refused=[]))
     rows = []
     for n in names:
         if n in unrendered:
