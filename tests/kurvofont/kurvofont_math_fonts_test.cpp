@@ -276,6 +276,34 @@ TEST(KurvofontMathFonts, MetricsOfAnotherFontAreRefused) {
                          ", line 4: a '(' without its ')'\n");
 }
 
+// A math font of another design size is a font of that size, as the
+// original: cmmi7's TFM says 7 pt, and its characters' widths are the
+// original's.
+TEST(KurvofontMathFonts, AFontOfAnotherDesignSizeKeepsIt) {
+    Scratch scratch;
+    const RunResult r = run_in(scratch.dir(), {kit_test::program_path("kurvofont"), "-q", "--no-metrics", "-o", "out",
+                                               kpsewhich("cmmi7.pfb")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto listing = [&](const std::string& tfm) {
+        return kit_test::run_program("/usr/bin/env", {"tftopl", tfm}, "", scratch.dir()).out;
+    };
+    const std::string converted = listing(scratch.path("out/cmmi7.tfm").string());
+    const std::string original = listing(kpsewhich("cmmi7.tfm"));
+    EXPECT_NE(converted.find("(DESIGNSIZE R 7.0)"), std::string::npos) << converted.substr(0, 300);
+    static const std::regex width(R"(\(CHARACTER (\S) (\S+)\n   \(CHARWD R (-?[0-9.]+)\))");
+    std::map<std::string, double> widths;
+    for (std::sregex_iterator it(original.begin(), original.end(), width), end; it != end; ++it)
+        widths[(*it)[1].str() + (*it)[2].str()] = std::stod((*it)[3]);
+    std::size_t compared = 0;
+    for (std::sregex_iterator it(converted.begin(), converted.end(), width), end; it != end; ++it) {
+        const auto found = widths.find((*it)[1].str() + (*it)[2].str());
+        ASSERT_NE(found, widths.end()) << (*it)[0];
+        EXPECT_NEAR(std::stod((*it)[3]), found->second, 1e-4) << (*it)[0];
+        ++compared;
+    }
+    EXPECT_EQ(compared, widths.size());
+}
+
 // The math metrics of an earlier run's TFM, named from its output folder,
 // are an input that the new run does not overwrite.
 TEST(KurvofontMathFonts, MetricsInTheOutputFolderAreNotOverwritten) {
