@@ -22,7 +22,7 @@ const OptionForm kOptions[] = {
     {"-C", "--curl", Takes::Nothing},        {nullptr, "--mode", Takes::Value},
     {nullptr, "--mag", Takes::Value},        {nullptr, "--tfmprep", Takes::Value},
     {nullptr, "--no-metrics", Takes::Nothing}, {nullptr, "--bindir", Takes::Value},
-    {nullptr, "--mfdir", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
+    {nullptr, "--mfdir", Takes::Value},      {nullptr, "--math", Takes::Value},      {"-q", "--quiet", Takes::Nothing},
     {nullptr, "--install", Takes::Optional}, {nullptr, "--uninstall", Takes::Optional},
     {nullptr, "--force", Takes::Nothing},    {nullptr, "--slant", Takes::Value},
     {nullptr, "--extend", Takes::Value},     {nullptr, "--embolden", Takes::Value},
@@ -256,6 +256,7 @@ private:
         else if (name == "--no-metrics") o.no_metrics = true;
         else if (name == "--bindir") o.bindir = value;
         else if (name == "--mfdir") o.mfdir = value;
+        else if (name == "--math") o.math = value;
         else if (name == "--quiet") o.quiet = true;
         else if (name == "--slant") o.slant = value;
         else if (name == "--extend") o.extend = value;
@@ -368,7 +369,7 @@ const std::string& usage_text() {
     static const std::string text =
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
         "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
-        "                 [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
+        "                 [--math PL_OR_TFM] [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
         "                 [--smallcaps]\n"
         "                 [--install[=TREE] [--force]]\n"
@@ -421,6 +422,11 @@ const std::string& help_text() {
         "                        for grave at 193; auto (default) decides from the AFM,\n"
         "                        and with the afm configuration runs no tfmprep\n"
         "  --no-metrics          skip tfmprep and afm2tfm\n"
+        "  --math PL_OR_TFM      math metrics (font parameters, heights, depths, italic\n"
+        "                        corrections, larger variants, extensible characters)\n"
+        "                        from this .pl or .tfm (default: for a font kept in\n"
+        "                        its own encoding, the TeX installation's TFM of the\n"
+        "                        font's name when its widths are the AFM's)\n"
         "  --bindir BINDIR       folder of the kit's programs (default: $KURVO_BINDIR,\n"
         "                        then beside kurvofont, then PATH)\n"
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"

@@ -21,6 +21,7 @@ struct RoadOptions {
     std::string mag = "1";
     TfmprepBuild tfmprep = TfmprepBuild::Auto;
     bool no_metrics = false;
+    std::string math;    // .pl or .tfm of the math metrics; empty: looked up (math_source.h)
     std::string bindir;
     std::string mfdir;
     bool quiet = false;

@@ -14,6 +14,7 @@
 
 #include "child_process.h"
 #include "install_plan.h"
+#include "math_metrics.h"
 #include "install_record.h"
 #include "road.h"
 #include "road_error.h"
@@ -207,6 +208,9 @@ public:
         font.source = absolute_path(road.font);
         FontFiles files;
         files.mf = read_file(output_folder + "/" + base_name + ".mf", "the METAFONT file");
+        // A math font in TeX's layout takes its math encoding (OML, OMS, OMX).
+        const std::string math_encoding = latex_math_encoding(files.mf);
+        if (!math_encoding.empty()) font.encoding = math_encoding;
         files.tfm = read_file(output_folder + "/" + base_name + ".tfm", "the TFM file");
         files.base_file =
             read_file(find_kurvobas_folder(road.mfdir, settings_, watch_) + "/kurvobas.mf", "the base file");
@@ -434,7 +438,11 @@ private:
             text += "    (removed " + std::to_string(stale_pk_files) + " PK file" + (stale_pk_files == 1 ? "" : "s") +
                     " of the earlier install)\n";
         text += "Plain TeX: \\font\\x=" + font.tex_name + "\n";
-        if (font.encoding == "U")
+        if (font.encoding == "OML" || font.encoding == "OMS" || font.encoding == "OMX")
+            text += "LaTeX: \\usepackage{" + font.family + "} makes it the math " +
+                    (font.encoding == "OML" ? "letters" : font.encoding == "OMS" ? "symbols" : "large symbols") +
+                    " (" + font.encoding + ", series " + font.series + ", shape " + font.shape + ")\n";
+        else if (font.encoding == "U")
             text += "LaTeX: \\usefont{U}{" + font.family + "}{" + font.series + "}{" + font.shape + "}\n";
         else
             text += "LaTeX: \\usepackage{" + font.family + "} (family " + font.family + ", " + font.encoding +

@@ -18,7 +18,7 @@ const std::vector<std::string> kShapes = {"n", "it", "sl", "sc"};
 }  // namespace
 
 const std::vector<std::string>& latex_encodings() {
-    static const std::vector<std::string> encodings = {"OT1", "T1", "U"};
+    static const std::vector<std::string> encodings = {"OT1", "T1", "U", "OML", "OMS", "OMX"};
     return encodings;
 }
 const std::vector<std::string>& latex_series_order() { return kSeries; }
@@ -36,6 +36,57 @@ int rank(const std::vector<std::string>& order, const std::string& item) {
 std::string described(const std::string& title, const std::string& family) {
     const std::string text = tex_text(title);
     return text.empty() ? family : text;
+}
+
+// Math accents sit over a letter by its kern with the skew character, as
+// plain TeX and LaTeX set it for cmmi and cmsy.
+std::string skew_character(const std::string& encoding) {
+    if (encoding == "OML") return "\\skewchar\\font=127 ";
+    if (encoding == "OMS") return "\\skewchar\\font=48 ";
+    return "";
+}
+
+// The member of `encoding` for a math version: of the series `series` when
+// there is one, else the first; for the operators (OT1) only the upright
+// shape of that series.
+const FamilyMember* math_member(const std::vector<FamilyMember>& members, const std::string& encoding,
+                                const std::string& series) {
+    const FamilyMember* chosen = nullptr;
+    for (const FamilyMember& m : members) {
+        if (m.encoding != encoding) continue;
+        if (encoding == "OT1" && (m.series != series || m.shape != "n")) continue;
+        if (m.series == series) return &m;
+        if (chosen == nullptr) chosen = &m;
+    }
+    return chosen;
+}
+
+// LaTeX's math set up with the family's members in TeX's math encodings
+// (and its OT1 roman for the operators): \DeclareSymbolFont for the normal
+// math version, \SetSymbolFont for bold where a bold member exists. Empty
+// for a family without members in a math encoding.
+std::string math_declarations(const std::string& family, const std::vector<FamilyMember>& members) {
+    bool math = false;
+    for (const FamilyMember& m : members) math = math || m.encoding == "OML" || m.encoding == "OMS" || m.encoding == "OMX";
+    if (!math) return "";
+    struct Role {
+        const char* symbol_font;
+        const char* encoding;
+    };
+    static const Role roles[] = {{"operators", "OT1"}, {"letters", "OML"}, {"symbols", "OMS"}, {"largesymbols", "OMX"}};
+    std::string text;
+    for (const Role& role : roles) {
+        const FamilyMember* normal = math_member(members, role.encoding, "m");
+        if (normal == nullptr) continue;
+        const auto declared = [&](const FamilyMember& m) {
+            return std::string("{") + role.encoding + "}{" + family + "}{" + m.series + "}{" + m.shape + "}\n";
+        };
+        text += std::string("\\DeclareSymbolFont{") + role.symbol_font + "}" + declared(*normal);
+        const FamilyMember* bold = math_member(members, role.encoding, "b");
+        if (bold != nullptr && bold->series == "b" && bold->shape == normal->shape)
+            text += std::string("\\SetSymbolFont{") + role.symbol_font + "}{bold}" + declared(*bold);
+    }
+    return text;
 }
 
 std::string lower(const std::string& text) {
@@ -64,7 +115,7 @@ std::string font_definition_text(const std::string& family, const std::string& e
                        "% Written by kurvofont --install from the fonts installed in this tree;\n"
                        "% each install and uninstall of a member writes it anew.\n"
                        "\\ProvidesFile{" + file + "}[kurvo kit: " + description + ", METAFONT fonts]\n"
-                       "\\DeclareFontFamily{" + encoding + "}{" + family + "}{}\n";
+                       "\\DeclareFontFamily{" + encoding + "}{" + family + "}{" + skew_character(encoding) + "}\n";
     for (const auto& [slot, name] : fonts)
         text += declare + "{" + kSeries[slot.first] + "}{" + kShapes[slot.second] + "}{<-> " + name + "}{}\n";
 
@@ -118,11 +169,20 @@ std::string package_text(const std::string& family, const std::string& title,
                          const std::vector<FamilyMember>& members) {
     bool text_encoding = false, cork = false;
     for (const FamilyMember& m : members) {
-        text_encoding = text_encoding || m.encoding != "U";
+        text_encoding = text_encoding || m.encoding == "OT1" || m.encoding == "T1";
         cork = cork || m.encoding == "T1";
     }
-    if (!text_encoding) return "";
+    const std::string math = math_declarations(family, members);
     const std::string description = described(title, family);
+    if (!text_encoding && math.empty()) return "";
+    if (!text_encoding)
+        return "% " + package_file_name(family) + ": " + description +
+               " as METAFONT fonts of the kurvo kit,\n"
+               "% written by kurvofont --install. \\usepackage{" + family + "} makes its math fonts\n"
+               "% the document's math fonts.\n"
+               "\\NeedsTeXFormat{LaTeX2e}\n"
+               "\\ProvidesPackage{" + family + "}[kurvo kit: " + description + ", METAFONT fonts]\n" +
+               math;
     std::string text = "% " + package_file_name(family) + ": " + description +
                        " as METAFONT fonts of the kurvo kit,\n"
                        "% written by kurvofont --install. \\usepackage{" + family + "} makes it the\n"
@@ -136,7 +196,9 @@ std::string package_text(const std::string& family, const std::string& title,
                        "\\DeclareOption{tt}{\\def\\kurvo@role{tt}}\n"
                        "\\ProcessOptions\\relax\n";
     if (cork) text += "\\RequirePackage[T1]{fontenc}\n";
-    return text + "\\expandafter\\renewcommand\\expandafter*\\csname\\kurvo@role default\\endcsname{" + family + "}\n";
+    text += "\\expandafter\\renewcommand\\expandafter*\\csname\\kurvo@role default\\endcsname{" + family + "}\n";
+    if (!math.empty()) text += "% The family's math fonts become the document's math fonts.\n" + math;
+    return text;
 }
 
 }  // namespace kurvofont

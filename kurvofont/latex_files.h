@@ -10,7 +10,7 @@ namespace kurvofont {
 
 struct FamilyMember {
     std::string tex_name;  // the TFM's name
-    std::string encoding;  // OT1, T1 or U
+    std::string encoding;  // OT1, T1, U, or TeX's math encodings OML, OMS, OMX
     std::string series;    // ul ... ub
     std::string shape;     // n, it, sl, sc
 };
@@ -36,8 +36,10 @@ std::string font_definition_text(const std::string& family, const std::string& e
                                  const std::vector<FamilyMember>& members);
 
 // The package for `family`, or "" when its members are only in U (no text
-// encoding a default family could use). It loads fontenc with T1 when a
-// member is in T1.
+// encoding a default family could use, no math encoding). It loads fontenc
+// with T1 when a member is in T1, and makes the members in TeX's math
+// encodings (OML letters, OMS symbols, OMX large symbols; with them the OT1
+// roman for the operators) LaTeX's symbol fonts of math.
 std::string package_file_name(const std::string& family);
 std::string package_text(const std::string& family, const std::string& title,
                          const std::vector<FamilyMember>& members);

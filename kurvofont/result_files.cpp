@@ -53,7 +53,7 @@ bool exists(const std::string& path) {
 
 // The user's file (an input, or the AFM beside the font) that `path` is, or nullptr.
 const std::string* input_at(const std::string& path, const RunInputs& inputs) {
-    for (const std::string* input : {&inputs.font, &inputs.afm, &inputs.configuration, &inputs.font_afm})
+    for (const std::string* input : {&inputs.font, &inputs.afm, &inputs.configuration, &inputs.font_afm, &inputs.math})
         if (!input->empty() && exists(path) && same_file(path, *input)) return input;
     return nullptr;
 }

@@ -31,6 +31,7 @@ struct RunInputs {
     std::string afm;
     std::string configuration;  // empty when the run makes its own
     std::string font_afm;       // the font's name with .afm
+    std::string math;           // --math, empty without
 };
 
 // Throws RoadError when a file of the run in `output_folder` is one of the

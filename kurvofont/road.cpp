@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "child_process.h"
 #include "composition.h"
 #include "configuration_choice.h"
+#include "math_source.h"
 #include "metafont_mode.h"
 #include "result_files.h"
 #include "small_caps.h"
@@ -125,6 +127,8 @@ private:
         if (options_.embolden.empty()) return {};
         return {"-b", options_.embolden};
     }
+    void find_math(const std::map<int, double>& widths);
+    void take_math_metrics();
     void report(const std::string& gf, const std::string& pk);
 
     const RoadOptions& options_;
@@ -169,6 +173,8 @@ private:
     std::string kurvo_ps_, kurvo_afm_;
     Composition composition_;
     double italic_angle_ = 0;
+    bool math_looked_up_ = false;
+    MathChoice math_;
 };
 
 void Road::prepare() {
@@ -219,7 +225,9 @@ void Road::prepare() {
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
-    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm")};
+    check_math_file(options_.math);
+    inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm"),
+               options_.math.empty() ? "" : absolute_path(options_.math)};
     check_output_folder(output_, name_, inputs_);
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);
@@ -507,7 +515,13 @@ void Road::convert() {
                             " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
                             "encoding of its own): use -c textext, -c cork or a configuration file");
         const bool from_font_program = afm2tfm_codes_ == CodeSource::kFontProgram;
-        configuration_text_ = afm_configuration_text(afm_characters_, afm_shown(), from_font_program);
+        // A math font's AFM codes are checked against its TFM, whose codes
+        // alone the configuration then keeps (TeX's AFM files repeat codes 0
+        // to 32 above 160, and a glyph goes to the last code it is given).
+        if (!from_font_program) find_math(afm_widths(afm_text_));
+        configuration_text_ = afm_configuration_text(
+            math_.metrics ? codes_in_metrics(afm_characters_, *math_.metrics) : afm_characters_, afm_shown(),
+            from_font_program);
         configuration_about_ = from_font_program ? "the codes of the font program's /Encoding" : "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
@@ -550,6 +564,7 @@ void Road::convert() {
     for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
         if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
     count_converted_glyphs();
+    take_math_metrics();
 
     const char* inputs = std::getenv("MFINPUTS");
     const std::vector<std::string> mf_environment = environment_with("MFINPUTS", mfdir_ + ":" + (inputs ? inputs : ""));
@@ -622,6 +637,27 @@ void Road::convert() {
     move_logs(*work_, output_, name_, true);
     move_results(*work_, output_, name_, inputs_);
     report(gf, pk);
+}
+
+void Road::find_math(const std::map<int, double>& widths) {
+    math_ = find_math_metrics(options_.math, font_, config_ == "afm", afm_characters_.encoding_scheme, widths, settings_,
+                              watch_);
+    math_looked_up_ = true;
+    if (!math_.note.empty()) say(math_.note);
+}
+
+// A math font's METAFONT file gets the metrics of its own TFM (or of the
+// file --math names), so that mf's TFM carries them. With a configuration
+// of other codes than the AFM's, the widths to check are kurvo's.
+void Road::take_math_metrics() {
+    const std::string mf = work_->file(name_ + ".mf");
+    const std::string mf_text = read_file(mf, "kurvo's METAFONT file");
+    const std::map<int, double> widths = converted_widths(mf_text);
+    if (!math_looked_up_) find_math(widths);
+    if (!math_.metrics) return;
+    std::set<int> codes;
+    for (const auto& [code, width] : widths) codes.insert(code);
+    write_file(mf, with_math_metrics(mf_text, *math_.metrics, codes, math_.source), name_ + ".mf with math metrics");
 }
 
 void Road::report(const std::string& gf, const std::string& pk) {

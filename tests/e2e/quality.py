@@ -22,7 +22,9 @@ the checks take the codes and names from that one.
    compared with the reference's raster itself.
 3. Metrics: every character that both TFM files (mf's, afm2tfm's) hold at the
    same code for the same glyph has the same width within 0.1 %; widths of
-   16 design sizes or more, which no TFM holds, are listed apart.
+   16 design sizes or more, which no TFM holds, are listed apart. A math font
+   that took the math metrics of its own TFM is checked against that TFM,
+   at the codes of kurvo's file.
 
 --road-only runs the roads of step 1 (and those of the unencoded glyphs,
 below) and nothing else. The driver is --kurvofont, else kurvofont in
@@ -213,7 +215,16 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # program's /Encoding or those of its own choice of configuration (and
     # afm2tfm got them), under the glyph names kurvo's file shows.
     road_codes = not codes
-    if road_codes:
+    # A math font took its TFM's math metrics: its glyphs stand at the TFM's
+    # codes (TeX's AFM files repeat codes 0 to 32 above 160) with the TFM's
+    # widths, which the widths are then checked against.
+    with open(os.path.join(kit, name + ".mf"), encoding="latin-1") as f:
+        mf_text = f.read()
+    math_source = re.search(r"^% Math metrics from (.*):$", mf_text, re.M)
+    # Its design size, when the TFM's is not 10 pt, is the file's default.
+    sized = re.search(r"^if unknown FontSize: FontSize := ([0-9.]+)pt#; fi  % the design size", mf_text, re.M)
+    design_size = float(sized.group(1)) if sized else rasters.DESIGN_SIZE_PT
+    if road_codes or math_source:
         codes = unique_codes(mf_chars(os.path.join(kit, name + ".mf")))
     codes = {c: n for c, n in codes.items() if n in glyph_set}
     encoded = sorted(set(codes.values()))
@@ -247,6 +258,15 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
     # oracle and are counted apart.
     unrendered = []
     ft = rasters.freetype_rasters(font, names, refused=unrendered)
+    if design_size != rasters.DESIGN_SIZE_PT:
+        # The encoded glyphs of a math font of another design size (cmmi7)
+        # come out at that size: their references at the resolution that
+        # gives the same pixels.
+        dpi = 1200 * design_size / rasters.DESIGN_SIZE_PT
+        sized_dir = os.path.join(work, "reference-sized")
+        os.makedirs(sized_dir, exist_ok=True)
+        ref.update(rasters.reference_rasters(t1, encoded, sized_dir, dpi=dpi))
+        ft.update(rasters.freetype_rasters(font, encoded, dpi=dpi, refused=[]))
     rows = []
     for n in names:
         if n in unrendered:
@@ -291,11 +311,11 @@ def check_font(font, afm, bindir, mfdir, work, driver, road_only=False, out=prin
 
     # Metrics: same code, same glyph in both TFM files.
     mf_w = tftopl_widths(os.path.join(kit, name + ".tfm"))
-    afm_w = tftopl_widths(os.path.join(kit, name + "-afm.tfm"))
+    afm_w = tftopl_widths(math_source.group(1) if math_source else os.path.join(kit, name + "-afm.tfm"))
     # afm2tfm read the .aft of tfmprep, or with the AFM's own codes the AFM's copy.
     aft = os.path.join(kit, name + ".aft")
     aft_codes = single_codes(afm_chars(aft if os.path.exists(aft) else os.path.join(kit, name + ".afm")))
-    if road_codes and not os.path.exists(aft):
+    if (road_codes and not os.path.exists(aft)) or math_source:
         aft_codes = codes
     compared, differ, beyond = 0, [], []
     for code, glyph in codes.items():

@@ -202,6 +202,51 @@ TEST(LatexFiles, ThePackageSelectsTheFamilyAndLoadsT1WhenAMemberIsInIt) {
     EXPECT_EQ(package_text("symbol-kurvo", "Symbol", {{"Symbol-kurvo", "U", "m", "n"}}), "");
 }
 
+// Members in TeX's math encodings make LaTeX's symbol fonts, with the OT1
+// roman as the operators; bold members set the bold math version. A text
+// family's package stays as it was.
+TEST(LatexFiles, MathMembersBecomeTheSymbolFontsOfMath) {
+    const std::vector<FamilyMember> math_only = {{"cmex10-kurvo", "OMX", "m", "n"},
+                                                 {"cmsy10-kurvo", "OMS", "m", "it"},
+                                                 {"cmmib10-kurvo", "OML", "b", "it"},
+                                                 {"cmmi10-kurvo", "OML", "m", "it"}};
+    EXPECT_EQ(package_text("computermodern-kurvo", "Computer Modern", math_only),
+              "% computermodern-kurvo.sty: Computer Modern as METAFONT fonts of the kurvo kit,\n"
+              "% written by kurvofont --install. \\usepackage{computermodern-kurvo} makes its math fonts\n"
+              "% the document's math fonts.\n"
+              "\\NeedsTeXFormat{LaTeX2e}\n"
+              "\\ProvidesPackage{computermodern-kurvo}[kurvo kit: Computer Modern, METAFONT fonts]\n"
+              "\\DeclareSymbolFont{letters}{OML}{computermodern-kurvo}{m}{it}\n"
+              "\\SetSymbolFont{letters}{bold}{OML}{computermodern-kurvo}{b}{it}\n"
+              "\\DeclareSymbolFont{symbols}{OMS}{computermodern-kurvo}{m}{it}\n"
+              "\\DeclareSymbolFont{largesymbols}{OMX}{computermodern-kurvo}{m}{n}\n");
+    std::vector<FamilyMember> with_text = math_only;
+    with_text.push_back({"cmti10-kurvo", "OT1", "m", "it"});  // no upright roman of medium: no operators
+    EXPECT_EQ(package_text("cm-kurvo", "CM", with_text).find("{operators}"), std::string::npos);
+    with_text.push_back({"cmr10-kurvo", "OT1", "m", "n"});
+    const std::string package = package_text("cm-kurvo", "CM", with_text);
+    EXPECT_NE(package.find("\\csname\\kurvo@role default\\endcsname{cm-kurvo}\n"
+                           "% The family's math fonts become the document's math fonts.\n"
+                           "\\DeclareSymbolFont{operators}{OT1}{cm-kurvo}{m}{n}\n"
+                           "\\DeclareSymbolFont{letters}{OML}{cm-kurvo}{m}{it}\n"),
+              std::string::npos)
+        << package;
+    const std::vector<FamilyMember> text_only = {{"cmr10-kurvo", "OT1", "m", "n"}};
+    EXPECT_EQ(package_text("cm-kurvo", "CM", text_only).find("Symbol"), std::string::npos);
+
+    // The skew characters of plain TeX and LaTeX for the letters and symbols.
+    const std::string oms = font_definition_text("cm-kurvo", "OMS", "CM", math_only);
+    EXPECT_NE(oms.find("\\DeclareFontFamily{OMS}{cm-kurvo}{\\skewchar\\font=48 }\n"
+                       "\\DeclareFontShape{OMS}{cm-kurvo}{m}{it}{<-> cmsy10-kurvo}{}\n"),
+              std::string::npos)
+        << oms;
+    EXPECT_NE(font_definition_text("cm-kurvo", "OML", "CM", math_only).find("{\\skewchar\\font=127 }"),
+              std::string::npos);
+    EXPECT_NE(font_definition_text("cm-kurvo", "OMX", "CM", math_only).find("\\DeclareFontFamily{OMX}{cm-kurvo}{}\n"),
+              std::string::npos);
+    EXPECT_EQ(font_definition_file_name("OMX", "cm-kurvo"), "omxcm-kurvo.fd");
+}
+
 // A font's names reach the LaTeX files only as text that TeX reads as
 // letters: a FamilyName that closes the optional argument of
 // \ProvidesPackage and writes files, one with a control character or TeX's "^^5c"

@@ -72,6 +72,18 @@ TEST(KurvofontOptions, OptionsInEveryForm) {
     }
 }
 
+TEST(KurvofontOptions, MathNamesTheFileOfTheMathMetrics) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--math", "cmsy10.pl", "f.pfb"},
+                                                 std::vector<std::string>{"f.pfb", "--math=cmsy10.pl"}}) {
+        const CommandLine line = parse_command_line(args);
+        ASSERT_EQ(line.outcome, CommandLine::Outcome::Run) << line.error;
+        EXPECT_EQ(line.options.math, "cmsy10.pl");
+        EXPECT_EQ(line.options.font, "f.pfb");
+    }
+    EXPECT_EQ(parse_command_line({"f.pfb"}).options.math, "");
+    EXPECT_EQ(parse_command_line({"f.pfb", "--math"}).error, "argument --math: expected one argument");
+}
+
 TEST(KurvofontOptions, ErrorsNameTheArgument) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "the following arguments are required: font"},
@@ -83,7 +95,7 @@ TEST(KurvofontOptions, ErrorsNameTheArgument) {
         {{"-font.pfb"}, "the following arguments are required: font"},
         {{"-o"}, "argument -o/--output: expected one argument"},
         {{"f", "-o", "-q"}, "argument -o/--output: expected one argument"},
-        {{"f", "--m", "2"}, "ambiguous option: --m could match --mode, --mag, --mfdir"},
+        {{"f", "--m", "2"}, "ambiguous option: --m could match --mode, --mag, --mfdir, --math"},
         {{"f", "--quiet=yes"}, "argument -q/--quiet: ignored explicit argument 'yes'"},
         {{"f", "--tfmprep", "X"}, "argument --tfmprep: invalid choice: 'X' (choose from 'auto', 'A', 'G')"},
         {{"f", "--mag", "1;input/etc/passwd"},

@@ -66,7 +66,8 @@ TEST(KurvofontRealFonts, AConfigurationThatNamesNoneOfTheGlyphsSaysSo) {
 
 // cmex10's delimiters reach 2.96 em: within the resolutions kurvofont
 // takes, at 15,600 dpi, they are beyond METAFONT's numbers, and the message
-// says what that means.
+// says what that means. (The line mf names comes after the 131 lines of
+// the math metrics of cmex10.tfm, which stand before the characters.)
 TEST(KurvofontRealFonts, OutlinesBeyondMetafontsNumbersAreExplained) {
     const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
     Scratch scratch;
@@ -78,7 +79,7 @@ TEST(KurvofontRealFonts, OutlinesBeyondMetafontsNumbersAreExplained) {
     EXPECT_EQ(r.err.substr(0, r.err.find("\nmf said")),
               "kurvofont: step mf failed (exit status 1; 358 METAFONT errors, the first:\n"
               "! Value is too large (-5070.47937).\n"
-              "l.753 z1=(700FX,-2349FY);\n"
+              "l.884 z1=(700FX,-2349FY);\n"
               "                         \n"
               "The equation I just processed has given some variable\n"
               "METAFONT's numbers stay below 4096: at 15600 dpi they hold outlines up to 1.897 em of the 10 pt "
