@@ -64,7 +64,7 @@ void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_na
 
 }  // namespace
 
-void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode) {
+void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode, bool hinted) {
     LineScanner& ps = ps_input.scanner;
     // Running out of memory shows the line of the input being read, as
     // every fatal message does.
@@ -82,6 +82,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         if (!program.has_glyph_programs)
             ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
         write_mf_header(mf.stream(), metrics.font, program);
+        if (hinted) write_mf_hints(mf.stream(), program);
 
         {
             // Only the glyphs that the second pass's composites use keep
@@ -93,7 +94,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             ps.seek(program.glyph_start_position);
 
             CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
+            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts, hinted);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts.codes);
             if (!first.at_end_token)
@@ -121,14 +122,16 @@ int kurvo_main(int argc, char** argv) {
     std::fprintf(stderr, "This is kurvo, version %s.\n", kVersion);
 
     bool curl_mode = false;
+    bool hinted = false;
     const char* ps_name = nullptr;
     const char* afm_name = nullptr;
     const char* mf_name = nullptr;
     const char* cfg_name = nullptr;
     int option;
-    while ((option = getopt(argc, argv, "Cp:m:a:c:")) != -1) {
+    while ((option = getopt(argc, argv, "CHp:m:a:c:")) != -1) {
         switch (option) {
             case 'C': curl_mode = true; break;
+            case 'H': hinted = true; break;
             case 'p': ps_name = optarg; break;
             case 'a': afm_name = optarg; break;
             case 'm': mf_name = optarg; break;
@@ -152,7 +155,7 @@ int kurvo_main(int argc, char** argv) {
     Input cfg = read_input(cfg_file, ".cfg");
     OutputFile mf(open_file(mf_file.c_str(), ".mf", "w"), mf_file);
 
-    convert(cfg, afm, ps, mf, curl_mode);
+    convert(cfg, afm, ps, mf, curl_mode, hinted);
 
     mf.close();
     return 0;

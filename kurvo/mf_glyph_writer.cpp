@@ -1,6 +1,7 @@
 #include "mf_glyph_writer.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,23 @@ void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
     path_text_.clear();
 }
 
+char* MfGlyphWriter::put_point(char* p, double x, double y) const {
+    if (hinted_) {
+        p = put_text(p, "hz(");
+        p = put_mf_number(p, x);
+        *p++ = ',';
+        p = put_mf_number(p, y);
+        *p++ = ')';
+        return p;
+    }
+    *p++ = '(';
+    p = put_mf_number(p, x);
+    p = put_text(p, "FX,");
+    p = put_mf_number(p, y);
+    p = put_text(p, "FY)");
+    return p;
+}
+
 void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
     // without printf. Each number takes at most 64 characters.
@@ -90,12 +108,32 @@ void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     p = put_decimal(p, number);
     if (control) *p++ = 'b';
     *p++ = '=';
-    *p++ = '(';
-    p = put_mf_number(p, x);
-    p = put_text(p, "FX,");
-    p = put_mf_number(p, y);
-    p = put_text(p, "FY);\n");
+    p = put_point(p, x, y);
+    p = put_text(p, ";\n");
     glyph_text_.commit(p);
+}
+
+// A stem as its two edges, lower first: "hs(lo,hi);" (horizontal) or
+// "vs(lo,hi);". A ghost stem (width -20 or -21) marks one edge, at one of its
+// two ends: "hg(a,b);", and the base file takes the end that lies in an
+// alignment zone.
+void MfGlyphWriter::stem(bool vertical, double edge, double width) {
+    if (!hinted_) return;
+    const bool ghost = !vertical && (width == -20 || width == -21);
+    double a = vertical ? edge * units_.x : edge * units_.y;
+    double b = vertical ? (edge + width) * units_.x : (edge + width) * units_.y;
+    if (!ghost && b < a) std::swap(a, b);
+    char* p = glyph_text_.room(8 + 2 * 64 + 8);
+    p = put_text(p, ghost ? "hg(" : vertical ? "vs(" : "hs(");
+    p = put_mf_number(p, a);
+    *p++ = ',';
+    p = put_mf_number(p, b);
+    p = put_text(p, ");\n");
+    glyph_text_.commit(p);
+}
+
+void MfGlyphWriter::replace_hints() {
+    if (hinted_) glyph_text_.append("hr;\n", 4);
 }
 
 void MfGlyphWriter::path_point(std::string_view before, bool control, charstrings::Point at,
@@ -110,11 +148,7 @@ void MfGlyphWriter::path_point(std::string_view before, bool control, charstring
         if (control) *p++ = 'b';
         write_point(n, control, at.x, at.y);
     } else {
-        *p++ = '(';
-        p = put_mf_number(p, at.x);
-        p = put_text(p, "FX,");
-        p = put_mf_number(p, at.y);
-        p = put_text(p, "FY)");
+        p = put_point(p, at.x, at.y);
     }
     std::memcpy(p, after.data(), after.size());
     path_text_.commit(p + after.size());

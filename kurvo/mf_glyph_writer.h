@@ -50,9 +50,17 @@ public:
     // that composite's own parts.
     // Each glyph's text goes to `mf` when the glyph ends, and a failed write
     // stops the run then.
+    // With `hinted`, the glyph's stems go into the file (hs, vs, hg, and hr
+    // for a new set) and each point is written as hz(x, y), which the base
+    // file places on the pixel grid by those stems.
     MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
-                  CompositeParts parts = CompositeParts{PartCodes().set(), {}})
-        : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts.codes), composite_parts_(parts.composites) {}
+                  CompositeParts parts = CompositeParts{PartCodes().set(), {}}, bool hinted = false)
+        : mf_(mf),
+          curl_mode_(curl_mode),
+          hinted_(hinted),
+          units_(units),
+          parts_(parts.codes),
+          composite_parts_(parts.composites) {}
     ~MfGlyphWriter() override {
         if (!glyph_text_.empty()) std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     }
@@ -74,8 +82,12 @@ public:
     void close_path() override;
     void end_glyph() override;
     void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) override;
+    void stem(bool vertical, double edge, double width) override;
+    void replace_hints() override;
 
 private:
+    // "(xFX,yFY)", or in the hinted form "hz(x,y)", at `p`; returns the end.
+    char* put_point(char* p, double x, double y) const;
     // Writes the glyph text held so far to the file.
     void write_pending_text();
     // The definition of point `number` ("z12" or, for a control point, "z12b").
@@ -101,6 +113,7 @@ private:
 
     OutputFile& mf_;
     bool curl_mode_;
+    bool hinted_;
     UnitScale units_;
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
