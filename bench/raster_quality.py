@@ -15,8 +15,8 @@ For every rasterizer and resolution it prints three figures over all fonts:
   2400 dpi);
 - stems: the share of glyphs whose vertical stems have their group's usual
   width at that resolution. Groups: lower-case stems, the runs of black at
-  half the x-height (left stem of b h i k l m n p r u, right stem of d h m n
-  q u), and capital stems at a quarter of the cap height (left stem of
+  half the x-height (left stem of b h i l m n p r u, right stem of d h m n
+  q u; not k, whose stem meets its arm there in most fonts), and capital stems at a quarter of the cap height (left stem of
   B D E F H I K L P R, right stem of H); the usual width is the most common
   run width of the group in that font, and a glyph counts when all its
   measured runs have it;
@@ -79,7 +79,7 @@ NAMES = [n for _, n in GLYPHS]
 
 # (group, height as a share of the x-height or cap height, [(glyph, run)]): run 0 the leftmost, -1 the rightmost.
 STEM_GROUPS = [
-    ("lower", "x", 0.5, [(g, 0) for g in "bhiklmnpru"] + [(g, -1) for g in "dhmnqu"]),
+    ("lower", "x", 0.5, [(g, 0) for g in "bhilmnpru"] + [(g, -1) for g in "dhmnqu"]),
     ("upper", "H", 0.25, [(g, 0) for g in "BDEFHIKLPR"] + [("H", -1)]),
 ]
 ALIGNED = ["o", "x", "n", "e", "s"]

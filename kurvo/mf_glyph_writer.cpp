@@ -22,7 +22,35 @@ char* put_text(char* p, const char* text) {
 
 }  // namespace
 
+void MfGlyphWriter::start_glyph_text() {
+    title_end_ = glyph_text_.size();
+    stems_.clear();
+    stem_set_.clear();
+    stem_set_pending_ = false;
+}
+
+void MfGlyphWriter::insert_stem_table() {
+    if (stems_.empty()) return;
+    TextBuffer table;
+    for (const Stem& stem : stems_) {
+        char* p = table.room(8 + 2 * 64 + 8);
+        p = put_text(p, stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(");
+        p = put_mf_number(p, stem.a);
+        *p++ = ',';
+        p = put_mf_number(p, stem.b);
+        p = put_text(p, ");\n");
+        table.commit(p);
+    }
+    TextBuffer rest;
+    rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
+    glyph_text_.commit(glyph_text_.room(0) - rest.size());
+    glyph_text_.append(table);
+    glyph_text_.append(rest);
+    stems_.clear();
+}
+
 void MfGlyphWriter::write_pending_text() {
+    insert_stem_table();
     if (glyph_text_.empty()) return;
     std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     glyph_text_.clear();
@@ -65,6 +93,7 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     glyph_text_.append(title.data(), title.size());
     glyph_text_.append(";\n", 2);
     record.written = true;
+    start_glyph_text();
     const int16_t code = charstrings::standard_code(record.name);
     picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;
     part_ = false;
@@ -77,6 +106,7 @@ void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
     const std::string shown = mf_comment_text(name);
     glyph_text_.append(shown.data(), shown.size());
     glyph_text_.append("\n", 1);
+    start_glyph_text();
     picture_index_ = code;
     part_ = true;
     points_ = 0;
@@ -101,6 +131,7 @@ char* MfGlyphWriter::put_point(char* p, double x, double y) const {
 }
 
 void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
+    if (stem_set_pending_) write_stem_set();
     // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
     // without printf. Each number takes at most 64 characters.
     char* p = glyph_text_.room(24 + 2 * 64 + 16);
@@ -123,17 +154,30 @@ void MfGlyphWriter::stem(bool vertical, double edge, double width) {
     double a = vertical ? edge * units_.x : edge * units_.y;
     double b = vertical ? (edge + width) * units_.x : (edge + width) * units_.y;
     if (!ghost && b < a) std::swap(a, b);
-    char* p = glyph_text_.room(8 + 2 * 64 + 8);
-    p = put_text(p, ghost ? "hg(" : vertical ? "vs(" : "hs(");
-    p = put_mf_number(p, a);
-    *p++ = ',';
-    p = put_mf_number(p, b);
-    p = put_text(p, ");\n");
-    glyph_text_.commit(p);
+    const Stem stem{ghost ? 'g' : vertical ? 'v' : 'h', a, b};
+    const auto known = std::find(stems_.begin(), stems_.end(), stem);
+    const int number = static_cast<int>(known - stems_.begin()) + 1;
+    if (known == stems_.end()) stems_.push_back(stem);
+    if (std::find(stem_set_.begin(), stem_set_.end(), number) == stem_set_.end()) stem_set_.push_back(number);
+    stem_set_pending_ = true;
 }
 
 void MfGlyphWriter::replace_hints() {
-    if (hinted_) glyph_text_.append("hr;\n", 4);
+    if (!hinted_) return;
+    stem_set_.clear();
+    stem_set_pending_ = true;
+}
+
+// "hm(1,2,3);": the stems in force for the points that follow.
+void MfGlyphWriter::write_stem_set() {
+    stem_set_pending_ = false;
+    glyph_text_.append("hm(", 3);
+    for (std::size_t k = 0; k < stem_set_.size(); ++k) {
+        char* p = glyph_text_.room(16);
+        if (k > 0) *p++ = ',';
+        glyph_text_.commit(put_decimal(p, stem_set_[k]));
+    }
+    glyph_text_.append(");\n", 3);
 }
 
 void MfGlyphWriter::path_point(std::string_view before, bool control, charstrings::Point at,

@@ -50,9 +50,12 @@ public:
     // that composite's own parts.
     // Each glyph's text goes to `mf` when the glyph ends, and a failed write
     // stops the run then.
-    // With `hinted`, the glyph's stems go into the file (hs, vs, hg, and hr
-    // for a new set) and each point is written as hz(x, y), which the base
-    // file places on the pixel grid by those stems.
+    // With `hinted`, each glyph gets the table of its stems after its title
+    // (hs, vs, hg, each stem once, numbered from 1 in the order the program
+    // gives them), the set in force before the points it governs (hm with
+    // the stems' numbers, again after each hint replacement), and each
+    // point is written as hz(x, y), which the base file places on the pixel
+    // grid by those stems.
     MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
                   CompositeParts parts = CompositeParts{PartCodes().set(), {}}, bool hinted = false)
         : mf_(mf),
@@ -62,6 +65,7 @@ public:
           parts_(parts.codes),
           composite_parts_(parts.composites) {}
     ~MfGlyphWriter() override {
+        insert_stem_table();
         if (!glyph_text_.empty()) std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     }
     MfGlyphWriter(const MfGlyphWriter&) = delete;
@@ -88,6 +92,16 @@ public:
 private:
     // "(xFX,yFY)", or in the hinted form "hz(x,y)", at `p`; returns the end.
     char* put_point(char* p, double x, double y) const;
+    // "hm(...);", before the first point that a new set of stems governs.
+    void write_stem_set();
+    // The glyph's text as it goes to the file: the stem table after the title.
+    void insert_stem_table();
+    void start_glyph_text();
+    struct Stem {
+        char kind;  // 'h', 'v', or 'g' for a ghost
+        double a, b;
+        bool operator==(const Stem& o) const { return kind == o.kind && a == o.a && b == o.b; }
+    };
     // Writes the glyph text held so far to the file.
     void write_pending_text();
     // The definition of point `number` ("z12" or, for a control point, "z12b").
@@ -114,6 +128,10 @@ private:
     OutputFile& mf_;
     bool curl_mode_;
     bool hinted_;
+    std::vector<Stem> stems_;        // the glyph's stems, each once
+    std::vector<int> stem_set_;      // the numbers of those in force
+    bool stem_set_pending_ = false;  // a new set is not written yet
+    std::size_t title_end_ = 0;      // where the stem table goes in glyph_text_
     UnitScale units_;
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file
