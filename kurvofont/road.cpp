@@ -366,6 +366,7 @@ void Road::convert() {
     step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
+    if (options_.hinted) kurvo.push_back("-H");
     for (const std::string& a : std::vector<std::string>{"-p", base + ".ps", "-a", base + ".afm", "-c", base + ".cfg",
                                                           "-m", base + ".mf", base})
         kurvo.push_back(a);
