@@ -1,10 +1,10 @@
 #include "mf_glyph_writer.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "decimal_text.h"
 #include "mf_number.h"
@@ -25,7 +25,9 @@ char* put_text(char* p, const char* text) {
 void MfGlyphWriter::start_glyph_text() {
     title_end_ = glyph_text_.size();
     stems_.clear();
+    stem_numbers_.clear();
     stem_set_.clear();
+    in_stem_set_.clear();
     stem_set_pending_ = false;
 }
 
@@ -47,6 +49,7 @@ void MfGlyphWriter::insert_stem_table() {
     glyph_text_.append(table);
     glyph_text_.append(rest);
     stems_.clear();
+    stem_numbers_.clear();
 }
 
 void MfGlyphWriter::write_pending_text() {
@@ -154,16 +157,25 @@ void MfGlyphWriter::stem(bool vertical, double edge, double width) {
     double a = vertical ? edge * units_.x : edge * units_.y;
     double b = vertical ? (edge + width) * units_.x : (edge + width) * units_.y;
     if (!ghost && b < a) std::swap(a, b);
+    // Found by a map and marked in a flag list, so that a glyph program of
+    // many stems costs no more than their number.
     const Stem stem{ghost ? 'g' : vertical ? 'v' : 'h', a, b};
-    const auto known = std::find(stems_.begin(), stems_.end(), stem);
-    const int number = static_cast<int>(known - stems_.begin()) + 1;
-    if (known == stems_.end()) stems_.push_back(stem);
-    if (std::find(stem_set_.begin(), stem_set_.end(), number) == stem_set_.end()) stem_set_.push_back(number);
+    const auto known = stem_numbers_.emplace(stem, static_cast<int>(stems_.size()) + 1);
+    const int number = known.first->second;
+    if (known.second) {
+        stems_.push_back(stem);
+        in_stem_set_.push_back(false);
+    }
+    if (!in_stem_set_[static_cast<std::size_t>(number - 1)]) {
+        in_stem_set_[static_cast<std::size_t>(number - 1)] = true;
+        stem_set_.push_back(number);
+    }
     stem_set_pending_ = true;
 }
 
 void MfGlyphWriter::replace_hints() {
     if (!hinted_) return;
+    for (int number : stem_set_) in_stem_set_[static_cast<std::size_t>(number - 1)] = false;
     stem_set_.clear();
     stem_set_pending_ = true;
 }

@@ -100,7 +100,9 @@ private:
     struct Stem {
         char kind;  // 'h', 'v', or 'g' for a ghost
         double a, b;
-        bool operator==(const Stem& o) const { return kind == o.kind && a == o.a && b == o.b; }
+        bool operator<(const Stem& o) const {
+            return kind != o.kind ? kind < o.kind : a != o.a ? a < o.a : b < o.b;
+        }
     };
     // Writes the glyph text held so far to the file.
     void write_pending_text();
@@ -128,8 +130,10 @@ private:
     OutputFile& mf_;
     bool curl_mode_;
     bool hinted_;
-    std::vector<Stem> stems_;        // the glyph's stems, each once
-    std::vector<int> stem_set_;      // the numbers of those in force
+    std::vector<Stem> stems_;             // the glyph's stems, each once
+    std::map<Stem, int> stem_numbers_;    // their numbers, from 1
+    std::vector<int> stem_set_;           // the numbers of those in force
+    std::vector<bool> in_stem_set_;       // by number - 1: in force
     bool stem_set_pending_ = false;  // a new set is not written yet
     std::size_t title_end_ = 0;      // where the stem table goes in glyph_text_
     UnitScale units_;
