@@ -273,8 +273,10 @@ TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
 
 // A bar 30 units wide (0.42 pixel at 100 dpi, between two pixel centres)
 // with its stem, a box whose top overshoots the x-height zone 450..480 with
-// a stem whose top edge lies in the zone, and a hairline 40 units thick
-// (0.55 pixel, between two rows of centres) that no stem covers.
+// a stem whose top edge lies in the zone, a hairline 40 units thick
+// (0.55 pixel, between two rows of centres) that no stem covers, and a bar
+// with its stem above 4096 units, beyond the values METAFONT takes without
+// a warning.
 const char* const kHintsPs =
     "%!PS-AdobeFont-1.0: KurvoHints 001.000\n"
     "/FontInfo 8 dict dup begin\n"
@@ -296,11 +298,13 @@ const char* const kHintsPs =
     "/o {  0 500 hsbw -10 40 hstem 440 40 hstem 50 -10 rmoveto 400 hlineto 490 vlineto -400 hlineto\n"
     "   closepath endchar }  ND\n"
     "/hyphen {  0 500 hsbw 50 112 rmoveto 400 hlineto 40 vlineto -400 hlineto closepath endchar }  ND\n"
+    "/bar {  0 500 hsbw 4100 40 hstem 50 4100 rmoveto 400 hlineto 40 vlineto -400 hlineto closepath endchar }  ND\n"
     "end\n";
 const char* const kHintsAfm =
     "StartFontMetrics 2.0\nFontName KurvoHints\nItalicAngle 0\nIsFixedPitch false\nXHeight 450\n"
-    "StartCharMetrics 3\n"
+    "StartCharMetrics 4\n"
     "C 45 ; WX 500 ; N hyphen ; B 50 112 450 152 ;\n"
+    "C 124 ; WX 500 ; N bar ; B 50 4100 450 4140 ;\n"
     "C 108 ; WX 200 ; N l ; B 40 0 70 450 ;\n"
     "C 111 ; WX 500 ; N o ; B 50 -10 450 480 ;\n"
     "EndCharMetrics\nEndFontMetrics\n";
@@ -310,7 +314,7 @@ protected:
     void SetUp() override {
         scratch.write("hints.ps", kHintsPs);
         scratch.write("hints.afm", kHintsAfm);
-        scratch.write("hints.cfg", "Encoding Test ;\nC 45 ; N hyphen ;\nC 108 ; N l ;\nC 111 ; N o ;\n");
+        scratch.write("hints.cfg", "Encoding Test ;\nC 45 ; N hyphen ;\nC 108 ; N l ;\nC 111 ; N o ;\nC 124 ; N bar ;\n");
     }
     // kurvo (with -H when `hinted`) and mf at `dpi`; the characters of the GF file.
     std::map<int, Character> raster(bool hinted, int dpi) {
@@ -352,6 +356,14 @@ TEST_F(KurvoHintedForm, AHairlineThatNoStemCoversKeepsItsPixelsAtLowResolution) 
     EXPECT_EQ(hinted[45].rows, std::vector<std::string>{"******"});
     EXPECT_EQ(hinted[45].left, 0);
     EXPECT_EQ(hinted[45].highest_black(), 2);
+}
+
+TEST_F(KurvoHintedForm, StemsOf4096UnitsAndMoreAreNoError) {
+    // mf's log holds no error (run_metafont); the bar's stem, 56.73 to 57.29
+    // pixels, is one row.
+    std::map<int, Character> hinted = raster(true, 100);
+    EXPECT_EQ(hinted[124].rows, std::vector<std::string>{"******"});
+    EXPECT_EQ(hinted[124].highest_black(), 58);
 }
 
 TEST_F(KurvoHintedForm, AboveTheHintLimitThePointsStayWhereTheOutlineHasThem) {
