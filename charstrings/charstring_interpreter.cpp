@@ -192,6 +192,12 @@ void CharstringInterpreter::end_flex() {
     flex_ = false;
 }
 
+// Stems are given from the side bearing point.
+void CharstringInterpreter::stem(bool vertical, float edge, float width) {
+    const double origin = vertical ? side_bearing_.x : side_bearing_.y;
+    pen_->stem(vertical, origin + static_cast<double>(edge), width);
+}
+
 void CharstringInterpreter::call_othersubr(int16_t k) {
     switch (k) {
         case 0: {
@@ -216,9 +222,10 @@ void CharstringInterpreter::call_othersubr(int16_t k) {
             break;
         case 3:
             // Hint replacement: the subroutine number goes back for the
-            // callsubr that follows; nothing is written, also inside an open
-            // contour.
+            // callsubr that follows, whose stems are the new set; no
+            // contour is closed or opened.
             results_.assign({pop()});
+            if (pen_ != nullptr) pen_->replace_hints();
             break;
         default:
             // Other othersubrs leave their arguments.
@@ -229,10 +236,12 @@ void CharstringInterpreter::call_othersubr(int16_t k) {
 void CharstringInterpreter::execute(int code) {
     switch (code) {
         case kHstem:
-        case kVstem:
-            pop();
-            pop();
+        case kVstem: {
+            const float width = pop();
+            const float edge = pop();
+            if (pen_ != nullptr) stem(code == kVstem, edge, width);
             break;
+        }
         case kVmoveto: {
             const float dy = pop();
             move(0, dy);
@@ -266,6 +275,7 @@ void CharstringInterpreter::execute(int code) {
             if (pen_ != nullptr) {
                 x_ = sbx;
                 y_ = 0;
+                side_bearing_ = Point{sbx, 0};
                 note_width(wx);
             }
             break;
@@ -292,9 +302,13 @@ void CharstringInterpreter::execute(int code) {
             break;
         }
         case kVstem3:
-        case kHstem3:
-            for (int i = 0; i < 6; ++i) pop();
+        case kHstem3: {
+            float values[6];
+            for (int i = 5; i >= 0; --i) values[i] = pop();
+            if (pen_ != nullptr)
+                for (int i = 0; i < 6; i += 2) stem(code == kVstem3, values[i], values[i + 1]);
             break;
+        }
         case kSeac: {
             const float achar = pop(), bchar = pop(), ady = pop();
             const float adx = pop(), asb = pop();
@@ -316,6 +330,7 @@ void CharstringInterpreter::execute(int code) {
             if (pen_ != nullptr) {
                 x_ = sbx;
                 y_ = sby;
+                side_bearing_ = Point{sbx, sby};
                 note_width(wx);
             }
             break;

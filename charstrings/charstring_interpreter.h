@@ -5,8 +5,9 @@
 // One interpreter serves a whole font: its operand stack, its current point
 // and the state of a Flex carry over from one glyph to the next, as they do
 // in the font program. Stored subroutines run from their token lists; Flex
-// (othersubrs 0, 1, 2) is drawn as its two curves; hint replacement
-// (othersubr 3) and all hints do nothing; seac ends the glyph as a composite
+// (othersubrs 0, 1, 2) is drawn as its two curves; stems (hstem, vstem,
+// hstem3, vstem3) go to the pen from the side bearing point, and hint
+// replacement (othersubr 3) tells the pen that a new set follows; seac ends the glyph as a composite
 // whose accent offset the interpreter works out. What othersubrs 0 and 3
 // hand back goes to a PostScript stack of its own, where pop takes it.
 #pragma once
@@ -64,6 +65,7 @@ public:
         pen_ = &pen;
         contour_open_ = false;
         has_width_ = false;
+        side_bearing_ = Point{};
     }
 
     // A glyph that is still being drawn (its program had neither endchar nor
@@ -134,6 +136,7 @@ private:
     void curve(float dx1, float dy1, float dx2, float dy2, float dx3, float dy3);
     void open_contour_if_needed();
     void check_point(float x, float y) const;
+    void stem(bool vertical, float edge, float width);
     void note_width(float wx) {
         has_width_ = true;
         width_ = wx;
@@ -164,6 +167,7 @@ private:
     float y_ = 0;
     bool has_width_ = false;
     float width_ = 0;
+    Point side_bearing_;  // of the glyph being drawn: where its stems are measured from
 };
 
 }  // namespace charstrings

@@ -33,6 +33,17 @@ public:
     // Ends a composite glyph: the glyph at standard code `base_code`, and the
     // one at `accent_code` moved by `accent_offset`.
     virtual void end_composite(int16_t base_code, int16_t accent_code, Point accent_offset) = 0;
+
+    // A hint of the glyph program: a horizontal stem (hstem, `vertical`
+    // false) from y = `edge` to y = `edge + width`, or a vertical one (vstem)
+    // from x = `edge` to x = `edge + width`, in character-space units. The
+    // hints since the glyph's start, or since the last replace_hints, are
+    // those in force for the points that follow. Pens that draw the bare
+    // outline ignore them.
+    virtual void stem(bool /*vertical*/, double /*edge*/, double /*width*/) {}
+    // Hint replacement: the hints in force so far are dropped; the stems
+    // that follow make the new set.
+    virtual void replace_hints() {}
 };
 
 }  // namespace charstrings

@@ -78,7 +78,8 @@ void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_na
 
 }  // namespace
 
-void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode, const Variant& variant) {
+void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_mode, const Variant& variant,
+             bool hinted) {
     LineScanner& ps = ps_input.scanner;
     // Running out of memory shows the line of the input being read, as
     // every fatal message does.
@@ -96,6 +97,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         if (!program.has_glyph_programs)
             ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
         write_mf_header(mf.stream(), metrics.font, program, variant);
+        if (hinted) write_mf_hints(mf.stream(), program);
 
         {
             // Only the glyphs that the second pass's composites use keep
@@ -107,7 +109,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             ps.seek(program.glyph_start_position);
 
             CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts);
+            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts, hinted);
             writer.set_variant(variant);
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts.codes);
@@ -137,14 +139,16 @@ int kurvo_main(int argc, char** argv) {
 
     bool curl_mode = false;
     Variant variant;
+    bool hinted = false;
     const char* ps_name = nullptr;
     const char* afm_name = nullptr;
     const char* mf_name = nullptr;
     const char* cfg_name = nullptr;
     int option;
-    while ((option = getopt(argc, argv, "Cp:m:a:c:s:e:ib:")) != -1) {
+    while ((option = getopt(argc, argv, "CHp:m:a:c:s:e:ib:")) != -1) {
         switch (option) {
             case 'C': curl_mode = true; break;
+            case 'H': hinted = true; break;
             case 's': variant.slant = variant_number("-s", optarg, false); break;
             case 'e': variant.extend = variant_number("-e", optarg, true); break;
             case 'i': variant.italic_corrections = true; break;
@@ -172,7 +176,7 @@ int kurvo_main(int argc, char** argv) {
     Input cfg = read_input(cfg_file, ".cfg");
     OutputFile mf = open_output(mf_file.c_str(), ".mf", "w");
 
-    convert(cfg, afm, ps, mf, curl_mode, variant);
+    convert(cfg, afm, ps, mf, curl_mode, variant, hinted);
 
     mf.close();
     return 0;

@@ -20,8 +20,10 @@ struct Input {
 
 // Converts one font: reads the configuration, the AFM file and the decoded
 // font program, in this order, and writes the METAFONT file (of `variant`
-// of the font). A stop on the way comes as a ProgramStop.
-void convert(Input& cfg, Input& afm, Input& ps, OutputFile& mf, bool curl_mode, const Variant& variant = Variant());
+// of the font; `hinted`: its hinted form, with the font's alignment zones
+// and each glyph's stems). A stop on the way comes as a ProgramStop.
+void convert(Input& cfg, Input& afm, Input& ps, OutputFile& mf, bool curl_mode, const Variant& variant = Variant(),
+             bool hinted = false);
 
 // The whole program; returns its exit status. Stops on the way come as a
 // ProgramStop.

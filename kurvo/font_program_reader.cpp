@@ -1,8 +1,10 @@
 #include "font_program_reader.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "font_units.h"
 #include "program_stop.h"
@@ -41,8 +43,30 @@ enum Key {
     kBlueShift = 24,
     kBlueValues = 25,
     kOtherBlues = 35,
+    kStdHW = 40,
+    kStdVW = 41,
+    kStemSnapH = 42,
+    kStemSnapV = 43,
     kSubrs = 44,
 };
+
+// The numbers of a line's value: after the key, up to "]", "}" or the first
+// word that is no number ("def", "readonly"). Reading stops there without a
+// message: these values only steer the hinted form.
+std::vector<double> numbers_after_key(const char* line, const char* key) {
+    std::vector<double> numbers;
+    const char* p = std::strstr(line, key);
+    if (p == nullptr) return numbers;
+    p += std::strlen(key);
+    for (;;) {
+        while (*p == ' ' || *p == '\t' || *p == '[' || *p == '{') ++p;
+        char* end = nullptr;
+        const double value = std::strtod(p, &end);
+        if (end == p || !std::isfinite(value)) return numbers;
+        numbers.push_back(value);
+        p = end;
+    }
+}
 
 // The font program's angle and the AFM's agree when they are within one
 // degree or lean the same way: AFM files round the angle, and the check is
@@ -165,16 +189,26 @@ private:
                 break;
             }
             case kBlueFuzz:
-            case kBlueShift:
+            case kBlueShift: {
                 ps_.next_token();
-                ps_.read_int();
+                const int value = ps_.read_int();
+                (key == kBlueFuzz ? program_.hints.blue_fuzz : program_.hints.blue_shift) = value;
                 break;
+            }
             case kBlueScale:
                 ps_.next_token();
-                ps_.read_real();
+                program_.hints.blue_scale = ps_.read_real();
+                break;
+            case kStdHW:
+            case kStemSnapH:
+            case kStdVW:
+            case kStemSnapV:
+                note_stem_widths(key);
                 break;
             case kBlueValues:
             case kOtherBlues:
+                (key == kBlueValues ? program_.hints.blue_values : program_.hints.other_blues) =
+                    numbers_after_key(ps_.current_line(), kKeywords[key]);
                 ps_.next_token();
                 skip_open_bracket();
                 while ((ps_.scan_char() >= '0' && ps_.scan_char() <= '9') || ps_.scan_char() == '-') {
@@ -195,6 +229,16 @@ private:
                 break;
         }
         return false;
+    }
+
+    // StdHW and StdVW come first in their list, the snap widths after them.
+    void note_stem_widths(int key) {
+        if (!starts_with(kKeywords[key])) return;
+        const std::vector<double> widths = numbers_after_key(ps_.current_line(), kKeywords[key]);
+        const bool vertical = key == kStdVW || key == kStemSnapV;
+        std::vector<double>& list = vertical ? program_.hints.vertical_stems : program_.hints.horizontal_stems;
+        const bool standard = key == kStdHW || key == kStdVW;
+        list.insert(standard ? list.begin() : list.end(), widths.begin(), widths.end());
     }
 
     LineScanner& ps_;

@@ -5,12 +5,26 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "afm_reader.h"
 #include "line_scanner.h"
 #include "subroutines.h"
 
 namespace kurvo {
+
+// The alignment values of the Private dictionary, in the font's units, for
+// the hinted form of the METAFONT file; what a font leaves out has its usual
+// default. Blue values come in pairs (bottom, top of each zone).
+struct FontHints {
+    std::vector<double> blue_values;  // the first pair: the baseline zone; the others: top zones
+    std::vector<double> other_blues;  // bottom zones
+    double blue_scale = 0.039625;
+    double blue_shift = 7;
+    double blue_fuzz = 1;
+    std::vector<double> horizontal_stems;  // StdHW, then StemSnapH
+    std::vector<double> vertical_stems;    // StdVW, then StemSnapV
+};
 
 // What the glyph passes and the METAFONT header take from the font program.
 struct FontProgram {
@@ -20,6 +34,7 @@ struct FontProgram {
     bool has_italic_angle = false;  // the dictionary part had an "/ItalicAngle" line
     float italic_angle = 0;         // its value
     charstrings::Subroutines subroutines;
+    FontHints hints;
     bool has_glyph_programs = false;       // a "/CharStrings" line was found
     std::size_t glyph_start_position = 0;  // the line after it
 };

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+#include <algorithm>
 
 #include "mf_number.h"
 #include "mf_text.h"
@@ -64,6 +67,51 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
                      "yscaled (%s * FY) enddef;\n",
                      diameter, diameter);
     }
+}
+
+namespace {
+
+std::string mf_number_text(double value) {
+    char number[64];
+    format_mf_number(value, number, sizeof number);
+    return number;
+}
+
+// "name(a,b);" for each pair of `values` (an odd last value is left out).
+void write_zones(FILE* mf, const char* name, const std::vector<double>& values, std::size_t first, double unit) {
+    for (std::size_t k = first; k + 1 < values.size(); k += 2)
+        std::fprintf(mf, "%s(%s,%s);\n", name, mf_number_text(values[k] * unit).c_str(),
+                     mf_number_text(values[k + 1] * unit).c_str());
+}
+
+void write_widths(FILE* mf, const char* name, const std::vector<double>& widths, double unit) {
+    if (widths.empty()) return;
+    std::fprintf(mf, "%s(", name);
+    for (std::size_t k = 0; k < widths.size(); ++k)
+        std::fprintf(mf, "%s%s", k == 0 ? "" : ",", mf_number_text(widths[k] * unit).c_str());
+    std::fputs(");\n", mf);
+}
+
+}  // namespace
+
+void write_mf_hints(FILE* mf, const FontProgram& program) {
+    const FontHints& hints = program.hints;
+    const UnitScale units = unit_scale(program);
+    std::fputs("hinted;\n", mf);
+    // The first pair of BlueValues is the baseline's zone, the others are
+    // top zones; OtherBlues are bottom zones.
+    write_zones(mf, "bottomzone", std::vector<double>(hints.blue_values.begin(),
+                                                      hints.blue_values.begin() +
+                                                          std::min<std::size_t>(2, hints.blue_values.size())),
+                0, units.y);
+    write_zones(mf, "topzone", hints.blue_values, 2, units.y);
+    write_zones(mf, "bottomzone", hints.other_blues, 0, units.y);
+    // BlueScale is in pixels per font unit; the file's unit is units.y font units.
+    std::fprintf(mf, "bluescale(%s,%s,%s);\n", mf_number_text(hints.blue_scale / units.y).c_str(),
+                 mf_number_text(hints.blue_shift * units.y).c_str(),
+                 mf_number_text(hints.blue_fuzz * units.y).c_str());
+    write_widths(mf, "snaph", hints.horizontal_stems, units.y);
+    write_widths(mf, "snapv", hints.vertical_stems, units.x);
 }
 
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,

@@ -16,6 +16,11 @@ namespace kurvo {
 // after the base file.
 void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program, const Variant& variant = Variant());
 
+// The hinted form's font-wide lines after the header: "hinted;", the
+// alignment zones (bottomzone, topzone), bluescale and the standard stem
+// widths (snaph, snapv), in the file's unit.
+void write_mf_hints(FILE* mf, const FontProgram& program);
+
 // The font parameters, "end." and the closing comment; the slant and the
 // spaces as `variant` has them.
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,

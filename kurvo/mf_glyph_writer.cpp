@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "decimal_text.h"
 #include "mf_number.h"
@@ -21,7 +22,38 @@ char* put_text(char* p, const char* text) {
 
 }  // namespace
 
+void MfGlyphWriter::start_glyph_text() {
+    title_end_ = glyph_text_.size();
+    stems_.clear();
+    stem_numbers_.clear();
+    stem_set_.clear();
+    in_stem_set_.clear();
+    stem_set_pending_ = false;
+}
+
+void MfGlyphWriter::insert_stem_table() {
+    if (stems_.empty()) return;
+    TextBuffer table;
+    for (const Stem& stem : stems_) {
+        char* p = table.room(8 + 2 * 64 + 8);
+        p = put_text(p, stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(");
+        p = put_mf_number(p, stem.a);
+        *p++ = ',';
+        p = put_mf_number(p, stem.b);
+        p = put_text(p, ");\n");
+        table.commit(p);
+    }
+    TextBuffer rest;
+    rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
+    glyph_text_.commit(glyph_text_.room(0) - rest.size());
+    glyph_text_.append(table);
+    glyph_text_.append(rest);
+    stems_.clear();
+    stem_numbers_.clear();
+}
+
 void MfGlyphWriter::write_pending_text() {
+    insert_stem_table();
     if (glyph_text_.empty()) return;
     std::fwrite(glyph_text_.data(), 1, glyph_text_.size(), mf_.stream());
     glyph_text_.clear();
@@ -72,6 +104,7 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
         glyph_text_.append(numbers, static_cast<std::size_t>(p - numbers));
     }
     record.written = true;
+    start_glyph_text();
     const int16_t code = charstrings::standard_code(record.name);
     picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;
     part_ = false;
@@ -84,13 +117,32 @@ void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
     const std::string shown = mf_comment_text(name);
     glyph_text_.append(shown.data(), shown.size());
     glyph_text_.append("\n", 1);
+    start_glyph_text();
     picture_index_ = code;
     part_ = true;
     points_ = 0;
     path_text_.clear();
 }
 
+char* MfGlyphWriter::put_point(char* p, double x, double y) const {
+    if (hinted_) {
+        p = put_text(p, "hz(");
+        p = put_mf_number(p, x);
+        *p++ = ',';
+        p = put_mf_number(p, y);
+        *p++ = ')';
+        return p;
+    }
+    *p++ = '(';
+    p = put_mf_number(p, x);
+    p = put_text(p, "FX,");
+    p = put_mf_number(p, y);
+    p = put_text(p, "FY)");
+    return p;
+}
+
 void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
+    if (stem_set_pending_) write_stem_set();
     // "z%d%s=(%sFX,%sFY);\n" (suffix "b" for a control point), put together
     // without printf. Each number takes at most 64 characters.
     char* p = glyph_text_.room(24 + 2 * 64 + 16);
@@ -98,12 +150,54 @@ void MfGlyphWriter::write_point(int number, bool control, double x, double y) {
     p = put_decimal(p, number);
     if (control) *p++ = 'b';
     *p++ = '=';
-    *p++ = '(';
-    p = put_mf_number(p, x);
-    p = put_text(p, "FX,");
-    p = put_mf_number(p, y);
-    p = put_text(p, "FY);\n");
+    p = put_point(p, x, y);
+    p = put_text(p, ";\n");
     glyph_text_.commit(p);
+}
+
+// A stem as its two edges, lower first: "hs(lo,hi);" (horizontal) or
+// "vs(lo,hi);". A ghost stem (width -20 or -21) marks one edge, at one of its
+// two ends: "hg(a,b);", and the base file takes the end that lies in an
+// alignment zone.
+void MfGlyphWriter::stem(bool vertical, double edge, double width) {
+    if (!hinted_) return;
+    const bool ghost = !vertical && (width == -20 || width == -21);
+    double a = vertical ? edge * units_.x : edge * units_.y;
+    double b = vertical ? (edge + width) * units_.x : (edge + width) * units_.y;
+    if (!ghost && b < a) std::swap(a, b);
+    // Found by a map and marked in a flag list, so that a glyph program of
+    // many stems costs no more than their number.
+    const Stem stem{ghost ? 'g' : vertical ? 'v' : 'h', a, b};
+    const auto known = stem_numbers_.emplace(stem, static_cast<int>(stems_.size()) + 1);
+    const int number = known.first->second;
+    if (known.second) {
+        stems_.push_back(stem);
+        in_stem_set_.push_back(false);
+    }
+    if (!in_stem_set_[static_cast<std::size_t>(number - 1)]) {
+        in_stem_set_[static_cast<std::size_t>(number - 1)] = true;
+        stem_set_.push_back(number);
+    }
+    stem_set_pending_ = true;
+}
+
+void MfGlyphWriter::replace_hints() {
+    if (!hinted_) return;
+    for (int number : stem_set_) in_stem_set_[static_cast<std::size_t>(number - 1)] = false;
+    stem_set_.clear();
+    stem_set_pending_ = true;
+}
+
+// "hm(1,2,3);": the stems in force for the points that follow.
+void MfGlyphWriter::write_stem_set() {
+    stem_set_pending_ = false;
+    glyph_text_.append("hm(", 3);
+    for (std::size_t k = 0; k < stem_set_.size(); ++k) {
+        char* p = glyph_text_.room(16);
+        if (k > 0) *p++ = ',';
+        glyph_text_.commit(put_decimal(p, stem_set_[k]));
+    }
+    glyph_text_.append(");\n", 3);
 }
 
 void MfGlyphWriter::path_point(std::string_view before, bool control, charstrings::Point at,
@@ -118,11 +212,7 @@ void MfGlyphWriter::path_point(std::string_view before, bool control, charstring
         if (control) *p++ = 'b';
         write_point(n, control, at.x, at.y);
     } else {
-        *p++ = '(';
-        p = put_mf_number(p, at.x);
-        p = put_text(p, "FX,");
-        p = put_mf_number(p, at.y);
-        p = put_text(p, "FY)");
+        p = put_point(p, at.x, at.y);
     }
     std::memcpy(p, after.data(), after.size());
     path_text_.commit(p + after.size());

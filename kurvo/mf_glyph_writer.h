@@ -51,9 +51,20 @@ public:
     // that composite's own parts.
     // Each glyph's text goes to `mf` when the glyph ends, and a failed write
     // stops the run then.
+    // With `hinted`, each glyph gets the table of its stems after its title
+    // (hs, vs, hg, each stem once, numbered from 1 in the order the program
+    // gives them), the set in force before the points it governs (hm with
+    // the stems' numbers, again after each hint replacement), and each
+    // point is written as hz(x, y), which the base file places on the pixel
+    // grid by those stems.
     MfGlyphWriter(OutputFile& mf, bool curl_mode, UnitScale units = UnitScale(),
-                  CompositeParts parts = CompositeParts{PartCodes().set(), {}})
-        : mf_(mf), curl_mode_(curl_mode), units_(units), parts_(parts.codes), composite_parts_(parts.composites) {}
+                  CompositeParts parts = CompositeParts{PartCodes().set(), {}}, bool hinted = false)
+        : mf_(mf),
+          curl_mode_(curl_mode),
+          hinted_(hinted),
+          units_(units),
+          parts_(parts.codes),
+          composite_parts_(parts.composites) {}
     MfGlyphWriter(const MfGlyphWriter&) = delete;
     MfGlyphWriter& operator=(const MfGlyphWriter&) = delete;
 
@@ -75,8 +86,24 @@ public:
     void close_path() override;
     void end_glyph() override;
     void end_composite(int16_t base_code, int16_t accent_code, charstrings::Point accent_offset) override;
+    void stem(bool vertical, double edge, double width) override;
+    void replace_hints() override;
 
 private:
+    // "(xFX,yFY)", or in the hinted form "hz(x,y)", at `p`; returns the end.
+    char* put_point(char* p, double x, double y) const;
+    // "hm(...);", before the first point that a new set of stems governs.
+    void write_stem_set();
+    // The glyph's text as it goes to the file: the stem table after the title.
+    void insert_stem_table();
+    void start_glyph_text();
+    struct Stem {
+        char kind;  // 'h', 'v', or 'g' for a ghost
+        double a, b;
+        bool operator<(const Stem& o) const {
+            return kind != o.kind ? kind < o.kind : a != o.a ? a < o.a : b < o.b;
+        }
+    };
     // Writes the glyph text held so far to the file.
     void write_pending_text();
     // The definition of point `number` ("z12" or, for a control point, "z12b").
@@ -102,6 +129,13 @@ private:
 
     OutputFile& mf_;
     bool curl_mode_;
+    bool hinted_;
+    std::vector<Stem> stems_;             // the glyph's stems, each once
+    std::map<Stem, int> stem_numbers_;    // their numbers, from 1
+    std::vector<int> stem_set_;           // the numbers of those in force
+    std::vector<bool> in_stem_set_;       // by number - 1: in force
+    bool stem_set_pending_ = false;  // a new set is not written yet
+    std::size_t title_end_ = 0;      // where the stem table goes in glyph_text_
     UnitScale units_;
     Variant variant_;
     int points_ = 0;

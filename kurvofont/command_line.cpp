@@ -29,6 +29,7 @@ const OptionForm kOptions[] = {
     {nullptr, "--smallcaps", Takes::Nothing},
     {nullptr, "--index", Takes::Value},      {nullptr, "--instance", Takes::Value},
     {nullptr, "--axis", Takes::Value},       {"-f", "--feature", Takes::Value},
+    {nullptr, "--unhinted", Takes::Nothing},
 };
 
 bool ends_with_afm(const std::string& name) {
@@ -250,6 +251,7 @@ private:
         else if (name == "--name") o.name = value;
         else if (name == "--config") o.config = value;
         else if (name == "--curl") o.curl = true;
+        else if (name == "--unhinted") o.hinted = false;
         else if (name == "--mode") o.mode = value;
         else if (name == "--mag") o.mag = value;
         else if (name == "--tfmprep") tfmprep_ = value, tfmprep_given_ = true;
@@ -367,8 +369,8 @@ bool is_magnification(const std::string& text) {
 
 const std::string& usage_text() {
     static const std::string text =
-        "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--mode MODE]\n"
-        "                 [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
+        "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--unhinted]\n"
+        "                 [--mode MODE] [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
         "                 [--math PL_OR_TFM] [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
         "                 [--smallcaps]\n"
@@ -414,6 +416,9 @@ const std::string& help_text() {
         "                        of textext's glyphs, or less than four in five and\n"
         "                        EncodingScheme FontSpecific)\n"
         "  -C, --curl            kurvo writes curves with directions (-C)\n"
+        "  --unhinted            kurvo writes the plain form: the outline as it is,\n"
+        "                        without the font's hints (default: the hinted form,\n"
+        "                        kurvo -H, whose stems METAFONT puts on the pixel grid)\n"
         "  --mode MODE           METAFONT mode (default ljfour, 600 dpi): a letter,\n"
         "                        then letters and digits\n"
         "  --mag MAG             METAFONT magnification (default 1): a positive number\n"

@@ -17,6 +17,7 @@ struct RoadOptions {
     std::string name;    // empty: the font file's name without extension
     std::string config;  // empty: textext, or afm for a symbol or pi font (configuration_choice.h)
     bool curl = false;
+    bool hinted = true;  // kurvo's hinted form (-H); --unhinted: the plain form
     std::string mode = "ljfour";
     std::string mag = "1";
     TfmprepBuild tfmprep = TfmprepBuild::Auto;

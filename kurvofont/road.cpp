@@ -548,6 +548,7 @@ void Road::convert() {
     compose_missing_glyphs(environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
+    if (options_.hinted) kurvo.push_back("-H");
     for (const std::string& a : variant_arguments()) kurvo.push_back(a);
     for (const std::string& a : pen_arguments()) kurvo.push_back(a);
     // Slanted fonts, by their designer or by --slant, get italic corrections.

@@ -1,6 +1,7 @@
 // kurvo from its three inputs to the METAFONT file: configuration, AFM and
 // decoded font program come from one buffer, cut at kSeparator; a fourth,
-// non-empty piece turns on curl mode. The run is the one kurvo_main makes
+// non-empty piece turns on curl mode, and the hinted form as well when it
+// holds an "H". The run is the one kurvo_main makes
 // after opening its files.
 #include <cstdlib>
 #include <memory>
@@ -24,7 +25,7 @@ int fuzz_kurvo(const uint8_t* data, std::size_t size) {
     bool complete = false;
     try {
         OutputFile output(mf.stream(), "input.mf");
-        kurvo::convert(cfg, afm, ps, output, !parts[3].empty());
+        kurvo::convert(cfg, afm, ps, output, !parts[3].empty(), kurvo::Variant(), parts[3].find('H') != std::string::npos);
         complete = true;
     } catch (const ProgramStop& stop) {
         if (stop.status() != 1) std::abort();  // fatal stops end with status 1

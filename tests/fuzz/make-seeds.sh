@@ -61,6 +61,7 @@ data=tests/data
 { cat $data/kurvo/shapes.cfg; printf '%s' "$sep"; cat $data/kurvo/shapes.afm; printf '%s' "$sep"; cat $data/kurvo/shapes.ps; } \
     >"$corpus/kurvo/shapes"
 { cat "$corpus/kurvo/shapes"; printf '%sC' "$sep"; } >"$corpus/kurvo/shapes-curl"
+{ cat "$corpus/kurvo/shapes"; printf '%sH' "$sep"; } >"$corpus/kurvo/shapes-hinted"
 { printf 'I x ;\nC 65 ; N A ;\n%s' "$sep"; printf 'C 65 ; WX 500 ; N A ; B 0 0 500 700 ;\n%s' "$sep";
   cat $data/kurvo/readers.ps; } >"$corpus/kurvo/readers"
 cp $data/tfmprep/all_codes_a.afm "$corpus/tfmprep/all_codes_a-afm"

@@ -18,6 +18,17 @@ class RecordingPen : public charstrings::GlyphWriter {
 public:
     std::vector<std::string> calls;
     std::vector<Point> points;  // every point handed over, in order
+    bool hints = false;         // stems and hint replacements are recorded too
+
+    void stem(bool vertical, double edge, double width) override {
+        if (!hints) return;
+        std::ostringstream line;
+        line << (vertical ? "vstem " : "hstem ") << edge << ' ' << width;
+        calls.push_back(line.str());
+    }
+    void replace_hints() override {
+        if (hints) calls.push_back("replace");
+    }
 
     void move_to(Point p) override { log("move", {p}); }
     void line_to(Point p) override { log("line", {p}); }
@@ -126,6 +137,24 @@ TEST_F(Interpreter, DrawsEveryOutlineOperatorWithAbsolutePoints) {
                                 "curve 187 697 188 699 191 703 196 709", "curve 196 709 196 710 198 713 202 713",
                                 "curve 202 713 207 713 213 720 213 728", "close", "move 11 12", "line 12 12",
                                 "close", "end"}));
+    EXPECT_EQ(interpreter.operand_depth(), 0);
+}
+
+TEST_F(Interpreter, StemsGoToThePenFromTheSideBearingPointWithEachHintReplacement) {
+    standard_subroutines();
+    pen.hints = true;
+    const Outcome o = draw(
+        "/A {  20 500 hsbw 0 10 hstem 5 10 vstem 1 2 3 4 5 6 hstem3 1 2 3 4 5 6 vstem3\n"
+        "   30 0 rmoveto 10 hlineto 5 4 callsubr 10 vlineto closepath endchar }  ND\n"
+        "/B {  11 12 800 0 sbw 0 10 hstem 0 10 vstem endchar }  ND\n"
+        "/C {  0 -21 hstem endchar }  ND\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    // hstem from the side bearing's y, vstem from its x; a glyph without
+    // hsbw or sbw measures from (0, 0), not from the glyph before.
+    EXPECT_EQ(pen.calls, (Calls{"begin A", "hstem 0 10", "vstem 25 10", "hstem 1 2", "hstem 3 4", "hstem 5 6",
+                                "vstem 21 2", "vstem 23 4", "vstem 25 6", "move 50 0", "line 60 0", "replace",
+                                "hstem 0 50", "hstem 650 50", "line 60 10", "close", "end", "begin B",
+                                "hstem 12 10", "vstem 11 10", "end", "begin C", "hstem 0 -21", "end"}));
     EXPECT_EQ(interpreter.operand_depth(), 0);
 }
 

@@ -233,4 +233,44 @@ TEST_F(FontProgramReader, SubroutineFailures) {
     }
 }
 
+TEST_F(FontProgramReader, TakesTheAlignmentValuesOfThePrivateDictionary) {
+    Outcome o = read("end readonly def\n"
+                     "/Private 12 dict dup begin\n"
+                     "/BlueValues [-22 0 431 448 666 677] ND\n"
+                     "/OtherBlues [-206 -194] ND\n"
+                     "/BlueScale 0.04379 def\n"
+                     "/BlueShift 6 def\n"
+                     "/BlueFuzz 0 def\n"
+                     "/StemSnapH [22 31] ND\n"
+                     "/StdHW [31] ND\n"
+                     "/StdVW [69.5] readonly def\n"
+                     "/StemSnapV [69 89] ND\n"
+                     "2 index /CharStrings 1 dict dup begin\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    const FontHints& h = program.hints;
+    EXPECT_EQ(h.blue_values, (std::vector<double>{-22, 0, 431, 448, 666, 677}));
+    EXPECT_EQ(h.other_blues, (std::vector<double>{-206, -194}));
+    EXPECT_FLOAT_EQ(static_cast<float>(h.blue_scale), 0.04379f);
+    EXPECT_EQ(h.blue_shift, 6);
+    EXPECT_EQ(h.blue_fuzz, 0);
+    // The standard width first, whichever line comes first.
+    EXPECT_EQ(h.horizontal_stems, (std::vector<double>{31, 22, 31}));
+    EXPECT_EQ(h.vertical_stems, (std::vector<double>{69.5, 69, 89}));
+}
+
+TEST_F(FontProgramReader, AlignmentValuesHaveTheirDefaultsWhenAFontLeavesThemOut) {
+    Outcome o = read("end readonly def\n/Private 2 dict dup begin\n"
+                     "/StdHW [] def\n"
+                     "2 index /CharStrings 1 dict dup begin\n");
+    ASSERT_FALSE(o.stopped) << o.console;
+    const FontHints& h = program.hints;
+    EXPECT_TRUE(h.blue_values.empty());
+    EXPECT_TRUE(h.other_blues.empty());
+    EXPECT_DOUBLE_EQ(h.blue_scale, 0.039625);
+    EXPECT_EQ(h.blue_shift, 7);
+    EXPECT_EQ(h.blue_fuzz, 1);
+    EXPECT_TRUE(h.horizontal_stems.empty());
+    EXPECT_TRUE(h.vertical_stems.empty());
+}
+
 }  // namespace

@@ -271,6 +271,113 @@ TEST(KurvoBaseFile, IsFoundInTheCurrentFolder) {
     EXPECT_TRUE(scratch.exists("shapes.600gf"));
 }
 
+// A bar 30 units wide (0.42 pixel at 100 dpi, between two pixel centres)
+// with its stem, a box whose top overshoots the x-height zone 450..480 with
+// a stem whose top edge lies in the zone, a hairline 40 units thick
+// (0.55 pixel, between two rows of centres) that no stem covers, and a bar
+// with its stem above 4096 units, beyond the values METAFONT takes without
+// a warning.
+const char* const kHintsPs =
+    "%!PS-AdobeFont-1.0: KurvoHints 001.000\n"
+    "/FontInfo 8 dict dup begin\n"
+    "/ItalicAngle 0 def\n"
+    "/isFixedPitch false def\n"
+    "end readonly def\n"
+    "/FontName /KurvoHints def\n"
+    "/PaintType 0 def\n"
+    "/FontType 1 def\n"
+    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+    "currentfile eexec\n"
+    "dup /Private 8 dict dup begin\n"
+    "/BlueValues [ -10 0 450 480 ] def\n"
+    "/BlueScale 0.039625 def\n"
+    "/StdVW [30] def\n"
+    "2 index /CharStrings 3 dict dup begin\n"
+    "/.notdef {  0 250 hsbw endchar }  ND\n"
+    "/l {  0 200 hsbw 40 30 vstem 40 0 rmoveto 30 hlineto 450 vlineto -30 hlineto closepath endchar }  ND\n"
+    "/o {  0 500 hsbw -10 40 hstem 440 40 hstem 50 -10 rmoveto 400 hlineto 490 vlineto -400 hlineto\n"
+    "   closepath endchar }  ND\n"
+    "/hyphen {  0 500 hsbw 50 112 rmoveto 400 hlineto 40 vlineto -400 hlineto closepath endchar }  ND\n"
+    "/bar {  0 500 hsbw 4100 40 hstem 50 4100 rmoveto 400 hlineto 40 vlineto -400 hlineto closepath endchar }  ND\n"
+    "end\n";
+const char* const kHintsAfm =
+    "StartFontMetrics 2.0\nFontName KurvoHints\nItalicAngle 0\nIsFixedPitch false\nXHeight 450\n"
+    "StartCharMetrics 4\n"
+    "C 45 ; WX 500 ; N hyphen ; B 50 112 450 152 ;\n"
+    "C 124 ; WX 500 ; N bar ; B 50 4100 450 4140 ;\n"
+    "C 108 ; WX 200 ; N l ; B 40 0 70 450 ;\n"
+    "C 111 ; WX 500 ; N o ; B 50 -10 450 480 ;\n"
+    "EndCharMetrics\nEndFontMetrics\n";
+
+class KurvoHintedForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scratch.write("hints.ps", kHintsPs);
+        scratch.write("hints.afm", kHintsAfm);
+        scratch.write("hints.cfg", "Encoding Test ;\nC 45 ; N hyphen ;\nC 108 ; N l ;\nC 111 ; N o ;\nC 124 ; N bar ;\n");
+    }
+    // kurvo (with -H when `hinted`) and mf at `dpi`; the characters of the GF file.
+    std::map<int, Character> raster(bool hinted, int dpi) {
+        std::vector<std::string> args = {"hints"};
+        if (hinted) args.insert(args.begin(), "-H");
+        RunResult k = run_program("kurvo", args, "", scratch.dir());
+        EXPECT_EQ(k.status, 0) << k.err;
+        run_metafont(scratch, "hints", "mode=ljfour; mag=" + std::to_string(dpi) + "/600");
+        return read_gf("hints." + std::to_string(dpi) + "gf", scratch.dir());
+    }
+    Scratch scratch;
+};
+
+TEST_F(KurvoHintedForm, AThinStemKeepsAPixelAndTheOvershootIsSuppressedAtLowResolution) {
+    // 100 dpi: one unit is 0.0138 pixel, below BlueScale.
+    // (highest_black: the top edge of the highest black row.)
+    std::map<int, Character> plain = raster(false, 100);
+    EXPECT_EQ(plain[108].black_count(), 0u) << "the bare outline misses every pixel centre";
+    EXPECT_EQ(plain[111].highest_black(), 7);  // 480 units: 6.64 pixels
+    EXPECT_EQ(plain[111].rows.size(), 7u);
+
+    std::map<int, Character> hinted = raster(true, 100);
+    // The stem, centred at 0.76 pixel, takes column 0 in each of its rows
+    // (450 units: 6.23 pixels, rounded to 6).
+    EXPECT_EQ(hinted[108].left, 0);
+    EXPECT_EQ(hinted[108].highest_black(), 6);
+    EXPECT_EQ(hinted[108].rows, std::vector<std::string>(6, "*"));
+    // The top edge stands on the zone's flat edge, 450 units rounded to 6,
+    // and the bottom one on the baseline.
+    EXPECT_EQ(hinted[111].highest_black(), 6);
+    EXPECT_EQ(hinted[111].rows.size(), 6u);
+}
+
+TEST_F(KurvoHintedForm, AHairlineThatNoStemCoversKeepsItsPixelsAtLowResolution) {
+    EXPECT_EQ(raster(false, 100)[45].black_count(), 0u) << "the bare outline misses every pixel centre";
+    // Sampled at four points a pixel: the hairline (1.55 to 2.10 pixels
+    // high, 0.69 to 6.23 wide) holds the samples at 1.75 of row 1.
+    std::map<int, Character> hinted = raster(true, 100);
+    EXPECT_EQ(hinted[45].rows, std::vector<std::string>{"******"});
+    EXPECT_EQ(hinted[45].left, 0);
+    EXPECT_EQ(hinted[45].highest_black(), 2);
+}
+
+TEST_F(KurvoHintedForm, StemsOf4096UnitsAndMoreAreNoError) {
+    // mf's log holds no error (run_metafont); the bar's stem, 56.73 to 57.29
+    // pixels, is one row.
+    std::map<int, Character> hinted = raster(true, 100);
+    EXPECT_EQ(hinted[124].rows, std::vector<std::string>{"******"});
+    EXPECT_EQ(hinted[124].highest_black(), 58);
+}
+
+TEST_F(KurvoHintedForm, AboveTheHintLimitThePointsStayWhereTheOutlineHasThem) {
+    // 1200 dpi: 166 pixels to the em, above the limit of 150.
+    std::map<int, Character> plain = raster(false, 1200);
+    std::map<int, Character> hinted = raster(true, 1200);
+    for (int code : {108, 111}) {
+        EXPECT_EQ(hinted[code].rows, plain[code].rows) << code;
+        EXPECT_EQ(hinted[code].left, plain[code].left) << code;
+        EXPECT_EQ(hinted[code].top, plain[code].top) << code;
+    }
+    EXPECT_EQ(hinted[111].highest_black(), 80);  // the overshoot kept: 480 units are 79.7 pixels
+}
+
 }  // namespace
 
 // A font whose names are METAFONT code: its FontName, a glyph name and the

@@ -141,4 +141,50 @@ TEST_F(MfFrame, SpaceStretchShrinkAndQuad) {
     }
 }
 
+TEST_F(MfFrame, HintsOfTheHintedForm) {
+    struct Case {
+        float scale;  // the font matrix's
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{0.001f,
+                  "hinted;\n"
+                  "bottomzone(-22,0);\n"
+                  "topzone(431,448);\n"
+                  "topzone(666,677);\n"
+                  "bottomzone(-206,-194);\n"
+                  "bluescale(0.04379,6,0);\n"
+                  "snaph(31,22);\n"
+                  "snapv(69,89);\n"},
+             // 2000 units to the em: every length in thousandths, BlueScale
+             // (pixels per font unit) per thousandth.
+             Case{0.0005f,
+                  "hinted;\n"
+                  "bottomzone(-11,0);\n"
+                  "topzone(215.5,224);\n"
+                  "topzone(333,338.5);\n"
+                  "bottomzone(-103,-97);\n"
+                  "bluescale(0.08758,3,0);\n"
+                  "snaph(15.5,11);\n"
+                  "snapv(34.5,44.5);\n"},
+         }) {
+        std::rewind(mf);
+        program.x_scale = program.y_scale = c.scale;
+        program.hints.blue_values = {-22, 0, 431, 448, 666, 677};
+        program.hints.other_blues = {-206, -194};
+        program.hints.blue_scale = 0.04379;
+        program.hints.blue_shift = 6;
+        program.hints.blue_fuzz = 0;
+        program.hints.horizontal_stems = {31, 22};
+        program.hints.vertical_stems = {69, 89};
+        kurvo::write_mf_hints(mf, program);
+        EXPECT_EQ(mf_text(), c.expected) << c.scale;
+    }
+}
+
+TEST_F(MfFrame, HintsWithoutZonesOrWidths) {
+    kurvo::write_mf_hints(mf, program);
+    EXPECT_EQ(mf_text(), "hinted;\nbluescale(0.039625,7,1);\n");
+}
+
 }  // namespace

@@ -30,13 +30,14 @@ protected:
     }
     // Runs glyph programs through the interpreter and this writer, as a pass
     // of kurvo would; returns what went into the METAFONT file.
-    std::string convert(const std::string& glyph_programs, bool curl = false, bool composite_pass = false) {
+    std::string convert(const std::string& glyph_programs, bool curl = false, bool composite_pass = false,
+                        bool hinted = false) {
         std::rewind(mf_);
         charstrings::LineScanner ps = kurvo_test::scanner_over(glyph_programs);
         last = kurvo_test::run([&] {
             charstrings::CharstringInterpreter interpreter(subroutines_);
             OutputFile output(mf_, "test.mf");
-            MfGlyphWriter writer(output, curl);
+            MfGlyphWriter writer(output, curl, UnitScale(), CompositeParts{PartCodes().set(), {}}, hinted);
             GlyphPass(ps, interpreter, writer, configuration_, glyphs).run(composite_pass);
         });
         EXPECT_FALSE(last.stopped) << last.console;
@@ -53,6 +54,72 @@ private:
     Configuration configuration_;
     charstrings::Subroutines subroutines_;
 };
+
+// Stems from the side bearing (20, 0), a hint replacement (othersubr 3)
+// between the second and the third point, a ghost stem and a stem of the
+// first set given again in the second.
+const char* const kHintedI =
+    "/I {  20 300 hsbw 0 40 hstem 20 30 vstem 50 0 rmoveto 30 0 rlineto\n"
+    "   4 1 3 callothersubr pop 0 -21 hstem 0 40 hstem 0 450 rlineto -30 0 rlineto closepath endchar }  ND\n";
+
+TEST_F(MfWriter, HintedFormWritesTheStemTableTheSetsInForceAndHintedPoints) {
+    struct Case {
+        bool hinted;
+        const char* expected;
+    };
+    glyph("I", 73, 73, 300, 0, 450);
+    // The plain form first: the file is rewound, not emptied, between the two.
+    for (const Case& c : {
+             Case{false,
+                  "\n"
+                  "beginchar(73,300FX#,450FY#,0FY#);\n"
+                  "\"I\";\n"
+                  "z1=(70FX,0FY);\n"
+                  "z2=(100FX,0FY);\n"
+                  "z3=(100FX,450FY);\n"
+                  "z4=(70FX,450FY);\n"
+                  "FuF (z1\n-- z2\n-- z3\n-- z4\n);\n"
+                  "chp[73]:=currentpicture;\n"
+                  "lbl (range 1 thru 4);\n"
+                  "endchar;\n"},
+             Case{true,
+                  "\n"
+                  "beginchar(73,300FX#,450FY#,0FY#);\n"
+                  "\"I\";\n"
+                  "hs(0,40);\n"
+                  "vs(40,70);\n"
+                  "hg(0,-21);\n"
+                  "hm(1,2);\n"
+                  "z1=hz(70,0);\n"
+                  "z2=hz(100,0);\n"
+                  "hm(3,1);\n"
+                  "z3=hz(100,450);\n"
+                  "z4=hz(70,450);\n"
+                  "FuF (z1\n-- z2\n-- z3\n-- z4\n);\n"
+                  "chp[73]:=currentpicture;\n"
+                  "lbl (range 1 thru 4);\n"
+                  "endchar;\n"},
+         }) {
+        glyphs.find("I")->written = false;
+        EXPECT_EQ(convert(kHintedI, false, false, c.hinted), c.expected) << "hinted " << c.hinted;
+    }
+}
+
+TEST_F(MfWriter, HintedFormWritesNoSetBeforeAGlyphWithoutStems) {
+    glyph("A", 65, 65, 500, 0, 700);
+    const std::string text = convert(
+        "/A {  0 500 hsbw 100 0 rmoveto 50 700 rlineto closepath endchar }  ND\n", false, false, true);
+    EXPECT_EQ(text,
+              "\n"
+              "beginchar(65,500FX#,700FY#,0FY#);\n"
+              "\"A\";\n"
+              "z1=hz(100,0);\n"
+              "z2=hz(150,700);\n"
+              "FuF (z1\n-- z2\n);\n"
+              "chp[65]:=currentpicture;\n"
+              "lbl (range 1 thru 2);\n"
+              "endchar;\n");
+}
 
 const char* const kExampleA =
     "/A {  0 500 hsbw 100 0 rmoveto 50 700 rlineto 50 0 50 -200 0 -500 rrcurveto\n"

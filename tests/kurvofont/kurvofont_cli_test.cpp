@@ -230,6 +230,13 @@ TEST_F(KurvofontCommandLine, WholeRoadShowsTheStepsAndCountsTheGlyphs) {
     EXPECT_NE(scratch_.read("out/logs/kit.log").find("Output written on kit.600gf"), std::string::npos);
     expect_no_work_folder();
 
+    // The hinted form by default, the plain form with --unhinted.
+    EXPECT_NE(scratch_.read("out/kit.mf").find("\ninput kurvobas\nhinted;\n"), std::string::npos);
+    const Finished plain = run_kurvofont(launch({"-q", "--unhinted", "-o", "plain", "-c", "five.cfg", "kit.pfb"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(scratch_.read("plain/kit.mf").find("hinted;"), std::string::npos);
+    EXPECT_NE(scratch_.read("plain/kit.mf").find("\ninput kurvobas\n\nbeginchar("), std::string::npos);
+
     // Quiet: the summary only.
     const Finished quiet = run_kurvofont(launch({"-q", "-o", "out", "-c", "five.cfg", "kit.pfb"}));
     ASSERT_EQ(quiet.status, 0) << quiet.err;

@@ -84,6 +84,13 @@ TEST(KurvofontOptions, MathNamesTheFileOfTheMathMetrics) {
     EXPECT_EQ(parse_command_line({"f.pfb", "--math"}).error, "argument --math: expected one argument");
 }
 
+TEST(KurvofontOptions, TheHintedFormIsTheDefaultAndUnhintedGivesThePlainForm) {
+    EXPECT_TRUE(parse_command_line({"f.pfb"}).options.hinted);
+    EXPECT_FALSE(parse_command_line({"--unhinted", "f.pfb"}).options.hinted);
+    EXPECT_FALSE(parse_command_line({"f.pfb", "--unh"}).options.hinted);
+    EXPECT_EQ(parse_command_line({"f.pfb", "--un"}).error, "ambiguous option: --un could match --uninstall, --unhinted");
+}
+
 TEST(KurvofontOptions, ErrorsNameTheArgument) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{}, "the following arguments are required: font"},
