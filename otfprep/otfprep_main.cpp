@@ -44,7 +44,8 @@ std::optional<afmgen::Box> outline_box(const GlyphOutline& outline) {
     for (const OutlineContour& contour : outline.contours) {
         pen.move_to(point_of(contour.start));
         TickPoint current = contour.start;
-        for (const OutlineSegment& segment : contour.segments) {
+        for (std::size_t s = contour.first; s < contour.end; ++s) {
+            const OutlineSegment& segment = outline.segments[s];
             if (segment.curve)
                 pen.curve_to(point_of(current), point_of(segment.c1), point_of(segment.c2), point_of(segment.to));
             else
@@ -65,9 +66,11 @@ std::string joined(const std::set<int>& values) {
 // One glyph of the output: the name it goes by and the glyph whose outline
 // and metrics it has (another one where a feature substitutes it).
 // What the conversion keeps of a glyph: its outline is made into its
-// charstring at once (a few bytes for what were many segments).
+// charstring at once (a few bytes for what were many segments), kept with
+// all the others in one text.
 struct GlyphData {
-    std::string charstring;
+    std::size_t charstring_at;  // in the converter's charstrings_
+    std::size_t charstring_size;
     int64_t advance;  // ticks
     std::optional<afmgen::Box> box;
 };
@@ -93,9 +96,17 @@ public:
         const std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
         glyphs_.reserve(count);
+        // Charstrings take about as many bytes as the font's outline table:
+        // room for twice that spares copying them as the text grows (room
+        // never written costs nothing).
+        charstrings_.reserve(2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) +
+                             16 * count);
+        GlyphOutline outline;  // one for all glyphs: its storage is reused
         for (unsigned g = 0; g < count; ++g) {
-            const GlyphOutline outline = font_.outline(static_cast<GlyphId>(g));
-            glyphs_.push_back(GlyphData{glyph_charstring(outline), outline.advance, outline_box(outline)});
+            font_.read_outline(static_cast<GlyphId>(g), outline);
+            const std::size_t at = charstrings_.size();
+            append_glyph_charstring(outline, charstrings_);
+            glyphs_.push_back(GlyphData{at, charstrings_.size() - at, outline.advance, outline_box(outline)});
         }
         describe_source();
         choose_entries(names);
@@ -310,8 +321,12 @@ private:
         std::vector<ListedGlyph> glyphs;
         glyphs.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &glyphs_[entry.glyph].charstring});
+            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, charstring(entry.glyph)});
         return listing_text(head, glyphs);
+    }
+
+    std::string_view charstring(GlyphId glyph) const {
+        return std::string_view(charstrings_).substr(glyphs_[glyph].charstring_at, glyphs_[glyph].charstring_size);
     }
 
     FontFacts facts() const {
@@ -395,6 +410,7 @@ private:
     SfntFont font_;
     double units_per_em_ = 1000;
     std::vector<GlyphData> glyphs_;  // by glyph number
+    std::string charstrings_;        // the glyphs' charstrings, one after the other
     std::vector<Entry> entries_;
     std::multimap<GlyphId, std::size_t> by_glyph_;
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;

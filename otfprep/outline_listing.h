@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sfnt_font.h"
@@ -14,7 +15,7 @@ namespace otfprep {
 
 struct ListedGlyph {
     std::string name;
-    const std::string* charstring;  // glyph_charstring's bytes
+    std::string_view charstring;  // append_glyph_charstring's bytes
 };
 
 struct ListingHead {
@@ -24,10 +25,10 @@ struct ListingHead {
     std::string source;               // what the comment line names as the origin
 };
 
-// The charstring bytes (unencrypted) of one glyph: "0 width hsbw", each
-// contour as a rmoveto from the current point, its segments, closepath,
-// and endchar.
-std::string glyph_charstring(const GlyphOutline& outline);
+// Appends to `bytes` the charstring bytes (unencrypted) of one glyph: "0
+// width hsbw", each contour as a rmoveto from the current point, its
+// segments, closepath, and endchar.
+void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes);
 
 // The whole listing.
 std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>& glyphs);
