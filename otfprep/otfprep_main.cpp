@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "afm_output.h"
 #include "afm_writer.h"
@@ -118,8 +121,8 @@ public:
 
         Conversion conversion;
         conversion.warnings = std::move(warnings_);
-        conversion.listing = listing();
         conversion.afm = afm();
+        conversion.listing = listing();
         return conversion;
     }
 
@@ -308,8 +311,11 @@ private:
         return box.value_or(afmgen::Box{});
     }
 
-    std::string listing() const {
-        ListingHead head;
+    // The listing; takes the charstrings along, as the last step of the
+    // conversion.
+    FontListing listing() {
+        FontListing listing;
+        ListingHead& head = listing.head;
         head.facts = facts();
         head.units_per_em = font_.units_per_em();
         const afmgen::Box box = font_box();
@@ -318,15 +324,13 @@ private:
         head.font_bbox[2] = afmgen::upper_edge(box.urx);
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
-        std::vector<ListedGlyph> glyphs;
-        glyphs.reserve(entries_.size());
+        listing.glyphs.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, charstring(entry.glyph)});
-        return listing_text(head, glyphs);
-    }
-
-    std::string_view charstring(GlyphId glyph) const {
-        return std::string_view(charstrings_).substr(glyphs_[glyph].charstring_at, glyphs_[glyph].charstring_size);
+            if (entry.listed)
+                listing.glyphs.push_back(
+                    ListedGlyph{entry.name, glyphs_[entry.glyph].charstring_at, glyphs_[entry.glyph].charstring_size});
+        listing.charstrings = std::move(charstrings_);
+        return listing;
     }
 
     FontFacts facts() const {
@@ -432,9 +436,12 @@ std::set<std::string> make_encodable_names() {
     return names;
 }
 
-void write_output(const std::string& file, const std::string& text) {
+// Writes `file` through a staging file that `fill` writes to.
+void write_output(const std::string& file, const std::function<void(StagedFile&)>& fill) {
     try {
-        replace_file(file, text);
+        StagedFile staged(file);
+        fill(staged);
+        staged.commit();
     } catch (const std::system_error& error) {
         fatal("! Cannot write " + file + ": " + error.code().message());
     }
@@ -454,6 +461,9 @@ std::string read_font_file(const std::string& file) {
     FILE* stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
     std::string data;
+    // Room for the whole file at once: growing as it is read would copy it.
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) data.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
@@ -521,8 +531,10 @@ int otfprep_main(int argc, char** argv) {
     request.font_data = read_font_file(request.font_file);
     const Conversion conversion = convert_font(request);
     for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    write_output(listing_file, conversion.listing);
-    write_output(afm_file, conversion.afm);
+    write_output(listing_file, [&conversion](StagedFile& staged) {
+        conversion.listing.write([&staged](const std::string& piece) { staged.write(piece); });
+    });
+    write_output(afm_file, [&conversion](StagedFile& staged) { staged.write(conversion.afm); });
     std::fprintf(stderr, "Wrote %s and %s\n", listing_file.c_str(), afm_file.c_str());
     return 0;
 }

@@ -116,7 +116,8 @@ void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
     out.op(kEndchar);
 }
 
-std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>& glyphs) {
+void FontListing::write(const std::function<void(const std::string&)>& write) const {
+    constexpr std::size_t kPiece = 256 * 1024;
     const FontFacts& f = head.facts;
     std::string text;
     text += "%!PS-AdobeFont-1.0: " + f.postscript_name + " " + f.version + "\n";
@@ -149,19 +150,19 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 
-    // Room for the glyphs' texts, about four characters per charstring byte:
-    // growing the text as it goes would copy it several times over.
-    std::size_t room = 0;
-    for (const ListedGlyph& glyph : glyphs) room += glyph.name.size() + 8 * glyph.charstring.size() + 16;
-    text.reserve(text.size() + room);
+    text.reserve(kPiece + 64 * 1024);
     std::string bytes;  // the lister takes bytes it may change
     for (const ListedGlyph& glyph : glyphs) {
         text += '/';
         text += glyph.name;
         text += ' ';
-        bytes.assign(glyph.charstring.data(), glyph.charstring.size());
+        bytes.assign(charstrings, glyph.charstring_at, glyph.charstring_size);
         glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, text);
         text += "ND\n";
+        if (text.size() >= kPiece) {
+            write(text);
+            text.clear();
+        }
     }
 
     text += "end\n";
@@ -170,6 +171,12 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text += "noaccess put\n";
     text += "dup /FontName get exch definefont pop\n";
     text += "mark currentfile closefile\n";
+    write(text);
+}
+
+std::string FontListing::text() const {
+    std::string text;
+    write([&text](const std::string& piece) { text += piece; });
     return text;
 }
 
