@@ -277,7 +277,8 @@ private:
         const FeatureLookups feature = feature_lookups(gpos, "kern");
         KernPairs pairs;
         if (!feature.script.empty()) {
-            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable);
+            const std::vector<double> coordinates = font_.normalized_coordinates();
+            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable, VariationDeltas(font_.table("GDEF"), coordinates));
             comments_.push_back("Kerning from GPOS feature kern (script " + feature.script + ")");
             std::set<int> other = lookup_types(gpos, feature.lookups, 9);
             other.erase(2);

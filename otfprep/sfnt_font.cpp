@@ -427,6 +427,20 @@ void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
     }
 }
 
+std::vector<double> SfntFont::normalized_coordinates() const {
+    FT_Face face = library_->face;
+    std::vector<double> coordinates;
+    FT_MM_Var* variation = nullptr;
+    if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variation) != 0) return coordinates;
+    std::vector<FT_Fixed> blend(variation->num_axis, 0);
+    const FT_UInt axes = variation->num_axis;
+    FT_Done_MM_Var(library_->library, variation);
+    if (axes > 0 && FT_Get_Var_Blend_Coordinates(face, axes, blend.data()) != 0)
+        fatal("! " + file_ + ": FreeType cannot give the instance's normalized axis values");
+    for (const FT_Fixed value : blend) coordinates.push_back(static_cast<double>(value) / 65536.0);
+    return coordinates;
+}
+
 std::vector<std::string> SfntFont::glyph_names() const {
     FT_Face face = library_->face;
     // The lowest Unicode value of each glyph.

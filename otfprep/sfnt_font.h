@@ -115,6 +115,11 @@ public:
 
     FontFacts facts() const;
 
+    // The chosen instance's normalized axis coordinates (-1 to 1, after the
+    // font's avar mapping), one per axis; none for a font that is not
+    // variable.
+    std::vector<double> normalized_coordinates() const;
+
 private:
     struct Library;
     std::string file_;
