@@ -108,13 +108,14 @@ char* break_before(char* p, int& column, int width) {
     return p + 3;
 }
 
-// The listing is put together in a buffer and goes to the file in large
-// pieces: writing each item on its own would cost more than making it. The
-// writer keeps its own end pointer (a local, which the compiler can hold in a
-// register), and asks for room before each item.
+// The listing is put together in a buffer and goes to the file (or the
+// text) in large pieces: writing each item on its own would cost more than
+// making it. The writer keeps its own end pointer (a local, which the
+// compiler can hold in a register), and asks for room before each item.
 class ListingBuffer {
 public:
     explicit ListingBuffer(FILE* out) : out_(out) {}
+    explicit ListingBuffer(std::string& text) : text_(&text) {}
     char* start() { return buffer_; }
     // Room for at least kItemRoom characters from the returned position on,
     // where the text written so far ends at `end`.
@@ -125,13 +126,20 @@ public:
         }
         return end;
     }
-    void flush(char* end) { std::fwrite(buffer_, 1, static_cast<std::size_t>(end - buffer_), out_); }
+    void flush(char* end) {
+        const std::size_t size = static_cast<std::size_t>(end - buffer_);
+        if (text_ != nullptr)
+            text_->append(buffer_, size);
+        else
+            std::fwrite(buffer_, 1, size, out_);
+    }
 
     // The longest item with its line break: "\n  " and " not_defined_e255".
     static constexpr std::size_t kItemRoom = 32;
 
 private:
-    FILE* out_;
+    FILE* out_ = nullptr;
+    std::string* text_ = nullptr;
     char buffer_[4096];
 };
 
@@ -167,15 +175,25 @@ private:
     int column_ = 0;
 };
 
-}  // namespace
-
-void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out) {
-    ListingBuffer listing(out);
+// The listing of one charstring, through `listing`.
+void list_into(ListingBuffer& listing, unsigned char* bytes, long length, long len_iv) {
     const unsigned char* program = decrypt_charstring(bytes, length, len_iv);
     ListingItems items(listing, put_text(listing.start(), "{ "));
     decode_charstring(program, bytes + (length > 0 ? length : 0), items);
     char* end = put_text(listing.room(items.end()), " } ");
     listing.flush(end);
+}
+
+}  // namespace
+
+void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out) {
+    ListingBuffer listing(out);
+    list_into(listing, bytes, length, len_iv);
+}
+
+void list_charstring(unsigned char* bytes, long length, long len_iv, std::string& out) {
+    ListingBuffer listing(out);
+    list_into(listing, bytes, length, len_iv);
 }
 
 }  // namespace glyfop

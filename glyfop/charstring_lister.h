@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace glyfop {
 
@@ -14,5 +15,8 @@ namespace glyfop {
 // they stand. The listing ends after "return", and where a number form or
 // escape code would run past the last byte.
 void list_charstring(unsigned char* bytes, long length, long len_iv, FILE* out);
+
+// The same listing, appended to `out`.
+void list_charstring(unsigned char* bytes, long length, long len_iv, std::string& out);
 
 }  // namespace glyfop

@@ -1,6 +1,7 @@
 #include "layout_tables.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace otfprep {
 
@@ -136,16 +137,31 @@ int popcount16(unsigned value) {
 // it (-1: it has none).
 std::size_t value_record_size(uint16_t format) { return 2u * static_cast<std::size_t>(popcount16(format & 0xFF)); }
 int x_advance_offset(uint16_t format) { return (format & 0x4) != 0 ? 2 * popcount16(format & 0x3) : -1; }
+// Where the offset of the XAdvance device table stands (-1: none).
+int x_advance_device_offset(uint16_t format) { return (format & 0x40) != 0 ? 2 * popcount16(format & 0x3F) : -1; }
+
+// The first glyph's advance change of the value record at `record` of
+// `parent` (the table its device offsets count from).
+long x_advance(const SfntView& parent, std::size_t record, uint16_t format, const VariationDeltas& deltas) {
+    const int advance = x_advance_offset(format);
+    long value = advance >= 0 ? parent.s16(record + static_cast<std::size_t>(advance)) : 0;
+    const int device = x_advance_device_offset(format);
+    if (device >= 0) {
+        const uint16_t offset = parent.u16(record + static_cast<std::size_t>(device));
+        if (offset != 0) value += deltas.delta(parent.from(offset));
+    }
+    return value;
+}
 
 // One pair adjustment subtable, for the first glyph at `first` of `glyphs`
 // (covered at `coverage_index`): adds the pairs it decides that no earlier
 // subtable of the lookup decided.
 void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage_index, const GlyphSet& glyphs,
-                       const std::vector<int>& second_classes, std::vector<char>& decided, KernPairs& pairs) {
+                       const std::vector<int>& second_classes, const VariationDeltas& deltas, std::vector<char>& decided,
+                       KernPairs& pairs) {
     const uint16_t format = subtable.u16(0);
     const uint16_t format1 = subtable.u16(4);
     const uint16_t format2 = subtable.u16(6);
-    const int advance = x_advance_offset(format1);
     const std::size_t record_size = value_record_size(format1) + value_record_size(format2);
     const GlyphId first_glyph = glyphs.glyphs()[first];
     if (format == 1) {
@@ -157,10 +173,9 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
             const int second = glyphs.index_of(pair_set.u16(record));
             if (second < 0 || decided[static_cast<std::size_t>(second)]) continue;
             decided[static_cast<std::size_t>(second)] = 1;
-            if (advance >= 0) {
-                const long value = pair_set.s16(record + 2 + static_cast<std::size_t>(advance));
-                if (value != 0) pairs[{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}] += value;
-            }
+            // Device offsets of a pair set's records count from the pair set.
+            const long value = x_advance(pair_set, record + 2, format1, deltas);
+            if (value != 0) pairs[{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}] += value;
         }
     } else if (format == 2) {
         const SfntView class_definition1 = subtable.from(subtable.u16(8));
@@ -172,11 +187,10 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
             const int second_class = second_classes[second];
             if (decided[second] || second_class >= class2_count) continue;
             decided[second] = 1;
-            if (advance < 0) continue;
             const std::size_t record =
                 16 + (static_cast<std::size_t>(first_class) * class2_count + static_cast<std::size_t>(second_class)) *
                          record_size;
-            const long value = subtable.s16(record + static_cast<std::size_t>(advance));
+            const long value = x_advance(subtable, record, format1, deltas);
             if (value != 0) pairs[{first_glyph, glyphs.glyphs()[second]}] += value;
         }
     } else {
@@ -236,7 +250,74 @@ std::set<int> lookup_types(const SfntView& table, const std::vector<uint16_t>& l
     return types;
 }
 
-KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs) {
+VariationDeltas::VariationDeltas(const SfntView& gdef, std::vector<double> coordinates)
+    : coordinates_(std::move(coordinates)) {
+    // At the default instance every delta is 0: the table is not read.
+    if (std::all_of(coordinates_.begin(), coordinates_.end(), [](double c) { return c == 0; })) return;
+    // GDEF 1.3 and later: the store's offset (32 bits) after the mark glyph
+    // sets' (16 bits).
+    if (gdef.size() == 0 || gdef.u16(0) != 1 || gdef.u16(2) < 3) return;
+    const uint32_t offset = gdef.u32(14);
+    if (offset != 0) store_ = gdef.from(offset);
+}
+
+long VariationDeltas::delta(const SfntView& table) const {
+    if (!store_ || coordinates_.empty()) return 0;
+    if (table.u16(4) != 0x8000) return 0;  // a Device table of sizes
+    const uint16_t outer = table.u16(0);
+    const uint16_t inner = table.u16(2);
+    const SfntView& store = *store_;
+    if (store.u16(0) != 1) store.corrupt("has an item variation store of unknown format " + std::to_string(store.u16(0)));
+    if (outer >= store.u16(6)) store.corrupt("has a variation index " + std::to_string(outer) + " past its item data");
+    const SfntView regions = store.from(store.u32(2));
+    const SfntView data = store.from(store.u32(8 + 4u * outer));
+    const uint16_t axis_count = regions.u16(0);
+    const uint16_t region_count = regions.u16(2);
+    const uint16_t item_count = data.u16(0);
+    const uint16_t word_count = data.u16(2) & 0x7FFF;
+    const bool long_words = (data.u16(2) & 0x8000) != 0;
+    const uint16_t region_index_count = data.u16(4);
+    if (inner >= item_count) data.corrupt("has a variation index " + std::to_string(inner) + " past its items");
+    if (word_count > region_index_count) data.corrupt("has more word deltas than regions");
+    const std::size_t word_size = long_words ? 4 : 2;
+    const std::size_t short_size = long_words ? 2 : 1;
+    const std::size_t row_size = word_count * word_size + (region_index_count - word_count) * short_size;
+    const std::size_t row = 6 + 2u * region_index_count + inner * row_size;
+    double sum = 0;
+    for (uint16_t r = 0; r < region_index_count; ++r) {
+        long delta;
+        if (r < word_count) {
+            const std::size_t at = row + r * word_size;
+            delta = long_words ? static_cast<int32_t>(data.u32(at)) : data.s16(at);
+        } else {
+            const std::size_t at = row + word_count * word_size + (r - word_count) * short_size;
+            delta = long_words ? data.s16(at) : static_cast<int8_t>(data.u8(at));
+        }
+        if (delta == 0) continue;
+        const uint16_t region = data.u16(6 + 2u * r);
+        if (region >= region_count) data.corrupt("names a region " + std::to_string(region) + " past its region list");
+        // The region's scalar: the product over the axes of where the
+        // instance stands between the axis's start, peak and end.
+        double scalar = 1;
+        for (uint16_t a = 0; a < axis_count && scalar != 0; ++a) {
+            const std::size_t at = 4 + (static_cast<std::size_t>(region) * axis_count + a) * 6;
+            const double start = regions.s16(at) / 16384.0;
+            const double peak = regions.s16(at + 2) / 16384.0;
+            const double end = regions.s16(at + 4) / 16384.0;
+            const double coordinate = a < coordinates_.size() ? coordinates_[a] : 0.0;
+            if (peak == 0 || start > peak || peak > end || (start < 0 && end > 0)) continue;  // the axis counts not
+            if (coordinate == peak) continue;
+            if (coordinate <= start || coordinate >= end) scalar = 0;
+            else if (coordinate < peak) scalar *= (coordinate - start) / (peak - start);
+            else scalar *= (end - coordinate) / (end - peak);
+        }
+        sum += scalar * static_cast<double>(delta);
+    }
+    return static_cast<long>(std::floor(sum + 0.5));
+}
+
+KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
+                            const VariationDeltas& deltas) {
     KernPairs pairs;
     for (const uint16_t lookup : lookups) {
         std::vector<Subtable> subtables;
@@ -257,7 +338,8 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
             for (std::size_t s = 0; s < subtables.size(); ++s) {
                 const int coverage_index = coverages[s][first];
                 if (coverage_index < 0) continue;
-                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, second_classes[s], decided, pairs);
+                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, second_classes[s], deltas, decided,
+                                  pairs);
             }
         }
     }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -54,11 +55,35 @@ std::set<int> lookup_types(const SfntView& table, const std::vector<uint16_t>& l
 
 using KernPairs = std::map<std::pair<GlyphId, GlyphId>, long>;  // font units
 
+// What the variation deltas of a variable font (the item variation store
+// of its GDEF table) add to GPOS values at one instance, given by its
+// normalized axis coordinates (-1 to 1, as FreeType gives them after avar).
+class VariationDeltas {
+public:
+    // None: a font that is not variable.
+    VariationDeltas() = default;
+    // A GDEF table without a variation store adds none either.
+    VariationDeltas(const SfntView& gdef, std::vector<double> coordinates);
+
+    // What the table at `table` (a value record's device offset) adds, in
+    // whole font units, rounded to the nearest as a shaper does: the delta
+    // of a VariationIndex table (delta format 0x8000); a Device table of
+    // sizes (formats 1 to 3) only adjusts hinted sizes, and adds nothing to
+    // an AFM's values.
+    long delta(const SfntView& table) const;
+
+private:
+    std::optional<SfntView> store_;
+    std::vector<double> coordinates_;
+};
+
 // The horizontal advance changes of GPOS pair adjustment (type 2) among the
 // glyphs of `glyphs`: within a lookup, the first subtable that covers a pair
 // gives its value; the values of several lookups add up. Only the first
-// glyph's advance is taken (value record 1, XAdvance).
-KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs);
+// glyph's advance is taken (value record 1, XAdvance, with what `deltas`
+// adds for its device table).
+KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
+                            const VariationDeltas& deltas);
 
 // The pairs of the `kern` table (Microsoft's version 0 and Apple's version
 // 1, format 0 subtables, horizontal, not cross-stream) among `glyphs`; the

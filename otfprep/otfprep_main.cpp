@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "afm_output.h"
 #include "afm_writer.h"
@@ -44,7 +47,8 @@ std::optional<afmgen::Box> outline_box(const GlyphOutline& outline) {
     for (const OutlineContour& contour : outline.contours) {
         pen.move_to(point_of(contour.start));
         TickPoint current = contour.start;
-        for (const OutlineSegment& segment : contour.segments) {
+        for (std::size_t s = contour.first; s < contour.end; ++s) {
+            const OutlineSegment& segment = outline.segments[s];
             if (segment.curve)
                 pen.curve_to(point_of(current), point_of(segment.c1), point_of(segment.c2), point_of(segment.to));
             else
@@ -65,9 +69,11 @@ std::string joined(const std::set<int>& values) {
 // One glyph of the output: the name it goes by and the glyph whose outline
 // and metrics it has (another one where a feature substitutes it).
 // What the conversion keeps of a glyph: its outline is made into its
-// charstring at once (a few bytes for what were many segments).
+// charstring at once (a few bytes for what were many segments), kept with
+// all the others in one text.
 struct GlyphData {
-    std::string charstring;
+    std::size_t charstring_at;  // in the converter's charstrings_
+    std::size_t charstring_size;
     int64_t advance;  // ticks
     std::optional<afmgen::Box> box;
 };
@@ -93,9 +99,17 @@ public:
         const std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
         glyphs_.reserve(count);
+        // Charstrings take about as many bytes as the font's outline table:
+        // room for twice that spares copying them as the text grows (room
+        // never written costs nothing).
+        charstrings_.reserve(2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) +
+                             16 * count);
+        GlyphOutline outline;  // one for all glyphs: its storage is reused
         for (unsigned g = 0; g < count; ++g) {
-            const GlyphOutline outline = font_.outline(static_cast<GlyphId>(g));
-            glyphs_.push_back(GlyphData{glyph_charstring(outline), outline.advance, outline_box(outline)});
+            font_.read_outline(static_cast<GlyphId>(g), outline);
+            const std::size_t at = charstrings_.size();
+            append_glyph_charstring(outline, charstrings_);
+            glyphs_.push_back(GlyphData{at, charstrings_.size() - at, outline.advance, outline_box(outline)});
         }
         describe_source();
         choose_entries(names);
@@ -107,8 +121,8 @@ public:
 
         Conversion conversion;
         conversion.warnings = std::move(warnings_);
-        conversion.listing = listing();
         conversion.afm = afm();
+        conversion.listing = listing();
         return conversion;
     }
 
@@ -263,7 +277,8 @@ private:
         const FeatureLookups feature = feature_lookups(gpos, "kern");
         KernPairs pairs;
         if (!feature.script.empty()) {
-            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable);
+            const std::vector<double> coordinates = font_.normalized_coordinates();
+            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable, VariationDeltas(font_.table("GDEF"), coordinates));
             comments_.push_back("Kerning from GPOS feature kern (script " + feature.script + ")");
             std::set<int> other = lookup_types(gpos, feature.lookups, 9);
             other.erase(2);
@@ -297,8 +312,11 @@ private:
         return box.value_or(afmgen::Box{});
     }
 
-    std::string listing() const {
-        ListingHead head;
+    // The listing; takes the charstrings along, as the last step of the
+    // conversion.
+    FontListing listing() {
+        FontListing listing;
+        ListingHead& head = listing.head;
         head.facts = facts();
         head.units_per_em = font_.units_per_em();
         const afmgen::Box box = font_box();
@@ -307,11 +325,13 @@ private:
         head.font_bbox[2] = afmgen::upper_edge(box.urx);
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
-        std::vector<ListedGlyph> glyphs;
-        glyphs.reserve(entries_.size());
+        listing.glyphs.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            if (entry.listed) glyphs.push_back(ListedGlyph{entry.name, &glyphs_[entry.glyph].charstring});
-        return listing_text(head, glyphs);
+            if (entry.listed)
+                listing.glyphs.push_back(
+                    ListedGlyph{entry.name, glyphs_[entry.glyph].charstring_at, glyphs_[entry.glyph].charstring_size});
+        listing.charstrings = std::move(charstrings_);
+        return listing;
     }
 
     FontFacts facts() const {
@@ -395,6 +415,7 @@ private:
     SfntFont font_;
     double units_per_em_ = 1000;
     std::vector<GlyphData> glyphs_;  // by glyph number
+    std::string charstrings_;        // the glyphs' charstrings, one after the other
     std::vector<Entry> entries_;
     std::multimap<GlyphId, std::size_t> by_glyph_;
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;
@@ -416,9 +437,12 @@ std::set<std::string> make_encodable_names() {
     return names;
 }
 
-void write_output(const std::string& file, const std::string& text) {
+// Writes `file` through a staging file that `fill` writes to.
+void write_output(const std::string& file, const std::function<void(StagedFile&)>& fill) {
     try {
-        replace_file(file, text);
+        StagedFile staged(file);
+        fill(staged);
+        staged.commit();
     } catch (const std::system_error& error) {
         fatal("! Cannot write " + file + ": " + error.code().message());
     }
@@ -438,6 +462,9 @@ std::string read_font_file(const std::string& file) {
     FILE* stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
     std::string data;
+    // Room for the whole file at once: growing as it is read would copy it.
+    struct stat status;
+    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) data.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     std::size_t got;
     while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
@@ -505,8 +532,10 @@ int otfprep_main(int argc, char** argv) {
     request.font_data = read_font_file(request.font_file);
     const Conversion conversion = convert_font(request);
     for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-    write_output(listing_file, conversion.listing);
-    write_output(afm_file, conversion.afm);
+    write_output(listing_file, [&conversion](StagedFile& staged) {
+        conversion.listing.write([&staged](const std::string& piece) { staged.write(piece); });
+    });
+    write_output(afm_file, [&conversion](StagedFile& staged) { staged.write(conversion.afm); });
     std::fprintf(stderr, "Wrote %s and %s\n", listing_file.c_str(), afm_file.c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "outline_listing.h"
 #include "sfnt_font.h"
 
 namespace otfprep {
@@ -17,7 +18,7 @@ struct ConversionRequest {
 };
 
 struct Conversion {
-    std::string listing;                // the .ps text
+    FontListing listing;                // the .ps text, to be written
     std::string afm;                    // the .afm text
     std::vector<std::string> warnings;  // for the console
 };

@@ -1,7 +1,7 @@
 #include "outline_listing.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <numeric>
 
 #include "charstring_lister.h"
 #include "program_stop.h"
@@ -14,9 +14,11 @@ enum Operator { kRlineto = 5, kRrcurveto = 8, kClosepath = 9, kHsbw = 13, kEndch
 constexpr int kEscape = 12;
 constexpr int kDiv = 12;
 
-// Charstring bytes in the number forms of Type 1 charstrings.
+// Charstring bytes in the number forms of Type 1 charstrings, appended to
+// `bytes`.
 class CharstringBytes {
 public:
+    explicit CharstringBytes(std::string& bytes) : bytes_(bytes) {}
     void number(long value) {
         if (value >= -107 && value <= 107) {
             byte(value + 139);
@@ -39,18 +41,26 @@ public:
             number(static_cast<long>(value / kTicksPerUnit));
             return;
         }
-        const int64_t divisor = std::gcd(value < 0 ? -value : value, kTicksPerUnit);
+        const int64_t divisor = common_divisor(value);
         number(static_cast<long>(value / divisor));
         number(static_cast<long>(kTicksPerUnit / divisor));
         byte(kEscape);
         byte(kDiv);
     }
     void op(int code) { byte(code); }
-    std::string& bytes() { return bytes_; }
 
 private:
+    // The greatest common divisor of `value` (not a multiple of it) and
+    // kTicksPerUnit = 2^7 * 3, without std::gcd's loop of divisions: this
+    // runs for every coordinate of every glyph.
+    static int64_t common_divisor(int64_t value) {
+        static_assert(kTicksPerUnit == 128 * 3, "common_divisor knows the factors of kTicksPerUnit");
+        const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
+        const int twos = std::min(__builtin_ctzll(magnitude), 7);
+        return (int64_t{1} << twos) * (magnitude % 3 == 0 ? 3 : 1);
+    }
     void byte(long value) { bytes_ += static_cast<char>(static_cast<unsigned char>(value)); }
-    std::string bytes_;
+    std::string& bytes_;
 };
 
 std::string escaped_string(const std::string& text) {
@@ -71,8 +81,8 @@ std::string decimal(double value) {
 
 }  // namespace
 
-std::string glyph_charstring(const GlyphOutline& outline) {
-    CharstringBytes out;
+void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
+    CharstringBytes out(bytes);
     out.number(0);
     out.ticks(outline.advance);
     out.op(kHsbw);
@@ -82,7 +92,8 @@ std::string glyph_charstring(const GlyphOutline& outline) {
         out.ticks(contour.start.y - current.y);
         out.op(kRmoveto);
         current = contour.start;
-        for (const OutlineSegment& segment : contour.segments) {
+        for (std::size_t s = contour.first; s < contour.end; ++s) {
+            const OutlineSegment& segment = outline.segments[s];
             if (segment.curve) {
                 out.ticks(segment.c1.x - current.x);
                 out.ticks(segment.c1.y - current.y);
@@ -103,10 +114,10 @@ std::string glyph_charstring(const GlyphOutline& outline) {
         out.op(kClosepath);
     }
     out.op(kEndchar);
-    return std::move(out.bytes());
 }
 
-std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>& glyphs) {
+void FontListing::write(const std::function<void(const std::string&)>& write) const {
+    constexpr std::size_t kPiece = 256 * 1024;
     const FontFacts& f = head.facts;
     std::string text;
     text += "%!PS-AdobeFont-1.0: " + f.postscript_name + " " + f.version + "\n";
@@ -139,25 +150,20 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 
-    // glyfop's lister writes to a stream: one that appends to `text`.
-    cookie_io_functions_t appending{};
-    appending.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
-        static_cast<std::string*>(cookie)->append(data, size);
-        return static_cast<ssize_t>(size);
-    };
-    text.reserve(text.size() + 256 * glyphs.size());
-    FILE* stream = fopencookie(&text, "w", appending);
-    if (stream == nullptr) fatal("! out of memory");
+    text.reserve(kPiece + 64 * 1024);
     std::string bytes;  // the lister takes bytes it may change
     for (const ListedGlyph& glyph : glyphs) {
-        std::fputs("/", stream);
-        std::fputs(glyph.name.c_str(), stream);
-        std::fputs(" ", stream);
-        bytes = *glyph.charstring;
-        glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, stream);
-        std::fputs("ND\n", stream);
+        text += '/';
+        text += glyph.name;
+        text += ' ';
+        bytes.assign(charstrings, glyph.charstring_at, glyph.charstring_size);
+        glyfop::list_charstring(reinterpret_cast<unsigned char*>(&bytes[0]), static_cast<long>(bytes.size()), -1, text);
+        text += "ND\n";
+        if (text.size() >= kPiece) {
+            write(text);
+            text.clear();
+        }
     }
-    if (std::fclose(stream) != 0) fatal("! out of memory");
 
     text += "end\n";
     text += "end\n";
@@ -165,6 +171,12 @@ std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>
     text += "noaccess put\n";
     text += "dup /FontName get exch definefont pop\n";
     text += "mark currentfile closefile\n";
+    write(text);
+}
+
+std::string FontListing::text() const {
+    std::string text;
+    write([&text](const std::string& piece) { text += piece; });
     return text;
 }
 

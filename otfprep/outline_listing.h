@@ -5,17 +5,13 @@
 // values are written as "p q div".
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sfnt_font.h"
 
 namespace otfprep {
-
-struct ListedGlyph {
-    std::string name;
-    const std::string* charstring;  // glyph_charstring's bytes
-};
 
 struct ListingHead {
     FontFacts facts;
@@ -24,12 +20,33 @@ struct ListingHead {
     std::string source;               // what the comment line names as the origin
 };
 
-// The charstring bytes (unencrypted) of one glyph: "0 width hsbw", each
-// contour as a rmoveto from the current point, its segments, closepath,
-// and endchar.
-std::string glyph_charstring(const GlyphOutline& outline);
+// A glyph of the listing: its name and where its charstring lies in the
+// listing's `charstrings`.
+struct ListedGlyph {
+    std::string name;
+    std::size_t charstring_at = 0;
+    std::size_t charstring_size = 0;
+};
 
-// The whole listing.
-std::string listing_text(const ListingHead& head, const std::vector<ListedGlyph>& glyphs);
+// Everything the listing says, written out as text only when it goes to
+// its file: the text of a large font (6 MB for 6,000 glyphs) is never held
+// whole.
+struct FontListing {
+    ListingHead head;
+    std::string charstrings;  // append_glyph_charstring's bytes, one glyph after the other
+    std::vector<ListedGlyph> glyphs;
+
+    // Hands the listing's text to `write` in order, in pieces of about
+    // 256 KB.
+    void write(const std::function<void(const std::string&)>& write) const;
+    // The whole text.
+    std::string text() const;
+};
+
+// Appends to `bytes` the charstring bytes (unencrypted) of one glyph: "0
+// width hsbw", each contour as a rmoveto from the current point, its
+// segments, closepath, and endchar.
+void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes);
+
 
 }  // namespace otfprep

@@ -294,8 +294,11 @@ public:
     ContourBuilder(const FT_Outline& outline, int64_t ticks_per_point, const std::string& file, unsigned glyph)
         : outline_(outline), scale_(ticks_per_point), file_(file), glyph_(glyph) {}
 
-    OutlineContour contour(int first, int last) {
+    // Appends the contour's segments to `segments`; its span is the
+    // returned contour's [first, end), empty for a contour that draws nothing.
+    OutlineContour contour(int first, int last, std::vector<OutlineSegment>& segments) {
         OutlineContour contour;
+        contour.first = segments.size();
         int limit = last;
         int at = first;
         TickPoint start = point(first);
@@ -312,7 +315,7 @@ public:
         }
         contour.start = start;
         current_ = start;
-        segments_ = &contour.segments;
+        segments_ = &segments;
         while (at < limit) {
             ++at;
             const int t = tag(at);
@@ -350,8 +353,9 @@ public:
             }
         }
         // The closing line back to the start is the contour's own.
-        if (!contour.segments.empty() && !contour.segments.back().curve && contour.segments.back().to == start)
-            contour.segments.pop_back();
+        if (segments.size() > contour.first && !segments.back().curve && segments.back().to == start)
+            segments.pop_back();
+        contour.end = segments.size();
         return contour;
     }
 
@@ -394,7 +398,7 @@ private:
 
 }  // namespace
 
-GlyphOutline SfntFont::outline(GlyphId glyph) const {
+void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
     FT_Face face = library_->face;
     if (FT_Error error = FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT))
         fatal("! " + file_ + " is cut or corrupt: FreeType cannot load glyph " + std::to_string(glyph) + " (" +
@@ -405,7 +409,8 @@ GlyphOutline SfntFont::outline(GlyphId glyph) const {
     // 26.6 points at 64 to the unit: 6 ticks each, and `unit_factor_` times
     // as many in a finer unit.
     const int64_t ticks_per_point = 6 * unit_factor_;
-    GlyphOutline result;
+    result.contours.clear();
+    result.segments.clear();
     // The advance is FreeType's unhinted one in 16.16 font units.
     result.advance = std::llround(static_cast<double>(slot->linearHoriAdvance) * kTicksPerUnit * unit_factor_ / 65536.0);
     const FT_Outline& outline = slot->outline;
@@ -416,11 +421,24 @@ GlyphOutline SfntFont::outline(GlyphId glyph) const {
         if (last < first || last >= outline.n_points)
             fatal("! " + file_ + " is cut or corrupt: the outline of glyph " + std::to_string(glyph) +
                   " has contour ends out of order");
-        OutlineContour contour = builder.contour(first, last);
-        if (!contour.segments.empty()) result.contours.push_back(std::move(contour));
+        const OutlineContour contour = builder.contour(first, last, result.segments);
+        if (contour.end > contour.first) result.contours.push_back(contour);
         first = last + 1;
     }
-    return result;
+}
+
+std::vector<double> SfntFont::normalized_coordinates() const {
+    FT_Face face = library_->face;
+    std::vector<double> coordinates;
+    FT_MM_Var* variation = nullptr;
+    if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variation) != 0) return coordinates;
+    std::vector<FT_Fixed> blend(variation->num_axis, 0);
+    const FT_UInt axes = variation->num_axis;
+    FT_Done_MM_Var(library_->library, variation);
+    if (axes > 0 && FT_Get_Var_Blend_Coordinates(face, axes, blend.data()) != 0)
+        fatal("! " + file_ + ": FreeType cannot give the instance's normalized axis values");
+    for (const FT_Fixed value : blend) coordinates.push_back(static_cast<double>(value) / 65536.0);
+    return coordinates;
 }
 
 std::vector<std::string> SfntFont::glyph_names() const {

@@ -44,15 +44,20 @@ struct OutlineSegment {
     TickPoint to;
 };
 
-// A closed contour: from `start` through the segments, and back to `start`
-// by a straight line when the last segment ends elsewhere.
+// A closed contour: from `start` through the outline's segments [first,
+// end), and back to `start` by a straight line when the last segment ends
+// elsewhere.
 struct OutlineContour {
     TickPoint start;
-    std::vector<OutlineSegment> segments;
+    std::size_t first = 0;
+    std::size_t end = 0;
 };
 
+// The contours' segments are kept in one vector, so that an outline read
+// into the same GlyphOutline again reuses its storage.
 struct GlyphOutline {
     std::vector<OutlineContour> contours;
+    std::vector<OutlineSegment> segments;
     int64_t advance = 0;  // ticks
 };
 
@@ -94,9 +99,10 @@ public:
     long unit_factor() const { return unit_factor_; }
     bool is_collection() const { return collection_; }
 
-    // The glyph's outline, read unhinted and exactly; stops with a fatal
-    // message when FreeType cannot load it or it is no outline.
-    GlyphOutline outline(GlyphId glyph) const;
+    // Reads the glyph's outline, unhinted and exactly, into `outline`
+    // (replacing what it held); stops with a fatal message when FreeType
+    // cannot load it or it is no outline.
+    void read_outline(GlyphId glyph, GlyphOutline& outline) const;
 
     // A name for every glyph: the font's own (post table or CFF charset)
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
@@ -108,6 +114,11 @@ public:
     SfntView table(const char* tag) const;
 
     FontFacts facts() const;
+
+    // The chosen instance's normalized axis coordinates (-1 to 1, after the
+    // font's avar mapping), one per axis; none for a font that is not
+    // variable.
+    std::vector<double> normalized_coordinates() const;
 
 private:
     struct Library;

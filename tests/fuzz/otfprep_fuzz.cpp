@@ -17,7 +17,7 @@ int fuzz_otfprep(const uint8_t* data, std::size_t size) {
         try {
             const otfprep::Conversion conversion = otfprep::convert_font(request);
             // A listing that kurvo takes for complete ends so.
-            if (conversion.listing.find("mark currentfile closefile\n") == std::string::npos) std::abort();
+            if (conversion.listing.text().find("mark currentfile closefile\n") == std::string::npos) std::abort();
         } catch (const ProgramStop& stop) {
             if (stop.status() != 1) std::abort();  // fatal stops end with status 1
         }

@@ -67,7 +67,7 @@ std::string pair_gpos(Places& places) {
 KernPairs kerning_of(const std::string& gpos) {
     const SfntView table(gpos, "t.otf", "GPOS table");
     const GlyphSet glyphs({5, 7});
-    return otfprep::gpos_pair_kerning(table, otfprep::feature_lookups(table, "kern").lookups, glyphs);
+    return otfprep::gpos_pair_kerning(table, otfprep::feature_lookups(table, "kern").lookups, glyphs, {});
 }
 
 TEST(LayoutTables, PairKerningOfAnIntactTable) {
@@ -76,7 +76,7 @@ TEST(LayoutTables, PairKerningOfAnIntactTable) {
     EXPECT_EQ(kerning_of(gpos), (KernPairs{{{5, 7}, -50}}));
     // Glyphs outside the set asked about give nothing.
     const SfntView table(gpos, "t.otf", "GPOS table");
-    EXPECT_TRUE(otfprep::gpos_pair_kerning(table, {0}, GlyphSet({5, 8})).empty());
+    EXPECT_TRUE(otfprep::gpos_pair_kerning(table, {0}, GlyphSet({5, 8}), {}).empty());
 }
 
 TEST(LayoutTables, OffsetsAndCountsPastTheTableStopTheRun) {
@@ -135,6 +135,66 @@ TEST(LayoutTables, AppleKernTable) {
     }
     const SfntView kern(b.data, "t.ttf", "kern table");
     EXPECT_EQ(otfprep::kern_table_pairs(kern, GlyphSet({5, 7})), (KernPairs{{{5, 7}, -20}, {{7, 5}, 15}}));
+}
+
+
+// A GDEF table (version 1.3) whose item variation store has one axis, two
+// regions (0 to 1 peaking at 1; -1 to 0 peaking at -1) and one item with
+// the deltas -100 (a word) and 40 (a byte) for them.
+std::string variation_gdef() {
+    Bytes b;
+    const auto u32 = [&b](unsigned long value) { b.u16(value >> 16 & 0xFFFF), b.u16(value & 0xFFFF); };
+    b.u16(1), b.u16(3), b.u16(0), b.u16(0), b.u16(0), b.u16(0), b.u16(0);  // no class, attach, caret, mark tables
+    u32(18);                                                              // the store at 18
+    b.u16(1), u32(12), b.u16(1), u32(28);                                // format 1: regions at +12, data at +28
+    b.u16(1), b.u16(2);                                                   // one axis, two regions
+    b.u16(0), b.u16(0x4000), b.u16(0x4000);                               // 0, 1, 1
+    b.u16(0xC000), b.u16(0xC000), b.u16(0);                               // -1, -1, 0
+    b.u16(1), b.u16(1), b.u16(2), b.u16(0), b.u16(1);                     // one item, one word delta, regions 0 and 1
+    b.u16(static_cast<unsigned>(-100) & 0xFFFF);
+    b.data += static_cast<char>(40);
+    return b.data;
+}
+
+std::string variation_index(unsigned outer, unsigned inner, unsigned format = 0x8000) {
+    Bytes b;
+    b.u16(outer), b.u16(inner), b.u16(format);
+    return b.data;
+}
+
+TEST(LayoutTables, VariationDeltasAtAnInstance) {
+    const std::string gdef = variation_gdef();
+    const std::string index = variation_index(0, 0);
+    struct Case {
+        double coordinate;
+        long delta;
+    };
+    // Between start and peak the region's delta counts in proportion; the
+    // sum is rounded to the nearest unit.
+    const Case cases[] = {{0, 0}, {0.6, -60}, {1, -100}, {0.25, -25}, {0.004, 0}, {-0.5, 20}, {-1, 40}};
+    for (const Case& c : cases) {
+        const otfprep::VariationDeltas deltas(SfntView(gdef, "t.ttf", "GDEF table"), {c.coordinate});
+        EXPECT_EQ(deltas.delta(SfntView(index, "t.ttf", "GPOS table")), c.delta) << c.coordinate;
+    }
+    const otfprep::VariationDeltas at_peak(SfntView(gdef, "t.ttf", "GDEF table"), {1});
+    // A Device table of sizes adds nothing; nor does a font without a store.
+    const std::string sizes = variation_index(12, 14, 1);
+    EXPECT_EQ(at_peak.delta(SfntView(sizes, "t.ttf", "GPOS table")), 0);
+    EXPECT_EQ(otfprep::VariationDeltas().delta(SfntView(index, "t.ttf", "GPOS table")), 0);
+
+    // Indices past the store stop the run.
+    const std::pair<std::string, std::string> bad[] = {
+        {variation_index(3, 0), "! t.ttf is cut or corrupt: its GDEF table has a variation index 3 past its item data"},
+        {variation_index(0, 5), "! t.ttf is cut or corrupt: its GDEF table has a variation index 5 past its items"},
+    };
+    for (const auto& [table, message] : bad) {
+        try {
+            at_peak.delta(SfntView(table, "t.ttf", "GPOS table"));
+            ADD_FAILURE() << message << ": no stop";
+        } catch (const ProgramStop& stop) {
+            EXPECT_EQ(stop.console_text(), "\n" + message + "\n");
+        }
+    }
 }
 
 }  // namespace

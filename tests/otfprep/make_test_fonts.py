@@ -15,7 +15,10 @@ writes into OUTDIR:
   pair.ttc       a collection of tiny.ttf and kerntable.ttf
   variable.ttf   a variable TrueType font: axis wght 100 to 900 (default
                  400), instances Regular (400) and Bold (700); A's apex moves
-                 100 units right at 900
+                 100 units right at 900; GPOS kerning A O -50 (a pair
+                 subtable) and O A -30 (a class subtable) whose advances
+                 change by -100 and -50 at 900 (variation deltas of GDEF's
+                 item variation store)
   wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
                  give combining marks 65,515 for -21)
   nooutlines.ttf tiny.ttf without its glyf and loca tables
@@ -32,7 +35,9 @@ from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.transformPen import TransformPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
 from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables import otTables
 from fontTools.ttLib.tables._g_v_a_r import TupleVariation
+from fontTools.varLib import builder as varbuilder
 from fontTools.ttLib.ttCollection import TTCollection
 
 ORDER = [".notdef", "space", "A", "H", "O", "a", "a.sc", "f", "i", "l", "x", "fi", "f_f", "f_f_i"]
@@ -150,8 +155,49 @@ def kern_table_font():
     return fb.font
 
 
+VARIABLE_FEATURES = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+@ROUND = [O];
+@CAPS_A = [A];
+lookup PAIRS { pos A O -50; } PAIRS;
+lookup CLASSES { pos @ROUND @CAPS_A -30; } CLASSES;
+feature kern { lookup PAIRS; lookup CLASSES; } kern;
+"""
+
+
+def variation_index(inner):
+    device = otTables.Device()
+    device.StartSize, device.EndSize, device.DeltaFormat = 0, inner, 0x8000  # outer 0, inner, VariationIndex
+    return device
+
+
+def add_kerning_deltas(font):
+    """The XAdvance of A O changes by -100 at wght 900 (item 0), O A's by -50 (item 1)."""
+    regions = varbuilder.buildVarRegionList([{"wght": (0, 1.0, 1.0)}], ["wght"])
+    store = varbuilder.buildVarStore(regions, [varbuilder.buildVarData([0], [[-100], [-50]], optimize=False)])
+    gdef = newTable("GDEF")
+    gdef.table = otTables.GDEF()
+    gdef.table.Version = 0x00010003
+    for name in ("GlyphClassDef", "AttachList", "LigCaretList", "MarkAttachClassDef", "MarkGlyphSetsDef"):
+        setattr(gdef.table, name, None)
+    gdef.table.VarStore = store
+    font["GDEF"] = gdef
+    pairs, classes = (lookup.SubTable[0] for lookup in font["GPOS"].table.LookupList.Lookup)
+    pairs.ValueFormat1 |= 0x40
+    for pair_set in pairs.PairSet:
+        for record in pair_set.PairValueRecord:
+            record.Value1.XAdvDevice = variation_index(0)
+    classes.ValueFormat1 |= 0x40
+    for class1 in classes.Class1Record:
+        for class2 in class1.Class2Record:
+            class2.Value1.XAdvDevice = variation_index(1) if getattr(class2.Value1, "XAdvance", 0) else None
+
+
 def variable_font():
     fb = builder(True)
+    fb.addOpenTypeFeatures(VARIABLE_FEATURES)
+    add_kerning_deltas(fb.font)
     fb.setupFvar([("wght", 100, 400, 900, "Weight")],
                  [{"location": {"wght": 400}, "stylename": "Regular"},
                   {"location": {"wght": 700}, "stylename": "Bold"}])

@@ -126,14 +126,22 @@ TEST_F(OtfprepCli, VariableFontAtNamedInstanceOrAxisValues) {
         std::vector<std::string> args;
         std::string font_name;
         std::string glyph_a;
+        std::string kerning;
     };
-    // A's apex moves 100 units right from wght 400 to 900.
+    // A's apex moves 100 units right from wght 400 to 900; the kerning of
+    // A O (a pair subtable) changes by -100 and that of O A (a class
+    // subtable) by -50 on the way, through GDEF's variation deltas (as
+    // fontTools' instancer makes them: -110 and -60 at 700).
     const Case cases[] = {
-        {{}, "KitTiny-Regular", "0 0 rmoveto 300 700 rlineto 300 -700 rlineto"},
-        {{"--instance", "Bold"}, "KitTiny-Bold", "0 0 rmoveto 360 700 rlineto 240 -700 rlineto"},
-        {{"--axis", "wght=650"}, "KitTiny-wght650", "0 0 rmoveto 350 700 rlineto 250 -700 rlineto"},
+        {{}, "KitTiny-Regular", "0 0 rmoveto 300 700 rlineto 300 -700 rlineto", "KPX A O -50\nKPX O A -30\n"},
+        {{"--instance", "Bold"}, "KitTiny-Bold", "0 0 rmoveto 360 700 rlineto 240 -700 rlineto",
+         "KPX A O -110\nKPX O A -60\n"},
+        {{"--axis", "wght=650"}, "KitTiny-wght650", "0 0 rmoveto 350 700 rlineto 250 -700 rlineto",
+         "KPX A O -100\nKPX O A -55\n"},
         {{"--instance", "Bold", "--axis", "wght=900"}, "KitTiny-Boldwght900",
-         "0 0 rmoveto 400 700 rlineto 200 -700 rlineto"},
+         "0 0 rmoveto 400 700 rlineto 200 -700 rlineto", "KPX A O -150\nKPX O A -80\n"},
+        {{"--axis", "wght=100"}, "KitTiny-wght100", "0 0 rmoveto 300 700 rlineto 300 -700 rlineto",
+         "KPX A O -50\nKPX O A -30\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -142,7 +150,10 @@ TEST_F(OtfprepCli, VariableFontAtNamedInstanceOrAxisValues) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(glyph_line(scratch_.read("variable.ps"), "A"),
                   "/A {  0 600 hsbw " + c.glyph_a + " closepath endchar } ND");
-        EXPECT_TRUE(has_line(scratch_.read("variable.afm"), "FontName " + c.font_name)) << c.font_name;
+        const std::string afm = scratch_.read("variable.afm");
+        EXPECT_TRUE(has_line(afm, "FontName " + c.font_name)) << c.font_name;
+        EXPECT_NE(afm.find("StartKernPairs 2\n" + c.kerning + "EndKernPairs\n"), std::string::npos)
+            << c.font_name << "\n" << afm;
     }
 }
 
