@@ -72,7 +72,7 @@ TEST(KurvofontRealFonts, OutlinesBeyondMetafontsNumbersAreExplained) {
     const std::string dir = "/usr/share/texlive/texmf-dist/fonts/";
     Scratch scratch;
     const auto r = run_program("kurvofont",
-                               {"-q", "-c", "afm", "--no-metrics", "--mag", "26", "-o", "out",
+                               {"-q", "--unhinted", "-c", "afm", "--no-metrics", "--mag", "26", "-o", "out",
                                 dir + "type1/public/amsfonts/cm/cmex10.pfb", dir + "afm/public/amsfonts/cm/cmex10.afm"},
                                "", scratch.dir());
     EXPECT_EQ(r.status, 1);
