@@ -121,14 +121,6 @@ bool is_pk_of(const std::string& file, const std::string& tex_name) {
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error))
-        names.push_back(entry->path().filename().string());
-    return names;
-}
-
 // Removes the PK files that mktexpk made of the font below `pk_root`
 // (MODE/kurvo/FOLDER/TEXNAME.DPIpk), and the folders this leaves empty up
 // to the mode's, reaching them only through the root's own folders.
@@ -136,12 +128,12 @@ std::vector<std::string> entries_of(const std::string& folder) {
 int remove_pk_files(const std::string& pk_root, const InstalledFont& font) {
     const TexTree root(pk_root);
     int removed = 0;
-    for (const std::string& mode : entries_of(pk_root)) {
+    for (const std::string& mode : folder_entries(pk_root)) {
         const std::string supplier = mode + "/kurvo";
         const std::string folder = supplier + "/" + font.folder;
         try {
             std::vector<std::string> files;
-            for (const std::string& name : entries_of(root.path_of(folder)))
+            for (const std::string& name : folder_entries(root.path_of(folder)))
                 if (is_pk_of(name, font.tex_name)) files.push_back(folder + "/" + name);
             for (const std::string& file : files) removed += unlink(root.path_of(file).c_str()) == 0 ? 1 : 0;
             if (!files.empty())

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "road_error.h"
+#include "road_files.h"
 #include "tool_support.h"
 
 namespace kurvofont {
@@ -30,15 +31,6 @@ bool is_digits(const std::string& text) {
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
-}
-
-// The names of the entries of `folder` (none when it cannot be read).
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    return names;
 }
 
 bool is_folder(const std::string& path) {
@@ -94,7 +86,7 @@ void check_output_folder(const std::string& output_folder, const std::string& ba
     const std::string logs = output_folder + "/logs";
     if (exists(logs) && !is_folder(logs))
         throw RoadError("the output folder " + output_folder + " has a file named logs where the logs go");
-    for (const std::string& name : entries(output_folder)) {
+    for (const std::string& name : folder_entries(output_folder)) {
         if (!is_run_file(name, base_name)) continue;
         const std::string path = output_folder + "/" + name;
         if (is_folder(path))
@@ -159,7 +151,7 @@ WorkFolder::~WorkFolder() {
 
 std::vector<std::string> remove_dead_work_folders(const std::string& output_folder) {
     std::vector<std::string> removed;
-    for (const std::string& name : entries(output_folder)) {
+    for (const std::string& name : folder_entries(output_folder)) {
         // .kurvofont-BASE-XXXXXX, as mkdtemp makes it.
         const std::size_t prefix = std::strlen(kWorkFolderPrefix);
         if (name.compare(0, prefix, kWorkFolderPrefix) != 0 || name.size() < prefix + 8 ||
@@ -201,14 +193,14 @@ void move_logs(const WorkFolder& work, const std::string& output_folder, const s
 void move_results(const WorkFolder& work, const std::string& output_folder, const std::string& base_name,
                   const RunInputs& inputs) {
     std::set<std::string> made;
-    for (const std::string& name : entries(work.path())) {
+    for (const std::string& name : folder_entries(work.path())) {
         if (is_folder(work.file(name))) continue;
         made.insert(name);
         const std::string target = output_folder + "/" + name;
         if (is_own_input(name, target, base_name, inputs)) continue;
         move(work.file(name), target);
     }
-    for (const std::string& name : entries(output_folder)) {
+    for (const std::string& name : folder_entries(output_folder)) {
         const std::string path = output_folder + "/" + name;
         if (made.count(name) != 0 || !is_run_file(name, base_name) || input_at(path, inputs) != nullptr) continue;
         if (std::remove(path.c_str()) != 0)

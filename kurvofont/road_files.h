@@ -3,10 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kurvofont {
 
 bool is_regular_file(const std::string& path);
+
+// The names of the entries of `folder` (none when it cannot be read).
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // True for an OpenType or TrueType font, or a collection of them, by its
 // first four bytes (00 01 00 00, "OTTO", "true", "ttcf").

@@ -19,10 +19,7 @@ class OtfprepCli : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         fonts_ = std::make_unique<Scratch>();
-        const std::string command = "/usr/bin/python3 '" +
-                                    kit_test::source_path("tests/otfprep/make_test_fonts.py").string() + "' '" +
-                                    fonts_->dir().string() + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_TRUE(kit_test::make_sfnt_test_fonts(fonts_->dir()));
     }
     static void TearDownTestSuite() { fonts_.reset(); }
 

@@ -128,6 +128,12 @@ void write_file(const fs::path& path, const std::string& content) {
 
 fs::path source_path(const std::string& relative) { return fs::path(KIT_SOURCE_DIR) / relative; }
 
+bool make_sfnt_test_fonts(const fs::path& folder) {
+    const std::string command = "/usr/bin/python3 '" + source_path("tests/otfprep/make_test_fonts.py").string() +
+                                "' '" + folder.string() + "'";
+    return std::system(command.c_str()) == 0;
+}
+
 fs::path test_data(const std::string& relative) { return fs::path(KIT_TEST_DATA_DIR) / relative; }
 
 }  // namespace kit_test

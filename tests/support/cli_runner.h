@@ -55,6 +55,11 @@ void write_file(const fs::path& path, const std::string& content);
 
 // Path below the source tree, or the test data folder.
 fs::path source_path(const std::string& relative);
+
+// Writes the small OpenType and TrueType test fonts into `folder`
+// (tests/otfprep/make_test_fonts.py, with fontTools' FontBuilder); false
+// when the script fails.
+bool make_sfnt_test_fonts(const fs::path& folder);
 fs::path test_data(const std::string& relative);
 
 }  // namespace kit_test
