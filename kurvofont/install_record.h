@@ -24,7 +24,7 @@ struct InstalledFont {
     std::string folder;    // the family's folder name under fonts/source/kurvo
     std::string family;    // the LaTeX family
     std::string title;     // the family's name for people (the AFM's FamilyName)
-    std::string encoding;  // OT1, T1, U
+    std::string encoding;  // one of latex_encodings(): OT1, T1, U, and OML, OMS, OMX for math
     std::string series;
     std::string shape;
     std::string source;  // the font file it was made from
