@@ -97,7 +97,10 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         if (!program.has_glyph_programs)
             ps.fail("! The font program " + ps_input.name + " has no /CharStrings line: it holds no glyphs");
         write_mf_header(mf.stream(), metrics.font, program, variant);
-        if (hinted) write_mf_hints(mf.stream(), program);
+        // An italic font's strokes along its slope are stems of their own in
+        // the hinted form.
+        const double stem_slope = hinted ? slanted_stem_slope(metrics.font, program) : 0;
+        if (hinted) write_mf_hints(mf.stream(), program, stem_slope);
 
         {
             // Only the glyphs that the second pass's composites use keep
@@ -111,6 +114,9 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             CharstringInterpreter interpreter(program.subroutines);
             MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts, hinted);
             writer.set_variant(variant);
+            if (stem_slope != 0)
+                writer.set_slanted_stems(stem_slope, 0.08 * em_in_file_units(program, true),
+                                         0.2 * em_in_file_units(program, false));
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts.codes);
             if (!first.at_end_token)

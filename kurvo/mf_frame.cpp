@@ -94,7 +94,21 @@ void write_widths(FILE* mf, const char* name, const std::vector<double>& widths,
 
 }  // namespace
 
-void write_mf_hints(FILE* mf, const FontProgram& program) {
+double em_in_file_units(const FontProgram& program, bool vertical) {
+    const UnitScale units = unit_scale(program);
+    const double scale = vertical ? (units.y == 1 ? program.y_scale : 0.001) : (units.x == 1 ? program.x_scale : 0.001);
+    return 1 / scale;
+}
+
+double slanted_stem_slope(const FontValues& font, const FontProgram& program) {
+    const float angle = program.has_italic_angle ? program.italic_angle : font.italic_angle;
+    if (angle == 0) return 0;
+    // x per y in font units, scaled as the file scales each axis.
+    const UnitScale units = unit_scale(program);
+    return font_slant_for(angle) * units.x / units.y;
+}
+
+void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope) {
     const FontHints& hints = program.hints;
     const UnitScale units = unit_scale(program);
     std::fputs("hinted;\n", mf);
@@ -112,6 +126,7 @@ void write_mf_hints(FILE* mf, const FontProgram& program) {
                  mf_number_text(hints.blue_fuzz * units.y).c_str());
     write_widths(mf, "snaph", hints.horizontal_stems, units.y);
     write_widths(mf, "snapv", hints.vertical_stems, units.x);
+    if (stem_slope != 0) std::fprintf(mf, "stemslope(%s);\n", mf_number_text(stem_slope).c_str());
 }
 
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,

@@ -18,8 +18,17 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
 
 // The hinted form's font-wide lines after the header: "hinted;", the
 // alignment zones (bottomzone, topzone), bluescale and the standard stem
-// widths (snaph, snapv), in the file's unit.
-void write_mf_hints(FILE* mf, const FontProgram& program);
+// widths (snaph, snapv), in the file's unit; for a slanted font, the slope
+// of its strokes (stemslope, see slanted_stem_slope).
+void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope);
+
+// The slope (x per y, in the file's unit) of the strokes of an italic or
+// slanted font, from the font program's ItalicAngle (else the AFM's); 0 for
+// an upright font.
+double slanted_stem_slope(const FontValues& font, const FontProgram& program);
+
+// An em in the file's unit along x and along y.
+double em_in_file_units(const FontProgram& program, bool vertical);
 
 // The font parameters, "end." and the closing comment; the slant and the
 // spaces as `variant` has them.

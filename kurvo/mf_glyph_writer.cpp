@@ -29,10 +29,15 @@ void MfGlyphWriter::start_glyph_text() {
     stem_set_.clear();
     in_stem_set_.clear();
     stem_set_pending_ = false;
+    pieces_.clear();
 }
 
 void MfGlyphWriter::insert_stem_table() {
-    if (stems_.empty()) return;
+    std::vector<std::pair<double, double>> slanted;
+    if (hinted_ && stem_slope_ != 0)
+        slanted = find_slanted_stems(pieces_, stem_slope_, shortest_slanted_, widest_slanted_);
+    pieces_.clear();
+    if (stems_.empty() && slanted.empty()) return;
     TextBuffer table;
     for (const Stem& stem : stems_) {
         char* p = table.room(8 + 2 * 64 + 8);
@@ -40,6 +45,15 @@ void MfGlyphWriter::insert_stem_table() {
         p = put_mf_number(p, stem.a);
         *p++ = ',';
         p = put_mf_number(p, stem.b);
+        p = put_text(p, ");\n");
+        table.commit(p);
+    }
+    for (const auto& [lo, hi] : slanted) {
+        char* p = table.room(8 + 2 * 64 + 8);
+        p = put_text(p, "ss(");
+        p = put_mf_number(p, lo);
+        *p++ = ',';
+        p = put_mf_number(p, hi);
         p = put_text(p, ");\n");
         table.commit(p);
     }
@@ -218,9 +232,22 @@ void MfGlyphWriter::path_point(std::string_view before, bool control, charstring
     path_text_.commit(p + after.size());
 }
 
-void MfGlyphWriter::move_to(charstrings::Point p) { path_point("FuF (", false, in_units(p), "\n"); }
+void MfGlyphWriter::note_piece(charstrings::Point to, bool straight) {
+    if (stem_slope_ != 0 && hinted_) pieces_.push_back(OutlineSegment{current_, to, straight});
+    current_ = to;
+}
 
-void MfGlyphWriter::line_to(charstrings::Point p) { path_point("-- ", false, in_units(p), "\n"); }
+void MfGlyphWriter::move_to(charstrings::Point p) {
+    p = in_units(p);
+    current_ = contour_start_ = p;
+    path_point("FuF (", false, p, "\n");
+}
+
+void MfGlyphWriter::line_to(charstrings::Point p) {
+    p = in_units(p);
+    note_piece(p, true);
+    path_point("-- ", false, p, "\n");
+}
 
 void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, charstrings::Point c2,
                              charstrings::Point to) {
@@ -228,6 +255,13 @@ void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, cha
     c1 = in_units(c1);
     c2 = in_units(c2);
     to = in_units(to);
+    // A curve whose control points lie near its chord (a stroke bowed a
+    // little, as in Computer Modern's italics) counts as a straight piece.
+    const double chord = std::hypot(to.x - from.x, to.y - from.y);
+    const auto off_chord = [&](charstrings::Point c) {
+        return chord == 0 ? 0.0 : std::fabs((to.x - from.x) * (c.y - from.y) - (to.y - from.y) * (c.x - from.x)) / chord;
+    };
+    note_piece(to, std::max(off_chord(c1), off_chord(c2)) <= std::max(1.0, 0.08 * chord));
     if (!curl_mode_) {
         path_point(" .. controls ", true, c1, "");
         path_point(" and ", true, c2, "");
@@ -245,7 +279,10 @@ void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, cha
     path_point(piece, false, to, "\n");
 }
 
-void MfGlyphWriter::close_path() { path_text_.append(");\n", 3); }
+void MfGlyphWriter::close_path() {
+    if (current_.x != contour_start_.x || current_.y != contour_start_.y) note_piece(contour_start_, true);
+    path_text_.append(");\n", 3);
+}
 
 void MfGlyphWriter::end_glyph() {
     // The paths, "chp[%d]:=currentpicture;\n", "lbl (range 1 thru %d);\n"

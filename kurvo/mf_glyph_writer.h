@@ -19,6 +19,7 @@
 #include "checked_streams.h"
 #include "font_program_reader.h"
 #include "glyph_writer.h"
+#include "slanted_stems.h"
 #include "text_buffer.h"
 
 namespace kurvo {
@@ -71,6 +72,16 @@ public:
     // The variant whose widths and italic corrections the characters get.
     void set_variant(const Variant& variant) { variant_ = variant; }
 
+    // In the hinted form, the stems of the glyphs' strokes along `slope`
+    // (x per y, in the file's unit: an italic font's slant) go into each
+    // stem table as ss(lo, hi), in x - slope * y; pieces of at least
+    // `shortest` count, stems of at most `widest`.
+    void set_slanted_stems(double slope, double shortest, double widest) {
+        stem_slope_ = slope;
+        shortest_slanted_ = shortest;
+        widest_slanted_ = widest;
+    }
+
     // Starts the block of `record`'s glyph, announces it on the progress
     // line and marks the record written.
     void begin_glyph(GlyphRecord& record);
@@ -97,6 +108,9 @@ private:
     // The glyph's text as it goes to the file: the stem table after the title.
     void insert_stem_table();
     void start_glyph_text();
+    // Notes the piece from the current point to `to` for the slanted
+    // stems, and makes `to` the current point.
+    void note_piece(charstrings::Point to, bool straight);
     struct Stem {
         char kind;  // 'h', 'v', or 'g' for a ghost
         double a, b;
@@ -137,6 +151,10 @@ private:
     bool stem_set_pending_ = false;  // a new set is not written yet
     std::size_t title_end_ = 0;      // where the stem table goes in glyph_text_
     UnitScale units_;
+    double stem_slope_ = 0;  // 0: no slanted stems
+    double shortest_slanted_ = 0, widest_slanted_ = 0;
+    std::vector<OutlineSegment> pieces_;  // the glyph's pieces so far
+    charstrings::Point current_{0, 0}, contour_start_{0, 0};
     Variant variant_;
     int points_ = 0;
     TextBuffer glyph_text_;  // the glyph's lines not yet in the file

@@ -378,6 +378,51 @@ TEST_F(KurvoHintedForm, AboveTheHintLimitThePointsStayWhereTheOutlineHasThem) {
     EXPECT_EQ(hinted[111].highest_black(), 80);  // the overshoot kept: 480 units are 79.7 pixels
 }
 
+// An italic font's stroke along its slant (ItalicAngle -14.04: 0.25 to the
+// right per unit up), 75 units wide, with no hint of its own.
+const char* const kItalicPs =
+    "%!PS-AdobeFont-1.0: KurvoItalic 001.000\n"
+    "/FontInfo 8 dict dup begin\n"
+    "/ItalicAngle -14.036243 def\n"
+    "end readonly def\n"
+    "/FontName /KurvoItalic def\n"
+    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+    "currentfile eexec\n"
+    "dup /Private 8 dict dup begin\n"
+    "/BlueValues [ -10 0 440 450 ] def\n"
+    "/StdVW [75] def\n"
+    "2 index /CharStrings 2 dict dup begin\n"
+    "/.notdef {  0 250 hsbw endchar }  ND\n"
+    "/l {  0 300 hsbw 40 0 rmoveto 75 0 rlineto 110 440 rlineto -75 0 rlineto closepath endchar }  ND\n"
+    "end\n";
+
+TEST(KurvoHintedItalic, AStrokeAlongTheSlantIsAsWideInEveryRow) {
+    Scratch scratch;
+    scratch.write("italic.ps", kItalicPs);
+    scratch.write("italic.afm",
+                  "StartFontMetrics 2.0\nFontName KurvoItalic\nItalicAngle -14.036243\nXHeight 440\n"
+                  "StartCharMetrics 1\nC 108 ; WX 300 ; N l ; B 40 0 225 440 ;\nEndCharMetrics\nEndFontMetrics\n");
+    scratch.write("italic.cfg", "Encoding Test ;\nC 108 ; N l ;\n");
+    RunResult k = run_program("kurvo", {"-H", "italic"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    EXPECT_NE(scratch.read("italic.mf").find("stemslope(0.25);"), std::string::npos);
+    EXPECT_NE(scratch.read("italic.mf").find("ss(40,115);"), std::string::npos);
+    // 75 units are 1.56 pixels at 150 dpi, 3.13 at 300: the stroke keeps
+    // 2 and 3 pixels in each of its rows (drawn as the outline is, its rows
+    // have one pixel more or less by where the edges fall).
+    for (const auto& [dpi, width] : {std::pair<int, std::size_t>{150, 2}, {300, 3}}) {
+        run_metafont(scratch, "italic", "mode=ljfour; mag=" + std::to_string(dpi) + "/600");
+        const Character l = read_gf("italic." + std::to_string(dpi) + "gf", scratch.dir())[108];
+        ASSERT_FALSE(l.rows.empty()) << dpi;
+        for (const std::string& row : l.rows) {
+            const std::size_t first = row.find('*'), last = row.rfind('*');
+            ASSERT_NE(first, std::string::npos) << dpi;
+            EXPECT_EQ(last - first + 1, width) << dpi << " dpi, row " << row;
+            EXPECT_EQ(row.substr(first, width), std::string(width, '*')) << dpi;
+        }
+    }
+}
+
 }  // namespace
 
 // A font whose names are METAFONT code: its FontName, a glyph name and the

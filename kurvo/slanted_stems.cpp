@@ -1,0 +1,87 @@
+#include "slanted_stems.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kurvo {
+
+namespace {
+
+// A piece along the slope: its ends in y, and x - slope * y at each end.
+struct SlantedEdge {
+    double y_low, y_high;
+    double u_low, u_high;
+    int direction;  // +1 drawn upwards, -1 downwards
+
+    double u_at(double y) const {
+        return y_high == y_low ? u_low : u_low + (u_high - u_low) * (y - y_low) / (y_high - y_low);
+    }
+};
+
+struct Candidate {
+    double width, lo, hi;
+    std::size_t first, second;
+};
+
+// Twice the signed area the pieces enclose (curves by their chords): positive when the outer
+// contours run counterclockwise (the PostScript convention), negative for
+// TrueType's clockwise ones.
+double doubled_area(const std::vector<OutlineSegment>& segments) {
+    double area = 0;
+    for (const OutlineSegment& s : segments) area += s.from.x * s.to.y - s.to.x * s.from.y;
+    return area;
+}
+
+}  // namespace
+
+std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<OutlineSegment>& segments, double slope,
+                                                          double shortest, double widest) {
+    std::vector<SlantedEdge> edges;
+    for (const OutlineSegment& s : segments) {
+        const double dy = s.to.y - s.from.y;
+        if (!s.straight || std::fabs(dy) < shortest) continue;
+        if (std::fabs((s.to.x - s.from.x) / dy - slope) > 0.06) continue;
+        const bool up = dy > 0;
+        const charstrings::Point& low = up ? s.from : s.to;
+        const charstrings::Point& high = up ? s.to : s.from;
+        edges.push_back(SlantedEdge{low.y, high.y, low.x - slope * low.y, high.x - slope * high.y, up ? 1 : -1});
+    }
+    // The ink lies to the left of a counterclockwise contour's way: the left
+    // edge of a stem runs down. With clockwise outer contours it runs up.
+    const int left_edge_direction = doubled_area(segments) >= 0 ? -1 : 1;
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const SlantedEdge& a = edges[i];
+            const SlantedEdge& b = edges[j];
+            if (a.direction == b.direction) continue;
+            const double bottom = std::max(a.y_low, b.y_low), top = std::min(a.y_high, b.y_high);
+            const double shorter = std::min(a.y_high - a.y_low, b.y_high - b.y_low);
+            if (top - bottom < shorter / 2) continue;
+            const double middle = (bottom + top) / 2;
+            const double ua = a.u_at(middle), ub = b.u_at(middle);
+            const SlantedEdge& left = ua <= ub ? a : b;
+            if (left.direction != left_edge_direction) continue;
+            const double width = std::fabs(ua - ub);
+            if (width <= 0 || width > widest) continue;
+            candidates.push_back(Candidate{width, std::min(ua, ub), std::max(ua, ub), i, j});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& x, const Candidate& y) { return x.width < y.width; });
+    std::vector<bool> used(edges.size(), false);
+    std::vector<std::pair<double, double>> stems;
+    for (const Candidate& c : candidates) {
+        if (used[c.first] || used[c.second]) continue;
+        const bool overlaps = std::any_of(stems.begin(), stems.end(), [&](const std::pair<double, double>& s) {
+            return c.lo <= s.second && c.hi >= s.first;
+        });
+        if (overlaps) continue;
+        used[c.first] = used[c.second] = true;
+        stems.emplace_back(std::round(c.lo * 100) / 100, std::round(c.hi * 100) / 100);
+    }
+    std::sort(stems.begin(), stems.end());
+    return stems;
+}
+
+}  // namespace kurvo

@@ -1,0 +1,36 @@
+// The slanted stems of an italic glyph. An italic font's hints name the
+// vertical stems of its round parts, not those of its slanted strokes, so a
+// hinter that moves edges along x cannot keep those strokes even: a stroke
+// 2.5 pixels wide has rows of 2 and of 3. Seen along the font's slope
+// (x - slope * y), those strokes are upright: two long straight edges of
+// opposite direction with the ink between them. Each such pair is a stem
+// whose width the base file rounds to whole pixels, so that every row of
+// the stroke has the same number of pixels.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "glyph_writer.h"
+
+namespace kurvo {
+
+// A piece of a contour from one point to the next; a curve is its chord,
+// not straight unless it runs along it.
+struct OutlineSegment {
+    charstrings::Point from, to;
+    bool straight;
+};
+
+// The stems among the straight pieces of `segments` (the glyph's contours
+// in drawing order, closed) that run along `slope` (x per y): each as its two
+// edges (lo, hi), in x - slope * y, lower first. A piece counts when it is
+// at least `shortest` high and its own slope is within 0.06 of `slope`; a
+// pair when they overlap in y for half the shorter one, the ink lies
+// between them (by the direction of the glyph's outer contours), and they
+// are at most `widest` apart. The narrowest pairs are taken first; a stem
+// that overlaps one already taken is left out.
+std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<OutlineSegment>& segments, double slope,
+                                                          double shortest, double widest);
+
+}  // namespace kurvo

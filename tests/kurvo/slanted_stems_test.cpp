@@ -1,0 +1,71 @@
+#include "slanted_stems.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kurvo::OutlineSegment;
+using Stems = std::vector<std::pair<double, double>>;
+
+// A closed contour through `points`, every piece straight.
+void add_contour(std::vector<OutlineSegment>& segments, const std::vector<charstrings::Point>& points) {
+    for (std::size_t k = 0; k < points.size(); ++k)
+        segments.push_back(OutlineSegment{points[k], points[(k + 1) % points.size()], true});
+}
+
+// A stroke along slope 0.25 from y = 0 to 440, its left edge at x = left
+// (at y = 0) and `width` wide: counterclockwise as PostScript draws outer
+// contours, or clockwise as TrueType does.
+std::vector<charstrings::Point> stroke(double left, double width, bool clockwise = false) {
+    std::vector<charstrings::Point> p = {{left, 0}, {left + width, 0}, {left + width + 110, 440}, {left + 110, 440}};
+    if (clockwise) std::swap(p[1], p[3]);
+    return p;
+}
+
+TEST(SlantedStems, TheStrokesAlongTheSlopeAreFoundWithTheirEdgesAlongIt) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<charstrings::Point>> contours;
+        Stems expected;
+    };
+    const std::vector<Case> cases = {
+        {"one stroke", {stroke(40, 75)}, {{40, 115}}},
+        {"one stroke drawn clockwise", {stroke(40, 75, true)}, {{40, 115}}},
+        // Two strokes: the white between them (200 units) is no stem.
+        {"two strokes", {stroke(40, 75), stroke(315, 80)}, {{40, 115}, {315, 395}}},
+        {"a stroke wider than the widest", {stroke(40, 250)}, {}},
+        {"an upright stroke", {{{40, 0}, {115, 0}, {115, 440}, {40, 440}}}, {}},
+        {"a stroke too short", {{{40, 0}, {115, 0}, {125, 40}, {50, 40}}}, {}},
+        // The left edge along 0.25, the right one along 0.3: still one
+        // stroke, its edges where they are halfway up.
+        {"a stroke tapered a little", {{{40, 0}, {115, 0}, {247, 440}, {150, 440}}}, {{40, 126}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OutlineSegment> segments;
+        for (const auto& contour : c.contours) add_contour(segments, contour);
+        EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.25, 80, 200), c.expected) << c.what;
+    }
+}
+
+TEST(SlantedStems, ACurveIsAnEdgeOnlyWhereItRunsAlongItsChord) {
+    std::vector<OutlineSegment> segments;
+    add_contour(segments, stroke(40, 75));
+    segments[1].straight = false;  // the right edge, from (115, 0) to (225, 440)
+    EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.25, 80, 200), Stems{});
+}
+
+// Bold strokes with a narrow counter between them: the counter's edges
+// (the ink outside them) make no stem, though they are the nearest pair.
+TEST(SlantedStems, TheWhiteBetweenTwoStrokesIsNoStemEvenWhereItIsNarrower) {
+    for (bool clockwise : {false, true}) {
+        std::vector<OutlineSegment> segments;
+        add_contour(segments, stroke(40, 120, clockwise));
+        add_contour(segments, stroke(210, 120, clockwise));
+        EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.25, 80, 200), (Stems{{40, 160}, {210, 330}})) << clockwise;
+    }
+}
+
+}  // namespace
