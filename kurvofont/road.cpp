@@ -109,7 +109,7 @@ private:
     std::vector<std::string> otfprep_command() const;
     void skip_step(const std::string& name, const std::string& why);
     void convert();
-    void make_afm(const std::vector<std::string>& environment);
+    void make_afm(StepKind maker, const std::vector<std::string>& environment);
     void write_configuration();
     void run_step(const PlannedStep& planned, const std::vector<std::string>& environment);
     void run_kurvo(const std::vector<std::string>& environment);
@@ -526,14 +526,14 @@ void Road::convert() {
     report();
 }
 
-// The AFM that afmgen or otfprep wrote, and the plan it decides.
-void Road::make_afm(const std::vector<std::string>& environment) {
+// The AFM that afmgen or otfprep (`maker`) writes, and the plan it decides.
+void Road::make_afm(StepKind maker, const std::vector<std::string>& environment) {
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
     const std::string base = argument(name_);
-    if (input_ == FontInput::kSfnt)
-        step("otfprep", tools_.otfprep, otfprep_command(), file_name(font_), environment);
+    if (maker == StepKind::kOtfprep)
+        step(step_name(maker), tools_.otfprep, otfprep_command(), file_name(font_), environment);
     else
-        step("afmgen", tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
+        step(step_name(maker), tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
     take_afm(work_->file(name_ + ".afm"));
     take_plan(plan_road(gathered_facts()));
     write_configuration();
@@ -574,16 +574,17 @@ void Road::write_configuration() {
 
 void Road::run_step(const PlannedStep& planned, const std::vector<std::string>& environment) {
     const std::string base = argument(name_);
+    const std::string name = step_name(planned.kind);
     switch (planned.kind) {
         case StepKind::kAfmgen:
         case StepKind::kOtfprep:
-            make_afm(environment);
+            make_afm(planned.kind, environment);
             return;
         case StepKind::kUnclasp:
-            step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
+            step(name, tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
             return;
         case StepKind::kGlyfop:
-            step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+            step(name, tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
             return;
         case StepKind::kKurvo:
             run_kurvo(environment);
@@ -592,21 +593,21 @@ void Road::run_step(const PlannedStep& planned, const std::vector<std::string>& 
             run_mf();
             return;
         case StepKind::kGftopk:
-            step("gftopk", tools_.gftopk, {"gftopk", own_file(gf_), own_file(pk_)}, gf_, without_databases(),
+            step(name, tools_.gftopk, {"gftopk", own_file(gf_), own_file(pk_)}, gf_, without_databases(),
                  [this](const std::string&) -> std::string {
                      return is_regular_file(work_->file(pk_)) ? "" : "no " + pk_ + " was written";
                  });
             return;
         case StepKind::kTfmprep: {
             if (!planned.left_out.empty()) {
-                skip_step("tfmprep", planned.left_out);
+                skip_step(name, planned.left_out);
                 return;
             }
             std::string about = name_ + ".afm";
             if (plan_.tfmprep->grave_code)
                 about += " (grave at " + std::to_string(*plan_.tfmprep->grave_code) + ": tfmprep" +
                          plan_.tfmprep->build + ")";
-            step("tfmprep", tools_.tfmprep, {tools_.tfmprep, base}, about, environment,
+            step(name, tools_.tfmprep, {tools_.tfmprep, base}, about, environment,
                  [this](const std::string& said) -> std::string {
                      if (said.find("Problem!") != std::string::npos) return "it reported a problem";
                      if (!is_regular_file(work_->file(name_ + ".aft"))) return "no " + name_ + ".aft was written";
