@@ -24,6 +24,7 @@
 #include "result_files.h"
 #include "small_caps.h"
 #include "road_files.h"
+#include "road_plan.h"
 #include "road_error.h"
 #include "tex_names.h"
 #include "text_lines.h"
@@ -82,7 +83,7 @@ public:
     void run();
 
     // The configuration of the run: -c, or the choice for the font.
-    const std::string& configuration() const { return config_; }
+    const std::string& configuration() const { return plan_.configuration; }
     RoadSummary summary() const {
         return {glyphs_, composition_.composed.size() + composition_.taken_from_program.size()};
     }
@@ -99,13 +100,21 @@ private:
     void write_afm_copy();
     std::string afm2tfm_input(const std::string& metrics);
     void take_afm(const std::string& path);
-    void decide_configuration();
-    void take_font_program_codes(const std::vector<std::string>& environment);
+    RoadFacts option_facts() const;
+    RoadFacts gathered_facts();
+    void take_plan(const RoadPlan& plan);
     std::string afm_shown() const;
     // The step that writes the AFM of a font without one.
-    std::string metrics_maker() const { return sfnt_ ? "otfprep" : "afmgen"; }
+    std::string metrics_maker() const { return input_ == FontInput::kSfnt ? "otfprep" : "afmgen"; }
+    std::vector<std::string> otfprep_command() const;
     void skip_step(const std::string& name, const std::string& why);
     void convert();
+    void make_afm(StepKind maker, const std::vector<std::string>& environment);
+    void write_configuration();
+    void run_step(const PlannedStep& planned, const std::vector<std::string>& environment);
+    void run_kurvo(const std::vector<std::string>& environment);
+    void run_mf();
+    void run_afm2tfm();
     void step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
               const std::string& about, const std::vector<std::string>& environment,
               const std::function<std::string(const std::string&)>& check = nullptr);
@@ -127,9 +136,25 @@ private:
         if (options_.embolden.empty()) return {};
         return {"-b", options_.embolden};
     }
+    // gftopk and afm2tfm read and write only the files named on their command
+    // lines, yet kpathsea would load TeX Live's file name databases (ls-R) for
+    // them: about 38 ms of CPU time each, nine tenths of what they cost. The
+    // work folder, which has no ls-R, as their only database folder spares that.
+    std::vector<std::string> without_databases() const { return environment_with("TEXMFDBS", work_->path()); }
     void find_math(const std::map<int, double>& widths);
     void take_math_metrics();
-    void report(const std::string& gf, const std::string& pk);
+    void report();
+
+    // How the summary names the codes afm2tfm reads.
+    static const char* codes_shown(CodeSource source) {
+        switch (source) {
+            case CodeSource::kFontProgram: return " in the codes of the font's /Encoding";
+            case CodeSource::kConfiguration: return " in the configuration's codes";
+            case CodeSource::kAfm:
+            case CodeSource::kNone: break;
+        }
+        return " in the AFM's codes";
+    }
 
     const RoadOptions& options_;
     const SearchSettings& settings_;
@@ -137,29 +162,15 @@ private:
     SignalWatch watch_;
 
     AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
-    bool sfnt_ = false;  // an OpenType or TrueType font: otfprep writes its listing and AFM
+    FontInput input_ = FontInput::kType1WithAfm;
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
-    std::string config_;  // -c, or the choice for the font
-    std::optional<ConfigurationChoice> choice_;  // when kurvofont chose
-    bool runs_tfmprep_ = false;  // else afm2tfm reads the AFM's own codes
-    // Where the codes of the characters afm2tfm reads come from: the AFM; for
-    // an AFM that encodes no glyph, the /Encoding, or where that has none
-    // either, the configuration.
-    enum class CodeSource { kAfm, kFontProgram, kConfiguration };
-    CodeSource afm2tfm_codes_ = CodeSource::kAfm;
-    // How the summary names those codes.
-    static const char* codes_shown(CodeSource source) {
-        switch (source) {
-            case CodeSource::kFontProgram: return " in the codes of the font's /Encoding";
-            case CodeSource::kConfiguration: return " in the configuration's codes";
-            case CodeSource::kAfm: break;
-        }
-        return " in the AFM's codes";
-    }
+    RoadPlan plan_;
     AfmCharacters afm_characters_;
+    // afmgen's characters of the font program, for the codes of its
+    // /Encoding where the plan takes them (CodeSource::kFontProgram).
+    AfmCharacters program_characters_;
     std::string afm_text_;
-    TfmprepChoice tfmprep_{'G', std::nullopt};
     Tools tools_;
     RunInputs inputs_;
     bool made_output_folder_ = false;
@@ -167,12 +178,12 @@ private:
     double resolution_ = 0;  // mf's, in dpi (the larger of across and down)
     int step_count_ = 0;
     int step_total_ = 0;
+    std::string gf_, pk_;  // mf's raster and gftopk's
     GlyphCount glyphs_;
     // What kurvo reads: the font program text and the AFM, or their copies
     // with the glyphs made for the configuration.
     std::string kurvo_ps_, kurvo_afm_;
     Composition composition_;
-    double italic_angle_ = 0;
     bool math_looked_up_ = false;
     MathChoice math_;
 };
@@ -180,22 +191,23 @@ private:
 void Road::prepare() {
     font_ = absolute_path(options_.font);
     if (!is_regular_file(font_)) throw RoadError("font file " + options_.font + ": no such file");
-    sfnt_ = is_sfnt_font(font_);
-    if (sfnt_ && !options_.afm.empty())
+    const bool sfnt = is_sfnt_font(font_);
+    if (sfnt && !options_.afm.empty())
         throw RoadError("font file " + options_.font + " is an OpenType or TrueType font, which carries its own "
                         "metrics (otfprep writes its AFM): name no AFM for it");
-    if (!sfnt_ && !options_.sfnt_options.empty())
+    if (!sfnt && !options_.sfnt_options.empty())
         throw RoadError("--index, --instance, --axis and -f are for OpenType and TrueType fonts, and " +
                         options_.font + " is none");
-    if (!sfnt_) afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
+    if (!sfnt) afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
     afm_ = afm_source_.path;
+    input_ = sfnt ? FontInput::kSfnt : afm_.empty() ? FontInput::kType1MadeAfm : FontInput::kType1WithAfm;
     name_ = run_base_name(options_);
     output_ = run_output_folder(options_, name_);
     struct stat s;
     if (stat(output_.c_str(), &s) == 0 && !S_ISDIR(s.st_mode))
         throw RoadError("output folder " + output_ + ": a file of that name is in the way (option -o names a folder)");
 
-    if (sfnt_) {
+    if (sfnt) {
         tools_.otfprep = find_kit_program("otfprep", options_.bindir, settings_);
     } else {
         tools_.unclasp = find_kit_program("unclasp", options_.bindir, settings_);
@@ -203,22 +215,24 @@ void Road::prepare() {
     }
     tools_.kurvo = find_kit_program("kurvo", options_.bindir, settings_);
     mfdir_ = find_kurvobas_folder(options_.mfdir, settings_, watch_);
-    if (afm_.empty()) {
-        // The configuration and tfmprep wait for the AFM that afmgen makes;
-        // every program the road may need is looked up before the first step.
-        if (!sfnt_) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+    if (input_ == FontInput::kType1WithAfm) {
+        take_afm(afm_);
+        take_plan(plan_road(gathered_facts()));
+    } else {
+        // The plan waits for the AFM that the first step makes; every
+        // program the road may need is looked up before the first step.
+        if (input_ == FontInput::kType1MadeAfm) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
         if (!options_.config.empty() && options_.config != "afm")
             configuration_source_ = find_configuration(options_.config, settings_);
         if (!options_.no_metrics)
             for (const char* build : {"tfmprepA", "tfmprepG"}) find_kit_program(build, options_.bindir, settings_);
-    } else {
-        take_afm(afm_);
-        decide_configuration();
     }
     if (!configuration_source_.empty()) {
         const std::string text = read_file(configuration_source_, "the configuration");
         check_configuration_gives_codes(text);
-        if (!afm_.empty() && config_ != "afm") check_configuration_names_afm_glyphs(text);
+        // A font that goes the text road for want of codes hears of it first.
+        if (input_ == FontInput::kType1WithAfm && plan_.configuration != "afm" && !plan_.text_for_want_of_codes)
+            check_configuration_names_afm_glyphs(text);
     }
     tools_.mf = tex_tool("mf", "METAFONT, Debian package texlive-binaries", settings_);
     check_mode();
@@ -266,25 +280,46 @@ void Road::take_afm(const std::string& path) {
     afm_characters_ = read_afm_characters(afm_text_);
 }
 
-// The configuration: -c, or the choice for the font from its AFM; and
-// whether tfmprep runs, and which.
-void Road::decide_configuration() {
-    config_ = options_.config;
-    if (config_.empty()) {
+// The facts of the plan that the options and the font file give.
+RoadFacts Road::option_facts() const {
+    RoadFacts facts;
+    facts.input = input_;
+    facts.config = options_.config;
+    facts.tfmprep = options_.tfmprep;
+    facts.no_metrics = options_.no_metrics;
+    facts.slanted = slanted();
+    return facts;
+}
+
+// The facts of the plan, with what the AFM says; for an AFM that encodes no
+// glyph, what the font program's /Encoding says, as afmgen reads it.
+RoadFacts Road::gathered_facts() {
+    RoadFacts facts = option_facts();
+    if (facts.config.empty()) {
         const std::string text_configuration = find_configuration(kTextConfiguration, settings_);
-        choice_ = choose_configuration(afm_characters_,
-                                       configured_glyphs(read_file(text_configuration, "the configuration")));
-        config_ = choice_->own_encoding ? "afm" : kTextConfiguration;
+        facts.choice =
+            choose_configuration(afm_characters_, configured_glyphs(read_file(text_configuration, "the configuration")));
     }
-    if (config_ != "afm") configuration_source_ = find_configuration(config_, settings_);
-    // tfmprep's moves are made for text encodings; a font kept in its own
-    // encoding goes to afm2tfm as it is, unless --tfmprep names a build.
-    runs_tfmprep_ = !options_.no_metrics && (config_ != "afm" || options_.tfmprep != TfmprepBuild::Auto);
-    if (runs_tfmprep_) {
-        if (options_.tfmprep == TfmprepBuild::Auto) tfmprep_ = choose_tfmprep(afm_characters_);
-        else tfmprep_ = {options_.tfmprep == TfmprepBuild::A ? 'A' : 'G', std::nullopt};
-        tools_.tfmprep = find_kit_program(std::string("tfmprep") + tfmprep_.build, options_.bindir, settings_);
+    facts.afm_has_codes = !has_no_codes(afm_characters_);
+    facts.tfmprep_for_afm = choose_tfmprep(afm_characters_);
+    facts.italic = read_font_facts(afm_text_).italic_angle != 0;
+    if (needs_font_program_codes(facts)) {
+        if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
+        program_characters_ =
+            read_afm_characters(output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, "", current_environment()}, watch_));
+        facts.font_program_has_codes = !has_no_codes(program_characters_);
     }
+    return facts;
+}
+
+// The plan, and the files and programs it names.
+void Road::take_plan(const RoadPlan& plan) {
+    plan_ = plan;
+    if (plan_.codes == CodeSource::kFontProgram)
+        afm_characters_ = with_font_program_codes(afm_characters_, program_characters_);
+    if (plan_.configuration != "afm") configuration_source_ = find_configuration(plan_.configuration, settings_);
+    if (plan_.tfmprep)
+        tools_.tfmprep = find_kit_program(std::string("tfmprep") + plan_.tfmprep->build, options_.bindir, settings_);
 }
 
 // A step counted at the start of the road that turned out not to be needed.
@@ -293,21 +328,17 @@ void Road::skip_step(const std::string& name, const std::string& why) {
     say("[" + std::to_string(step_count_) + "/" + std::to_string(step_total_) + "] " + name + ": left out, " + why);
 }
 
-// An AFM whose characters all lack a code gives the "afm" configuration
-// nothing to place: the codes come from the font program's own encoding,
-// as afmgen reads it.
-void Road::take_font_program_codes(const std::vector<std::string>& environment) {
-    if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
-    const std::string text = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
-    const AfmCharacters font_program = read_afm_characters(text);
-    if (has_no_codes(font_program)) return;
-    afm_characters_ = with_font_program_codes(afm_characters_, font_program);
-    afm2tfm_codes_ = CodeSource::kFontProgram;
-    say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
-}
-
 std::string Road::afm_shown() const {
     return afm_.empty() ? name_ + ".afm (made by " + metrics_maker() + ")" : file_name(afm_);
+}
+
+// otfprep's command line: the options for an OpenType or TrueType font as
+// given, then the font and the base name of the listing and the AFM.
+std::vector<std::string> Road::otfprep_command() const {
+    std::vector<std::string> otfprep = {tools_.otfprep};
+    otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
+    otfprep.insert(otfprep.end(), {font_, argument(name_)});
+    return otfprep;
 }
 
 void Road::step(const std::string& name, const std::string& program, const std::vector<std::string>& argv,
@@ -354,7 +385,7 @@ void Road::check_configuration_names_afm_glyphs(const std::string& configuration
     if (count_glyphs(configured_glyphs(configuration_text), afm_glyphs).converted != 0) return;
     std::string some;
     for (std::size_t i = 0; i < afm_glyphs.size() && i < 4; ++i) some += (i == 0 ? "" : ", ") + afm_glyphs[i];
-    throw RoadError("the configuration " + config_ + " gives codes to none of the " +
+    throw RoadError("the configuration " + plan_.configuration + " gives codes to none of the " +
                     std::to_string(afm_glyphs.size()) + " glyphs of " + afm_shown() + " (" + some +
                     (afm_glyphs.size() > 4 ? ", ..." : "") + "), by their names or alternative ones: -c afm keeps "
                     "the font's own codes, or give a configuration that names its glyphs");
@@ -381,7 +412,7 @@ void Road::count_converted_glyphs() {
 void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
     kurvo_ps_ = name_ + ".ps";
     kurvo_afm_ = name_ + ".afm";
-    if (config_ == "afm") return;
+    if (!plan_.composes_missing_glyphs) return;
     std::vector<std::string> afm_glyphs;
     for (const AfmCharacter& c : read_afm_characters(read_file(work_->file(kurvo_afm_), "the AFM")).characters)
         afm_glyphs.push_back(c.name);
@@ -389,8 +420,7 @@ void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
     if (lacking.empty()) return;
     const std::string program = read_file(work_->file(kurvo_ps_), "the font program text");
     std::string program_metrics;
-    // otfprep's AFM lists every glyph of its listing; afmgen reads Type 1 only.
-    if (!sfnt_ && !glyphs_in_font_program(lacking, program).empty()) {
+    if (plan_.program_metrics_from_afmgen && !glyphs_in_font_program(lacking, program).empty()) {
         if (tools_.afmgen.empty()) tools_.afmgen = find_kit_program("afmgen", options_.bindir, settings_);
         program_metrics = output_of({tools_.afmgen, {tools_.afmgen, font_, "-"}, work_->path(), environment}, watch_);
     }
@@ -404,7 +434,7 @@ void Road::compose_missing_glyphs(const std::vector<std::string>& environment) {
 
 // --smallcaps: the font's small capitals take the lower-case letters' codes.
 void Road::take_small_capitals() {
-    if (config_ == "afm")
+    if (plan_.configuration == "afm")
         throw RoadError("--smallcaps puts the font's small capitals at the codes of a text configuration's "
                         "lower-case letters; the font keeps its own encoding here (give -c textext or -c cork)");
     std::set<std::string> names;
@@ -436,8 +466,8 @@ void Road::write_afm_copy() {
 std::string Road::afm2tfm_input(const std::string& metrics) {
     const std::string text = read_file(work_->file(metrics), metrics);
     std::string coded = text;
-    if (afm2tfm_codes_ == CodeSource::kFontProgram) coded = with_character_codes(text, afm_characters_);
-    if (afm2tfm_codes_ == CodeSource::kConfiguration)
+    if (plan_.codes == CodeSource::kFontProgram) coded = with_character_codes(text, afm_characters_);
+    if (plan_.codes == CodeSource::kConfiguration)
         coded = with_character_codes(text, codes_under_afm_names(read_afm_characters(configuration_text_), afm_characters_));
     const Afm2tfmInput input = fit_afm2tfm_lines(coded);
     if (input.text == text) return metrics;
@@ -467,84 +497,132 @@ std::string Road::afm2tfm_input(const std::string& metrics) {
 
 void Road::convert() {
     const std::vector<std::string> environment = current_environment();
-    const bool afm_from_font_program = afm_.empty();
-    // With afmgen's AFM the configuration is chosen after afmgen: tfmprep
-    // counts as a step whenever it may run.
-    const bool may_run_tfmprep =
-        afm_from_font_program ? !options_.no_metrics && (options_.config != "afm" || options_.tfmprep != TfmprepBuild::Auto)
-                              : runs_tfmprep_;
-    // unclasp, glyfop (and afmgen), or otfprep; kurvo, mf, gftopk.
-    const int font_program_steps = sfnt_ ? 1 : 2 + (afm_from_font_program ? 1 : 0);
-    step_total_ = font_program_steps + 3 + (options_.no_metrics ? 0 : 1) + (may_run_tfmprep ? 1 : 0);
+    // A made AFM is counted for before it exists: the steps of a plan do not
+    // depend on what the AFM says (road_plan.h), the rest of it does.
+    const std::vector<PlannedStep> counted =
+        input_ == FontInput::kType1WithAfm ? plan_.steps : plan_road(option_facts()).steps;
+    step_total_ = static_cast<int>(counted.size());
     say("kurvofont: " + file_name(font_) + " with " + afm_shown() + " into " + output_);
-    if (sfnt_)
+    if (input_ == FontInput::kSfnt)
         say("    an OpenType or TrueType font: outlines and metrics from its own tables (otfprep)");
-    else if (afm_source_.origin == AfmSource::Origin::kTexInstallation || afm_from_font_program)
+    else if (afm_source_.origin == AfmSource::Origin::kTexInstallation || input_ == FontInput::kType1MadeAfm)
         say(afm_source_note(afm_source_));
 
+    if (input_ == FontInput::kType1WithAfm) {
+        write_afm_copy();
+        write_configuration();
+        for (const PlannedStep& planned : plan_.steps) run_step(planned, environment);
+    } else {
+        // The first step makes the AFM, and with it the plan of the others.
+        run_step(counted.front(), environment);
+        for (std::size_t i = 1; i < plan_.steps.size(); ++i) run_step(plan_.steps[i], environment);
+    }
+
+    watch_.check();
+    // mf's transcript goes to logs/ as well: a driver's mktexpk that fails in
+    // the output folder leaves its own NAME.log there and would replace it.
+    move_logs(*work_, output_, name_, true);
+    move_results(*work_, output_, name_, inputs_);
+    report();
+}
+
+// The AFM that afmgen or otfprep (`maker`) writes, and the plan it decides.
+void Road::make_afm(StepKind maker, const std::vector<std::string>& environment) {
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
     const std::string base = argument(name_);
-    if (sfnt_) {
-        std::vector<std::string> otfprep = {tools_.otfprep};
-        otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
-        otfprep.insert(otfprep.end(), {font_, base});
-        step("otfprep", tools_.otfprep, otfprep, file_name(font_), environment);
-        take_afm(work_->file(name_ + ".afm"));
-        decide_configuration();
-    } else if (afm_from_font_program) {
-        step("afmgen", tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
-        take_afm(work_->file(name_ + ".afm"));
-        decide_configuration();
-    } else {
-        write_afm_copy();
-    }
-    if (config_ == "afm" && has_no_codes(afm_characters_) && !afm_from_font_program)
-        take_font_program_codes(environment);
-    if (config_ == "afm" && has_no_codes(afm_characters_) && options_.config.empty()) {
-        // Chosen, not asked for: a font with an encoding of none of its own
-        // (LibertinusSerifInitials) goes the text road.
-        choice_.reset();
-        config_ = kTextConfiguration;
-        configuration_source_ = find_configuration(config_, settings_);
-        say("    neither " + afm_shown() + " nor the font program's /Encoding gives any glyph a code: " + config_ +
-            ", not the font's own encoding");
-    }
-    if (config_ == "afm") {
-        if (has_no_codes(afm_characters_))
+    if (maker == StepKind::kOtfprep)
+        step(step_name(maker), tools_.otfprep, otfprep_command(), file_name(font_), environment);
+    else
+        step(step_name(maker), tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
+    take_afm(work_->file(name_ + ".afm"));
+    take_plan(plan_road(gathered_facts()));
+    write_configuration();
+}
+
+// The configuration the plan names, written for kurvo, and what the console
+// says of it.
+void Road::write_configuration() {
+    if (plan_.codes == CodeSource::kFontProgram)
+        say("    " + file_name(afm_) + " gives no glyph a code: the codes of the font program's /Encoding instead");
+    if (plan_.text_for_want_of_codes)
+        say("    neither " + afm_shown() + " nor the font program's /Encoding gives any glyph a code: " +
+            plan_.configuration + ", not the font's own encoding");
+    if (plan_.configuration == "afm") {
+        if (plan_.codes == CodeSource::kNone)
             throw RoadError("the configuration afm places every glyph at its code, but neither " + afm_shown() +
                             " nor the font program's /Encoding gives any glyph a code (the font is meant for an "
                             "encoding of its own): use -c textext, -c cork or a configuration file");
-        const bool from_font_program = afm2tfm_codes_ == CodeSource::kFontProgram;
+        const bool from_font_program = plan_.codes == CodeSource::kFontProgram;
         // A math font's AFM codes are checked against its TFM, whose codes
         // alone the configuration then keeps (TeX's AFM files repeat codes 0
         // to 32 above 160, and a glyph goes to the last code it is given).
-        if (!from_font_program) find_math(afm_widths(afm_text_));
+        if (plan_.math_from_afm_widths) find_math(afm_widths(afm_text_));
         configuration_text_ = afm_configuration_text(
             math_.metrics ? codes_in_metrics(afm_characters_, *math_.metrics) : afm_characters_, afm_shown(),
             from_font_program);
         configuration_about_ = from_font_program ? "the codes of the font program's /Encoding" : "the AFM's own codes";
     } else {
         configuration_text_ = read_file(configuration_source_, "the configuration");
-        configuration_about_ = config_;
+        configuration_about_ = plan_.configuration;
         check_configuration_names_afm_glyphs(configuration_text_);
-        // tfmprep moves glyphs from their AFM codes; an AFM that gives none
-        // (a font whose /Encoding is all .notdef, Chivo's) leaves afm2tfm
-        // no character. afm2tfm then reads the AFM with the configuration's
-        // codes, so that both TFM files hold the same glyph at a code.
-        if (has_no_codes(afm_characters_) && !options_.no_metrics && options_.tfmprep == TfmprepBuild::Auto) {
-            afm2tfm_codes_ = CodeSource::kConfiguration;
-            runs_tfmprep_ = false;
-        }
     }
     if (options_.smallcaps) take_small_capitals();
     write_file(work_->file(name_ + ".cfg"), configuration_text_, "the configuration " + name_ + ".cfg in " + output_);
     say("    configuration: " + configuration_about_ + " (" + name_ + ".cfg); kurvobas.mf from " + mfdir_);
-    if (choice_) say(choice_note(*choice_, kTextConfiguration));
+    if (plan_.choice) say(choice_note(*plan_.choice, kTextConfiguration));
+}
 
-    if (!sfnt_) {
-        step("unclasp", tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
-        step("glyfop", tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+void Road::run_step(const PlannedStep& planned, const std::vector<std::string>& environment) {
+    const std::string base = argument(name_);
+    const std::string name = step_name(planned.kind);
+    switch (planned.kind) {
+        case StepKind::kAfmgen:
+        case StepKind::kOtfprep:
+            make_afm(planned.kind, environment);
+            return;
+        case StepKind::kUnclasp:
+            step(name, tools_.unclasp, {tools_.unclasp, font_, base + ".chr"}, file_name(font_), environment);
+            return;
+        case StepKind::kGlyfop:
+            step(name, tools_.glyfop, {tools_.glyfop, base + ".chr", base + ".ps"}, name_ + ".chr", environment);
+            return;
+        case StepKind::kKurvo:
+            run_kurvo(environment);
+            return;
+        case StepKind::kMf:
+            run_mf();
+            return;
+        case StepKind::kGftopk:
+            step(name, tools_.gftopk, {"gftopk", own_file(gf_), own_file(pk_)}, gf_, without_databases(),
+                 [this](const std::string&) -> std::string {
+                     return is_regular_file(work_->file(pk_)) ? "" : "no " + pk_ + " was written";
+                 });
+            return;
+        case StepKind::kTfmprep: {
+            if (!planned.left_out.empty()) {
+                skip_step(name, planned.left_out);
+                return;
+            }
+            std::string about = name_ + ".afm";
+            if (plan_.tfmprep->grave_code)
+                about += " (grave at " + std::to_string(*plan_.tfmprep->grave_code) + ": tfmprep" +
+                         plan_.tfmprep->build + ")";
+            step(name, tools_.tfmprep, {tools_.tfmprep, base}, about, environment,
+                 [this](const std::string& said) -> std::string {
+                     if (said.find("Problem!") != std::string::npos) return "it reported a problem";
+                     if (!is_regular_file(work_->file(name_ + ".aft"))) return "no " + name_ + ".aft was written";
+                     return "";
+                 });
+            return;
+        }
+        case StepKind::kAfm2tfm:
+            run_afm2tfm();
+            return;
     }
+}
+
+void Road::run_kurvo(const std::vector<std::string>& environment) {
+    const std::string base = argument(name_);
     compose_missing_glyphs(environment);
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
@@ -552,21 +630,22 @@ void Road::convert() {
     for (const std::string& a : variant_arguments()) kurvo.push_back(a);
     for (const std::string& a : pen_arguments()) kurvo.push_back(a);
     // Slanted fonts, by their designer or by --slant, get italic corrections.
-    italic_angle_ = read_font_facts(afm_text_).italic_angle;
-    if (italic_angle_ != 0 || slanted()) kurvo.push_back("-i");
+    if (plan_.italic_corrections) kurvo.push_back("-i");
     for (const std::string& a : std::vector<std::string>{"-p", argument(kurvo_ps_), "-a", argument(kurvo_afm_), "-c",
                                                           base + ".cfg", "-m", base + ".mf", base})
         kurvo.push_back(a);
     step("kurvo", tools_.kurvo, kurvo,
          name_ + ".ps (from " + file_name(font_) + "), " + name_ + ".afm (from " +
-             (afm_from_font_program ? metrics_maker() : afm_) + ") and " + name_ +
-             ".cfg (" + configuration_about_ + ")",
+             (input_ == FontInput::kType1WithAfm ? afm_ : metrics_maker()) + ") and " + name_ + ".cfg (" +
+             configuration_about_ + ")",
          environment);
     for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
         if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
     count_converted_glyphs();
     take_math_metrics();
+}
 
+void Road::run_mf() {
     const char* inputs = std::getenv("MFINPUTS");
     const std::vector<std::string> mf_environment = environment_with("MFINPUTS", mfdir_ + ":" + (inputs ? inputs : ""));
     step("mf", tools_.mf,
@@ -590,58 +669,27 @@ void Road::convert() {
     if (gfs.size() != 1 || !is_regular_file(work_->file(name_ + ".tfm")))
         throw RoadError("step mf wrote no TFM and GF file for " + name_ + ".mf (see " +
                         shown_path(final_log_path(output_, name_)) + ")");
-    const std::string gf = gfs[0];
-    const std::string pk = gf.substr(0, gf.size() - 2) + "pk";
-    // gftopk and afm2tfm read and write only the files named on their command
-    // lines, yet kpathsea would load TeX Live's file name databases (ls-R) for
-    // them: about 38 ms of CPU time each, nine tenths of what they cost. The
-    // work folder, which has no ls-R, as their only database folder spares that.
-    const std::vector<std::string> no_databases = environment_with("TEXMFDBS", work_->path());
-    step("gftopk", tools_.gftopk, {"gftopk", own_file(gf), own_file(pk)}, gf, no_databases,
-         [this, &pk](const std::string&) -> std::string {
-             return is_regular_file(work_->file(pk)) ? "" : "no " + pk + " was written";
+    gf_ = gfs[0];
+    pk_ = gf_.substr(0, gf_.size() - 2) + "pk";
+}
+
+void Road::run_afm2tfm() {
+    // Without tfmprep, afm2tfm reads the AFM's copy and keeps its codes.
+    const std::string metrics = name_ + (plan_.tfmprep ? ".aft" : ".afm");
+    const std::string afm_tfm = name_ + "-afm.tfm";
+    const std::string input = afm2tfm_input(metrics);
+    std::vector<std::string> afm2tfm = {"afm2tfm", own_file(input)};
+    for (const std::string& a : variant_arguments()) afm2tfm.push_back(a);
+    afm2tfm.push_back(own_file(afm_tfm));
+    step("afm2tfm", tools_.afm2tfm, afm2tfm, metrics, without_databases(),
+         [this, &afm_tfm](const std::string&) -> std::string {
+             return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
          });
-
-    if (!runs_tfmprep_ && step_count_ + (options_.no_metrics ? 0 : 1) < step_total_)
-        skip_step("tfmprep", afm2tfm_codes_ == CodeSource::kConfiguration
-                                 ? "the AFM gives no glyph a code, and afm2tfm reads it with the configuration's codes"
-                                 : "the font keeps its own encoding, and afm2tfm reads its AFM");
-    if (runs_tfmprep_) {
-        std::string about = name_ + ".afm";
-        if (tfmprep_.grave_code)
-            about += " (grave at " + std::to_string(*tfmprep_.grave_code) + ": tfmprep" + tfmprep_.build + ")";
-        step("tfmprep", tools_.tfmprep, {tools_.tfmprep, base}, about, environment,
-             [this](const std::string& said) -> std::string {
-                 if (said.find("Problem!") != std::string::npos) return "it reported a problem";
-                 if (!is_regular_file(work_->file(name_ + ".aft"))) return "no " + name_ + ".aft was written";
-                 return "";
-             });
-    }
-    if (!options_.no_metrics) {
-        // Without tfmprep, afm2tfm reads the AFM's copy and keeps its codes.
-        const std::string metrics = name_ + (runs_tfmprep_ ? ".aft" : ".afm");
-        const std::string afm_tfm = name_ + "-afm.tfm";
-        const std::string input = afm2tfm_input(metrics);
-        std::vector<std::string> afm2tfm = {"afm2tfm", own_file(input)};
-        for (const std::string& a : variant_arguments()) afm2tfm.push_back(a);
-        afm2tfm.push_back(own_file(afm_tfm));
-        step("afm2tfm", tools_.afm2tfm, afm2tfm, metrics, no_databases,
-             [this, &afm_tfm](const std::string&) -> std::string {
-                 return is_regular_file(work_->file(afm_tfm)) ? "" : "no " + afm_tfm + " was written";
-             });
-        if (input != metrics) std::remove(work_->file(input).c_str());
-    }
-
-    watch_.check();
-    // mf's transcript goes to logs/ as well: a driver's mktexpk that fails in
-    // the output folder leaves its own NAME.log there and would replace it.
-    move_logs(*work_, output_, name_, true);
-    move_results(*work_, output_, name_, inputs_);
-    report(gf, pk);
+    if (input != metrics) std::remove(work_->file(input).c_str());
 }
 
 void Road::find_math(const std::map<int, double>& widths) {
-    math_ = find_math_metrics(options_.math, font_, config_ == "afm", afm_characters_.encoding_scheme, widths, settings_,
+    math_ = find_math_metrics(options_.math, font_, plan_.configuration == "afm", afm_characters_.encoding_scheme, widths, settings_,
                               watch_);
     math_looked_up_ = true;
     if (!math_.note.empty()) say(math_.note);
@@ -661,22 +709,22 @@ void Road::take_math_metrics() {
     write_file(mf, with_math_metrics(mf_text, *math_.metrics, codes, math_.source), name_ + ".mf with math metrics");
 }
 
-void Road::report(const std::string& gf, const std::string& pk) {
+void Road::report() {
     struct Made {
         std::string file, note;
     };
     std::vector<Made> made = {
         {name_ + ".mf", "METAFONT source (inputs kurvobas)"},
         {name_ + ".tfm", "TeX font metrics from METAFONT"},
-        {gf, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
-        {pk, "packed raster for dvi drivers"},
+        {gf_, "METAFONT's raster (" + options_.mode + ", mag " + options_.mag + ")"},
+        {pk_, "packed raster for dvi drivers"},
     };
-    if (afm_.empty())
+    if (input_ != FontInput::kType1WithAfm)
         made.insert(made.begin(), {name_ + ".afm", "AFM made from the font program (" + metrics_maker() + ")"});
-    if (runs_tfmprep_) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + tfmprep_.build});
+    if (plan_.tfmprep) made.push_back({name_ + ".aft", std::string("AFM re-encoded by tfmprep") + plan_.tfmprep->build});
     if (!options_.no_metrics)
         made.push_back({name_ + "-afm.tfm", std::string("TeX font metrics of the PostScript font") +
-                                                (runs_tfmprep_ ? "" : codes_shown(afm2tfm_codes_)) +
+                                                (plan_.tfmprep ? "" : codes_shown(plan_.codes)) +
                                                 " (afm2tfm)"});
     std::string text = "kurvofont: done. In " + output_ + ":\n";
     for (const Made& m : made) {
@@ -693,7 +741,7 @@ void Road::report(const std::string& gf, const std::string& pk) {
     if (!options_.embolden.empty())
         text += "kurvofont: emboldened with a round pen of " + options_.embolden +
                 " thousandths of the em (the METAFONT font only: afm2tfm's TFM is of the font as it is)\n";
-    if (italic_angle_ != 0 || slanted())
+    if (plan_.italic_corrections)
         text += "kurvofont: italic corrections as afm2tfm computes them, for a slanted font\n";
     std::fputs(text.c_str(), out_);
     std::fflush(out_);

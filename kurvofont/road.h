@@ -1,8 +1,9 @@
-// The whole road from a Type 1 font to METAFONT, TFM and PK files, as
-// kurvofont runs it: unclasp, glyfop, kurvo, mf, gftopk, and unless
-// --no-metrics tfmprepA or tfmprepG (not for a font kept in its own
-// encoding) and afm2tfm, each a child process in the run's work folder; then
-// the results move into the output folder as a set.
+// The whole road from a Type 1, OpenType or TrueType font to METAFONT, TFM
+// and PK files, as kurvofont runs it: the steps of the run's plan
+// (road_plan.h: afmgen or otfprep where the AFM is made, unclasp, glyfop,
+// kurvo, mf, gftopk, and unless --no-metrics tfmprepA or tfmprepG and
+// afm2tfm), each a child process in the run's work folder; then the results
+// move into the output folder as a set.
 #pragma once
 
 #include <cstdio>
