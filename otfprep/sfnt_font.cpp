@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_CID_H
+#include FT_OUTLINE_H
 
 #include <cctype>
 #include <cmath>
@@ -398,7 +399,7 @@ private:
 
 }  // namespace
 
-void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
+FT_GlyphSlot SfntFont::load_glyph(GlyphId glyph) const {
     FT_Face face = library_->face;
     if (FT_Error error = FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT))
         fatal("! " + file_ + " is cut or corrupt: FreeType cannot load glyph " + std::to_string(glyph) + " (" +
@@ -406,13 +407,36 @@ void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
     const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
         fatal("! " + file_ + ": glyph " + std::to_string(glyph) + " is no outline (a bitmap or colour glyph)");
-    // 26.6 points at 64 to the unit: 6 ticks each, and `unit_factor_` times
-    // as many in a finer unit.
-    const int64_t ticks_per_point = 6 * unit_factor_;
+    return slot;
+}
+
+// 26.6 points at 64 to the unit: 6 ticks each, and `unit_factor_` times as
+// many in a finer unit.
+int64_t SfntFont::ticks_per_point() const { return 6 * unit_factor_; }
+
+// The advance is FreeType's unhinted one in 16.16 font units.
+int64_t SfntFont::advance_ticks(FT_GlyphSlot slot) const {
+    return std::llround(static_cast<double>(slot->linearHoriAdvance) * kTicksPerUnit * unit_factor_ / 65536.0);
+}
+
+SfntFont::ControlBox SfntFont::read_control_box(GlyphId glyph) const {
+    const FT_GlyphSlot slot = load_glyph(glyph);
+    ControlBox result;
+    result.advance = advance_ticks(slot);
+    if (slot->outline.n_points == 0) return result;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const int64_t scale = ticks_per_point();
+    result.box = std::make_pair(TickPoint{box.xMin * scale, box.yMin * scale}, TickPoint{box.xMax * scale, box.yMax * scale});
+    return result;
+}
+
+void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
+    const FT_GlyphSlot slot = load_glyph(glyph);
+    const int64_t ticks_per_point = this->ticks_per_point();
     result.contours.clear();
     result.segments.clear();
-    // The advance is FreeType's unhinted one in 16.16 font units.
-    result.advance = std::llround(static_cast<double>(slot->linearHoriAdvance) * kTicksPerUnit * unit_factor_ / 65536.0);
+    result.advance = advance_ticks(slot);
     const FT_Outline& outline = slot->outline;
     ContourBuilder builder(outline, ticks_per_point, file_, glyph);
     int first = 0;

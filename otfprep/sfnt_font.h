@@ -15,6 +15,8 @@
 #include "layout_tables.h"
 #include "sfnt_view.h"
 
+struct FT_GlyphSlotRec_;  // FreeType's glyph slot
+
 namespace otfprep {
 
 // Which font of the file, and where in its design space.
@@ -104,6 +106,16 @@ public:
     // cannot load it or it is no outline.
     void read_outline(GlyphId glyph, GlyphOutline& outline) const;
 
+    // The glyph's advance (ticks) and the box of all points of its outline
+    // (ticks), control points included, which holds the outline; none for a
+    // glyph without points. Cheaper than read_outline when only a bound is
+    // needed.
+    struct ControlBox {
+        int64_t advance = 0;
+        std::optional<std::pair<TickPoint, TickPoint>> box;  // lower left, upper right
+    };
+    ControlBox read_control_box(GlyphId glyph) const;
+
     // A name for every glyph: the font's own (post table or CFF charset)
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
     // glyph's lowest Unicode value, else glyphN; no two alike, glyph 0
@@ -122,6 +134,12 @@ public:
 
 private:
     struct Library;
+    // FreeType's slot holding the glyph, loaded unhinted; stops with a
+    // fatal message when FreeType cannot load it or it is no outline.
+    ::FT_GlyphSlotRec_* load_glyph(GlyphId glyph) const;
+    int64_t ticks_per_point() const;
+    int64_t advance_ticks(::FT_GlyphSlotRec_* slot) const;
+
     std::string file_;
     std::string data_;
     std::unique_ptr<Library> library_;
