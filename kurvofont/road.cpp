@@ -114,6 +114,7 @@ private:
     void count_converted_glyphs();
     void compose_missing_glyphs(const std::vector<std::string>& environment);
     void take_small_capitals();
+    std::vector<std::string> otfprep_configurations();
     bool slanted() const { return !options_.slant.empty() && std::strtod(options_.slant.c_str(), nullptr) != 0; }
     // -s and -e for kurvo and afm2tfm, which read them alike.
     std::vector<std::string> variant_arguments() const {
@@ -417,6 +418,25 @@ void Road::take_small_capitals() {
     configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
 }
 
+// otfprep's --config arguments: it lists only the glyphs the run's
+// configuration can use (without -c, the text configuration: a symbol font
+// that keeps its own encoding takes StandardEncoding's glyphs, which otfprep
+// always lists), and with --smallcaps the small capitals it may take. With
+// -c afm it lists every glyph.
+std::vector<std::string> Road::otfprep_configurations() {
+    if (options_.config == "afm") return {};
+    const std::string source =
+        options_.config.empty() ? find_configuration(kTextConfiguration, settings_) : configuration_source_;
+    std::vector<std::string> arguments = {"--config", source};
+    if (options_.smallcaps) {
+        const std::string file = name_ + "-smallcaps.cfg";
+        write_file(work_->file(file), small_capitals_wanted(read_file(source, "the configuration")),
+                   "the small capitals for otfprep");
+        arguments.insert(arguments.end(), {"--config", argument(file)});
+    }
+    return arguments;
+}
+
 // The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
 // use; the user hears how many, the log which.
 void Road::write_afm_copy() {
@@ -487,8 +507,11 @@ void Road::convert() {
     if (sfnt_) {
         std::vector<std::string> otfprep = {tools_.otfprep};
         otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
+        const std::vector<std::string> configurations = otfprep_configurations();
+        otfprep.insert(otfprep.end(), configurations.begin(), configurations.end());
         otfprep.insert(otfprep.end(), {font_, base});
         step("otfprep", tools_.otfprep, otfprep, file_name(font_), environment);
+        std::remove(work_->file(name_ + "-smallcaps.cfg").c_str());
         take_afm(work_->file(name_ + ".afm"));
         decide_configuration();
     } else if (afm_from_font_program) {
