@@ -156,7 +156,8 @@ private:
 
     // The glyph's advance and the box of its points.
     void read_bound(GlyphId glyph) {
-        const SfntFont::ControlBox bound = font_.read_control_box(glyph);
+        const std::optional<SfntFont::ControlBox> quick = font_.quick_control_box(glyph);
+        const SfntFont::ControlBox bound = quick ? *quick : font_.read_control_box(glyph);
         GlyphData& data = glyphs_[glyph];
         data.advance = bound.advance;
         if (bound.box)
@@ -505,8 +506,8 @@ private:
     std::vector<std::string> warnings_;
 };
 
-std::set<std::string> make_encodable_names() {
-    std::set<std::string> names;
+std::unordered_set<std::string> make_encodable_names() {
+    std::unordered_set<std::string> names(4096);
     for (const glyph_aliases::NamedGlyph& glyph : glyph_aliases::named_glyphs()) {
         names.insert(glyph.name);
         for (std::string& alternative : glyph_aliases::alternative_names(glyph.name)) names.insert(std::move(alternative));
@@ -615,7 +616,7 @@ std::vector<std::string> configured_glyph_names(const std::string& file, const s
 }
 
 bool encodable_name(const std::string& name) {
-    static const std::set<std::string> names = make_encodable_names();
+    static const std::unordered_set<std::string> names = make_encodable_names();
     return names.count(name) != 0;
 }
 

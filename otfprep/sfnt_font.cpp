@@ -7,12 +7,13 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_CID_H
 #include FT_OUTLINE_H
+#include FT_ADVANCES_H
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "program_stop.h"
 
@@ -269,6 +270,10 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
         }
     }
 
+    const SfntView cff = table("CFF ");
+    if (cff.size() > 0 && !FT_HAS_MULTIPLE_MASTERS(face) && unit_factor_ == 1)
+        cff_bounds_ = std::make_unique<CffBounds>(cff.bytes(), units_per_em_);
+
     // One font unit is 64 of FreeType's 26.6 units: the outlines come
     // unhinted and unrounded, exact for whole units, their halves and finer
     // variation deltas.
@@ -431,6 +436,26 @@ SfntFont::ControlBox SfntFont::read_control_box(GlyphId glyph) const {
     return result;
 }
 
+std::optional<SfntFont::ControlBox> SfntFont::quick_control_box(GlyphId glyph) const {
+    if (!cff_bounds_ || !cff_bounds_->usable()) return std::nullopt;
+    const GlyphBound bound = cff_bounds_->bound(glyph);
+    FT_Fixed advance = 0;
+    if (!bound.known || FT_Get_Advance(library_->face, glyph,
+                                       FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT,
+                                       &advance) != 0)
+        return std::nullopt;
+    ControlBox result;
+    result.advance = static_cast<int64_t>(advance) * kTicksPerUnit;
+    if (bound.box) {
+        // Ticks, rounded outward: a bound stays a bound.
+        const auto low = [](double units) { return static_cast<int64_t>(std::floor(units * kTicksPerUnit)); };
+        const auto high = [](double units) { return static_cast<int64_t>(std::ceil(units * kTicksPerUnit)); };
+        result.box = std::make_pair(TickPoint{low(bound.box->llx), low(bound.box->lly)},
+                                    TickPoint{high(bound.box->urx), high(bound.box->ury)});
+    }
+    return result;
+}
+
 void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
     const FT_GlyphSlot slot = load_glyph(glyph);
     const int64_t ticks_per_point = this->ticks_per_point();
@@ -475,7 +500,7 @@ std::vector<std::string> SfntFont::glyph_names() const {
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
     std::vector<std::string> names(glyph_count_);
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken(2 * static_cast<std::size_t>(glyph_count_));
     const bool has_names = FT_HAS_GLYPH_NAMES(face);
     // Own names first, so that a made-up name never takes one the font gives.
     for (unsigned g = 0; g < glyph_count_; ++g) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cff_bounds.h"
 #include "layout_tables.h"
 #include "sfnt_view.h"
 
@@ -115,6 +116,10 @@ public:
         std::optional<std::pair<TickPoint, TickPoint>> box;  // lower left, upper right
     };
     ControlBox read_control_box(GlyphId glyph) const;
+    // The same read from the font's CFF charstrings without FreeType's
+    // loading (cff_bounds.h), a few times faster; none where that reader
+    // does not follow the glyph or the font.
+    std::optional<ControlBox> quick_control_box(GlyphId glyph) const;
 
     // A name for every glyph: the font's own (post table or CFF charset)
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
@@ -143,6 +148,7 @@ private:
     std::string file_;
     std::string data_;
     std::unique_ptr<Library> library_;
+    std::unique_ptr<CffBounds> cff_bounds_;  // for a static CFF font of 1000 units per em
     unsigned glyph_count_ = 0;
     long units_per_em_ = 1000;
     long unit_factor_ = 1;
