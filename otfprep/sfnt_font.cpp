@@ -270,9 +270,15 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
         }
     }
 
+    // Bounds read without FreeType: static fonts in their own units.
     const SfntView cff = table("CFF ");
-    if (cff.size() > 0 && !FT_HAS_MULTIPLE_MASTERS(face) && unit_factor_ == 1)
-        cff_bounds_ = std::make_unique<CffBounds>(cff.bytes(), units_per_em_);
+    const SfntView hhea = table("hhea");
+    if (!FT_HAS_MULTIPLE_MASTERS(face) && unit_factor_ == 1) {
+        if (cff.size() > 0) cff_bounds_ = std::make_unique<CffBounds>(cff.bytes(), units_per_em_);
+        if (glyf.size() > 0 && hhea.size() >= 36)
+            glyf_bounds_ = std::make_unique<GlyfBounds>(glyf.bytes(), loca.bytes(), head.s16(50) != 0,
+                                                        table("hmtx").bytes(), hhea.u16(34));
+    }
 
     // One font unit is 64 of FreeType's 26.6 units: the outlines come
     // unhinted and unrounded, exact for whole units, their halves and finer
@@ -437,8 +443,9 @@ SfntFont::ControlBox SfntFont::read_control_box(GlyphId glyph) const {
 }
 
 std::optional<SfntFont::ControlBox> SfntFont::quick_control_box(GlyphId glyph) const {
-    if (!cff_bounds_ || !cff_bounds_->usable()) return std::nullopt;
-    const GlyphBound bound = cff_bounds_->bound(glyph);
+    GlyphBound bound;
+    if (cff_bounds_ && cff_bounds_->usable()) bound = cff_bounds_->bound(glyph);
+    else if (glyf_bounds_) bound = glyf_bounds_->bound(glyph);
     FT_Fixed advance = 0;
     if (!bound.known || FT_Get_Advance(library_->face, glyph,
                                        FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT,

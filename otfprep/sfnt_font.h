@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cff_bounds.h"
+#include "glyf_bounds.h"
 #include "layout_tables.h"
 #include "sfnt_view.h"
 
@@ -116,9 +117,9 @@ public:
         std::optional<std::pair<TickPoint, TickPoint>> box;  // lower left, upper right
     };
     ControlBox read_control_box(GlyphId glyph) const;
-    // The same read from the font's CFF charstrings without FreeType's
-    // loading (cff_bounds.h), a few times faster; none where that reader
-    // does not follow the glyph or the font.
+    // The same read from the font's CFF charstrings or glyf table without
+    // FreeType's loading (cff_bounds.h, glyf_bounds.h), a few times faster;
+    // none where those readers do not follow the glyph or the font.
     std::optional<ControlBox> quick_control_box(GlyphId glyph) const;
 
     // A name for every glyph: the font's own (post table or CFF charset)
@@ -149,6 +150,7 @@ private:
     std::string data_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<CffBounds> cff_bounds_;  // for a static CFF font of 1000 units per em
+    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font
     unsigned glyph_count_ = 0;
     long units_per_em_ = 1000;
     long unit_factor_ = 1;

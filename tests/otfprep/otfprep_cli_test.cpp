@@ -302,13 +302,34 @@ TEST_F(OtfprepCli, ConfigurationsKeepPartsFeaturesAndEachOthersGlyphs) {
         const std::string afm = scratch_.read("subset.afm");
         std::vector<std::string> listed = {"space", "A", "a", "acute", "f"};
         listed.insert(listed.end(), c.listed.begin(), c.listed.end());
-        for (const char* glyph : {".notdef", "space", "A", "a", "a.sc", "acute", "aacute", "f", "f_f", "tall"}) {
+        for (const char* glyph : {".notdef", "space", "A", "a", "a.sc", "acute", "aacute", "f", "f_f", "tall", "block"}) {
             const bool expected = std::find(listed.begin(), listed.end(), glyph) != listed.end();
             EXPECT_EQ(!glyph_line(listing, glyph).empty(), expected) << glyph;
             EXPECT_EQ(afm.find(" ; N " + std::string(glyph) + " ; ") != std::string::npos, expected) << glyph;
         }
         for (const std::string& line : c.lines) EXPECT_TRUE(has_line(afm, line)) << line << "\n" << afm;
         EXPECT_EQ(afm.find("tall"), std::string::npos);
+    }
+}
+
+// The font's box is every glyph's, listed or not, as FreeType places them:
+// subset.ttf's block is moved 300 units left by its side bearing.
+TEST_F(OtfprepCli, TheFontsBoxIsThatOfEveryGlyph) {
+    copy_font("subset.otf");
+    copy_font("subset.ttf");
+    scratch_.write("a.cfg", "C 65 ; N A ;\n");
+    for (const auto& [font, box] : std::vector<std::pair<std::string, std::string>>{
+             {"subset.otf", "0 -300 600 1500"}, {"subset.ttf", "-200 -300 600 1500"}}) {
+        for (const bool configured : {false, true}) {
+            SCOPED_TRACE(font + (configured ? " --config a.cfg" : ""));
+            std::vector<std::string> args = {font, "out"};
+            if (configured) args.insert(args.begin(), {"--config", "a.cfg"});
+            const kit_test::RunResult r = otfprep(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + box)) << scratch_.read("out.afm");
+            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + box + "} readonly def"), std::string::npos);
+            EXPECT_EQ(scratch_.read("out.afm").find(" N tall ;") != std::string::npos, !configured);
+        }
     }
 }
 
