@@ -1,6 +1,7 @@
 #include "cff_bounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -185,13 +186,13 @@ private:
     // operands (or pairs, when `pairs`) it is there when the count is odd
     // or one more.
     void take_width(std::size_t expected_parity) {
-        if (!width_taken_ && stack_.size() % 2 == expected_parity) first_ = 1;
+        if (!width_taken_ && size_ % 2 == expected_parity) first_ = 1;
         width_taken_ = true;
     }
 
     void stems() {
         take_width(1);
-        stem_count_ += (stack_.size() - first_) / 2;
+        stem_count_ += (size_ - first_) / 2;
     }
 
     bool execute(std::size_t at, std::size_t end, int depth) {
@@ -221,12 +222,12 @@ private:
                     fractional_ = true;
                     at += 5;
                 }
-                if (bytes.failed || stack_.size() >= kStackLimit) return false;
-                stack_.push_back(value);
+                if (bytes.failed || size_ >= kStackLimit) return false;
+                stack_[size_++] = value;
                 continue;
             }
             ++at;
-            const std::size_t n = stack_.size();
+            const std::size_t n = size_;
             switch (b0) {
                 case 1:    // hstem
                 case 3:    // vstem
@@ -304,8 +305,7 @@ private:
                 case 29: { // callgsubr
                     if (n == 0) return false;
                     const auto& subrs = b0 == 10 ? font_.local_subrs_ : font_.global_subrs_;
-                    const double number = stack_.back() + subroutine_bias(subrs.count);
-                    stack_.pop_back();
+                    const double number = stack_[--size_] + subroutine_bias(subrs.count);
                     if (number < 0 || number >= static_cast<double>(subrs.count)) return false;
                     const std::size_t s = static_cast<std::size_t>(number);
                     if (!execute(subrs.offsets[s], subrs.offsets[s + 1], depth + 1)) return false;
@@ -327,14 +327,14 @@ private:
                 default:
                     return false;
             }
-            stack_.clear();
+            size_ = 0;
             first_ = 0;
         }
         return depth > 0;  // a charstring ends with endchar
     }
 
     bool flex(unsigned op, std::size_t n) {
-        const std::vector<double>& s = stack_;
+        const std::array<double, kStackLimit>& s = stack_;
         switch (op) {
             case 35:  // flex
                 if (n != 13) return false;
@@ -369,7 +369,8 @@ private:
     }
 
     const CffBounds& font_;
-    std::vector<double> stack_;
+    std::array<double, kStackLimit> stack_{};
+    std::size_t size_ = 0;
     std::size_t first_ = 0;  // 1 when the stack's first operand is the width
     bool width_taken_ = false;
     std::size_t stem_count_ = 0;
