@@ -182,9 +182,10 @@ private:
         line(dx3, dy3);
     }
 
-    // The stack's first operand may be the glyph's width: with `expected`
-    // operands (or pairs, when `pairs`) it is there when the count is odd
-    // or one more.
+    // The first stack-clearing operator of a charstring may have the
+    // glyph's width below its operands: it is there when the count of
+    // operands has the parity `expected_parity` (odd for the stem operators,
+    // rmoveto and endchar; even for hmoveto and vmoveto).
     void take_width(std::size_t expected_parity) {
         if (!width_taken_ && size_ % 2 == expected_parity) first_ = 1;
         width_taken_ = true;

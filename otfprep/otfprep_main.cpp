@@ -577,21 +577,27 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
             if (!part.empty()) add(part);
         if (parts->is_accent()) accented.push_back(name);
     }
-    const std::unordered_set<std::string> in_font(font_names.begin(), font_names.end());
-    const auto font_has = [&in_font](const std::string& name) {
-        if (in_font.count(name) != 0) return true;
-        for (const std::string& alternative : glyph_aliases::alternative_names(name))
-            if (in_font.count(alternative) != 0) return true;
-        return false;
-    };
-    const bool composes_accents = std::any_of(accented.begin(), accented.end(), [&](const std::string& name) { return !font_has(name); });
     std::vector<bool> wanted(font_names.size());
+    // The font's glyphs among those names: a configured glyph and its
+    // alternative names are all among them.
+    std::unordered_set<std::string> present;
     for (std::size_t g = 0; g < font_names.size(); ++g) {
         wanted[g] = names.count(font_names[g]) != 0;
-        if (!wanted[g] && composes_accents) {
-            const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(font_names[g]);
-            wanted[g] = parts && parts->is_accent();
-        }
+        if (wanted[g]) present.insert(font_names[g]);
+    }
+    const auto font_has = [&present](const std::string& name) {
+        if (present.count(name) != 0) return true;
+        for (const std::string& alternative : glyph_aliases::alternative_names(name))
+            if (present.count(alternative) != 0) return true;
+        return false;
+    };
+    const bool composes_accents =
+        std::any_of(accented.begin(), accented.end(), [&](const std::string& name) { return !font_has(name); });
+    if (!composes_accents) return wanted;
+    for (std::size_t g = 0; g < font_names.size(); ++g) {
+        if (wanted[g]) continue;
+        const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(font_names[g]);
+        wanted[g] = parts && parts->is_accent();
     }
     return wanted;
 }
