@@ -1,15 +1,19 @@
 #!/usr/bin/python3
-"""CPU time of otfprep against kurvo on the same fonts.
+"""CPU time of otfprep against kurvo on the same fonts, as the road runs them.
 
-    bench/otfprep.py [--bindir DIR] [--runs N] [--every K]
+    bench/otfprep.py [--bindir DIR] [--runs N] [--every K] [--every-glyph]
 
 On every K-th OpenType or TrueType font of TeX Live and /usr/share/fonts
 (default 40; the fonts of tests/e2e/sfnt_corpus.py, in its order), measures
 per font the CPU time (user + system, from wait4 for that process alone) of
-otfprep on the font file and of kurvo on otfprep's listing and AFM with
-cfg/textext.cfg, as the road runs it. Each figure is the median of N runs
-(default 5); the totals and the ratio otfprep / kurvo are printed. The goal:
-otfprep costs no more CPU than kurvo on the same font.
+otfprep on the font file with --config cfg/textext.cfg (the glyphs that
+configuration can use) and of kurvo on otfprep's listing and AFM with
+cfg/textext.cfg, as kurvofont runs them. With --every-glyph otfprep runs
+without --config and lists every glyph (as kurvofont -c afm runs it, and as
+otfprep did before --config). Each figure is the median of N runs (default
+5); the totals, the ratio otfprep / kurvo and the median and largest ratio
+per font are printed. The goal: otfprep costs no more CPU than kurvo on the
+same font.
 """
 
 import argparse
@@ -39,7 +43,9 @@ def main():
     parser.add_argument("--bindir", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--every", type=int, default=40)
+    parser.add_argument("--every-glyph", action="store_true", help="otfprep without --config")
     args = parser.parse_args()
+    configuration = os.path.join(ROOT, "cfg", "textext.cfg")
     bindir = os.path.abspath(args.bindir)
     fonts = sfnt_corpus.distinct_fonts(sfnt_corpus.font_files(sfnt_corpus.ROOTS))[::args.every]
     total_otfprep = total_kurvo = 0.0
@@ -49,12 +55,14 @@ def main():
         work = tempfile.mkdtemp(prefix="bench-otfprep-")
         try:
             command = [os.path.join(bindir, "otfprep")] + (["--index", str(index)] if index is not None else [])
+            if not args.every_glyph:
+                command += ["--config", configuration]
             command += [path, "font"]
             try:
                 otfprep = statistics.median(cpu(command, work) for _ in range(args.runs))
             except RuntimeError:
                 continue  # a refused font
-            shutil.copy(os.path.join(ROOT, "cfg", "textext.cfg"), os.path.join(work, "font.cfg"))
+            shutil.copy(configuration, os.path.join(work, "font.cfg"))
             kurvo = statistics.median(cpu([os.path.join(bindir, "kurvo"), "font"], work) for _ in range(args.runs))
             with open(os.path.join(work, "font.afm"), encoding="utf-8", errors="replace") as f:
                 glyphs = f.read().count("\nC ")
@@ -66,9 +74,10 @@ def main():
         ratios.append(ratio)
         print("%-48s %7d %10.2f %8.2f %6.2f" % (os.path.basename(path)[:48], glyphs, 1000 * otfprep, 1000 * kurvo, ratio),
               flush=True)
-    print("\n%d fonts: otfprep %.0f ms, kurvo %.0f ms in all: %.2f times; median per font %.2f, at most %.2f" %
-          (len(ratios), 1000 * total_otfprep, 1000 * total_kurvo, total_otfprep / total_kurvo,
-           statistics.median(ratios), max(ratios)))
+    print("\n%d fonts (otfprep %s): otfprep %.0f ms, kurvo %.0f ms in all: %.2f times; median per font %.2f, "
+          "at most %.2f" % (len(ratios), "listing every glyph" if args.every_glyph else "with --config textext.cfg",
+                            1000 * total_otfprep, 1000 * total_kurvo, total_otfprep / total_kurvo,
+                            statistics.median(ratios), max(ratios)))
     return 0
 
 

@@ -1,6 +1,5 @@
 #include "glyph_aliases.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 namespace glyph_aliases {
@@ -297,14 +296,25 @@ const std::vector<NamedGlyph> kNamedGlyphs = {
 
 // The list's two forms of a Unicode value: uniXXXX (four digits, within the
 // basic plane) and uXXXX to uXXXXXX, in capital hexadecimal digits.
+// `prefix` and `value` in upper-case hexadecimal, at least four digits (as
+// printf's "%04X" writes it, at a fraction of its cost: otfprep asks for the
+// names of every configured glyph on each run).
+std::string hex_name(const char* prefix, char32_t value) {
+    char digits[8];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (count < 4) digits[count++] = '0';
+    std::string text(prefix);
+    while (count > 0) text += digits[--count];
+    return text;
+}
+
 void add_unicode_names(char32_t value, std::vector<std::string>& names) {
-    char text[16];
-    if (value <= 0xFFFF) {
-        std::snprintf(text, sizeof text, "uni%04X", static_cast<unsigned>(value));
-        names.emplace_back(text);
-    }
-    std::snprintf(text, sizeof text, "u%04X", static_cast<unsigned>(value));
-    names.emplace_back(text);
+    if (value <= 0xFFFF) names.push_back(hex_name("uni", value));
+    names.push_back(hex_name("u", value));
 }
 
 }  // namespace

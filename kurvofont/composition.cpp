@@ -17,18 +17,6 @@ namespace kurvofont {
 
 namespace {
 
-// Accents by their names in the Adobe Glyph List's names of accented letters.
-struct AccentName {
-    const char* name;
-    bool below;
-};
-const AccentName kAccents[] = {
-    {"grave", false},    {"acute", false},    {"circumflex", false}, {"tilde", false},
-    {"dieresis", false}, {"ring", false},     {"caron", false},      {"breve", false},
-    {"macron", false},   {"dotaccent", false}, {"hungarumlaut", false},
-    {"cedilla", true},   {"ogonek", true},    {"commaaccent", true},
-};
-
 std::vector<std::string> words(std::string_view line) {
     std::vector<std::string> result;
     std::istringstream in{std::string(line)};
@@ -288,36 +276,6 @@ bool is_capital(const std::string& name) { return !name.empty() && std::isupper(
 std::string decimal(long value) { return std::to_string(value); }
 
 }  // namespace
-
-std::optional<Decomposition> decompose(const std::string& name) {
-    using Kind = Decomposition::Kind;
-    if (name == "ff") return Decomposition{Kind::kSideBySide, "f", "f"};
-    if (name == "ffi") return Decomposition{Kind::kSideBySide, "f", "fi"};
-    if (name == "ffl") return Decomposition{Kind::kSideBySide, "f", "fl"};
-    if (name == "SS") return Decomposition{Kind::kSideBySide, "S", "S"};
-    if (name == "IJ") return Decomposition{Kind::kSideBySide, "I", "J"};
-    if (name == "ij") return Decomposition{Kind::kSideBySide, "i", "j"};
-    if (name == "hyphenchar") return Decomposition{Kind::kCopy, "hyphen", ""};
-    if (name == "compwordmark") return Decomposition{Kind::kEmpty, "", ""};
-    if (name == "visiblespace") return Decomposition{Kind::kVisibleSpace, "", ""};
-    // The list's Tcommaaccent and tcommaaccent are T and t with cedilla
-    // (U+0162, U+0163), the letters of Romanian's and T1's slots.
-    if (name == "Tcommaaccent" || name == "tcommaaccent")
-        return Decomposition{Kind::kAccentBelow, name.substr(0, 1), "cedilla"};
-    if (name == "dcaron" || name == "lcaron" || name == "tcaron" || name == "Lcaron")
-        return Decomposition{Kind::kApostrophe, name.substr(0, 1), "quoteright"};
-    for (const AccentName& accent : kAccents) {
-        const std::string suffix = accent.name;
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        std::string base = name.substr(0, name.size() - suffix.size());
-        if (base.size() != 1 || !std::isalpha(static_cast<unsigned char>(base[0]))) return std::nullopt;
-        if (base == "i" && !accent.below) base = "dotlessi";
-        if (base == "j" && !accent.below) base = "dotlessj";
-        return Decomposition{accent.below ? Kind::kAccentBelow : Kind::kAccentAbove, base, suffix};
-    }
-    return std::nullopt;
-}
 
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,
                                                 const std::string& font_program_text) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "glyph_parts.h"
+
 namespace kurvofont {
 
 // A glyph's metrics in the AFM's units (thousandths of the em).
@@ -21,24 +23,9 @@ struct GlyphBox {
     int llx = 0, lly = 0, urx = 0, ury = 0;
 };
 
-// How a glyph name falls apart into a base and a second part.
-struct Decomposition {
-    enum class Kind {
-        kAccentAbove,   // Ccaron: the accent over the letter
-        kAccentBelow,   // Aogonek, Scedilla
-        kApostrophe,    // dcaron, lcaron, tcaron, Lcaron: the caron as an apostrophe after the letter
-        kSideBySide,    // ff (f f), ffi (f fi), ffl (f fl), SS (S S)
-        kCopy,          // hyphenchar: the hyphen itself
-        kEmpty,         // compwordmark: nothing, of width 0
-        kVisibleSpace,  // a drawn open box
-    };
-    Kind kind;
-    std::string base;
-    std::string part;  // the accent or the second glyph; empty for kCopy, kEmpty, kVisibleSpace
-};
-
-// The decomposition of a configured glyph name, or none.
-std::optional<Decomposition> decompose(const std::string& name);
+// How a glyph name falls apart into a base and a second part (common/glyph_parts).
+using glyph_parts::Decomposition;
+using glyph_parts::decompose;
 
 struct ComposedGlyph {
     std::string name;

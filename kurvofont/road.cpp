@@ -106,7 +106,7 @@ private:
     std::string afm_shown() const;
     // The step that writes the AFM of a font without one.
     std::string metrics_maker() const { return input_ == FontInput::kSfnt ? "otfprep" : "afmgen"; }
-    std::vector<std::string> otfprep_command() const;
+    std::vector<std::string> otfprep_command();
     void skip_step(const std::string& name, const std::string& why);
     void convert();
     void make_afm(StepKind maker, const std::vector<std::string>& environment);
@@ -123,6 +123,7 @@ private:
     void count_converted_glyphs();
     void compose_missing_glyphs(const std::vector<std::string>& environment);
     void take_small_capitals();
+    std::vector<std::string> otfprep_configurations();
     bool slanted() const { return !options_.slant.empty() && std::strtod(options_.slant.c_str(), nullptr) != 0; }
     // -s and -e for kurvo and afm2tfm, which read them alike.
     std::vector<std::string> variant_arguments() const {
@@ -334,9 +335,11 @@ std::string Road::afm_shown() const {
 
 // otfprep's command line: the options for an OpenType or TrueType font as
 // given, then the font and the base name of the listing and the AFM.
-std::vector<std::string> Road::otfprep_command() const {
+std::vector<std::string> Road::otfprep_command() {
     std::vector<std::string> otfprep = {tools_.otfprep};
     otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
+    const std::vector<std::string> configurations = otfprep_configurations();
+    otfprep.insert(otfprep.end(), configurations.begin(), configurations.end());
     otfprep.insert(otfprep.end(), {font_, argument(name_)});
     return otfprep;
 }
@@ -447,6 +450,25 @@ void Road::take_small_capitals() {
     configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
 }
 
+// otfprep's --config arguments: it lists only the glyphs the run's
+// configuration can use (without -c, the text configuration: a symbol font
+// that keeps its own encoding takes StandardEncoding's glyphs, which otfprep
+// always lists), and with --smallcaps the small capitals it may take. With
+// -c afm it lists every glyph.
+std::vector<std::string> Road::otfprep_configurations() {
+    if (options_.config == "afm") return {};
+    const std::string source =
+        options_.config.empty() ? find_configuration(kTextConfiguration, settings_) : configuration_source_;
+    std::vector<std::string> arguments = {"--config", source};
+    if (options_.smallcaps) {
+        const std::string file = name_ + "-smallcaps.cfg";
+        write_file(work_->file(file), small_capitals_wanted(read_file(source, "the configuration")),
+                   "the small capitals for otfprep");
+        arguments.insert(arguments.end(), {"--config", argument(file)});
+    }
+    return arguments;
+}
+
 // The working copy of the AFM, less the lines that kurvo and afm2tfm cannot
 // use; the user hears how many, the log which.
 void Road::write_afm_copy() {
@@ -530,9 +552,10 @@ void Road::convert() {
 void Road::make_afm(StepKind maker, const std::vector<std::string>& environment) {
     // The inputs kurvo and tfmprep read stand in the work folder under the base name.
     const std::string base = argument(name_);
-    if (maker == StepKind::kOtfprep)
+    if (maker == StepKind::kOtfprep) {
         step(step_name(maker), tools_.otfprep, otfprep_command(), file_name(font_), environment);
-    else
+        std::remove(work_->file(name_ + "-smallcaps.cfg").c_str());
+    } else
         step(step_name(maker), tools_.afmgen, {tools_.afmgen, font_, base + ".afm"}, file_name(font_), environment);
     take_afm(work_->file(name_ + ".afm"));
     take_plan(plan_road(gathered_facts()));

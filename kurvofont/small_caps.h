@@ -13,6 +13,12 @@ namespace kurvofont {
 // aacute, germandbls), among `font_glyphs`; empty when it has none.
 std::string small_capital(const std::string& glyph, const std::set<std::string>& font_glyphs);
 
+// A configuration (code -1, "no code") that names every small capital that
+// small_caps_configuration may take for the code entries of
+// `configuration_text`: otfprep, told to list only the glyphs of the
+// configurations it is given, then keeps them.
+std::string small_capitals_wanted(const std::string& configuration_text);
+
 struct SmallCapsConfiguration {
     std::string text;  // the configuration with the small capitals at the lower-case letters' codes
     std::size_t replaced = 0;

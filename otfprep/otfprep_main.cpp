@@ -11,14 +11,18 @@
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_set>
 
 #include <sys/stat.h>
 
 #include "afm_output.h"
 #include "afm_writer.h"
+#include "config_reader.h"
 #include "glyph_aliases.h"
 #include "glyph_bounds.h"
+#include "glyph_parts.h"
 #include "layout_tables.h"
+#include "line_scanner.h"
 #include "outline_listing.h"
 #include "program_stop.h"
 #include "staged_file.h"
@@ -32,7 +36,7 @@ namespace {
 const char* const kVersion = "1.0";
 
 const char* const kUsage =
-    "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] "
+    "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] [--config FILE ...] "
     "<somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n";
 
 [[noreturn]] void usage() { throw ProgramStop(1, kUsage); }
@@ -70,11 +74,15 @@ std::string joined(const std::set<int>& values) {
 // and metrics it has (another one where a feature substitutes it).
 // What the conversion keeps of a glyph: its outline is made into its
 // charstring at once (a few bytes for what were many segments), kept with
-// all the others in one text.
+// all the others in one text. A glyph that is not listed (configurations
+// name it in no way) needs only its advance and, for the font's box, a
+// bound of its box.
 struct GlyphData {
-    std::size_t charstring_at;  // in the converter's charstrings_
-    std::size_t charstring_size;
-    int64_t advance;  // ticks
+    bool has_charstring = false;
+    std::size_t charstring_at = 0;  // in the converter's charstrings_
+    std::size_t charstring_size = 0;
+    int64_t advance = 0;  // ticks
+    bool exact = false;   // `box` is the outline's; else the box of its points, which holds it
     std::optional<afmgen::Box> box;
 };
 
@@ -83,6 +91,7 @@ struct Entry {
     GlyphId glyph;
     bool encodable;
     bool listed;  // its measures fit the AFM's numbers as kurvo reads them
+    bool wanted;  // written: every glyph, or one the configurations' road can use
 };
 
 // kurvo reads the AFM's numbers as 16-bit integers.
@@ -98,22 +107,24 @@ public:
     Conversion run() {
         const std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
-        glyphs_.reserve(count);
+        std::vector<bool> wanted(count, true);
+        if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
+        glyphs_.resize(count);
         // Charstrings take about as many bytes as the font's outline table:
         // room for twice that spares copying them as the text grows (room
         // never written costs nothing).
-        charstrings_.reserve(2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) +
-                             16 * count);
-        GlyphOutline outline;  // one for all glyphs: its storage is reused
+        if (!request_.configured_names)
+            charstrings_.reserve(
+                2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) + 16 * count);
         for (unsigned g = 0; g < count; ++g) {
-            font_.read_outline(static_cast<GlyphId>(g), outline);
-            const std::size_t at = charstrings_.size();
-            append_glyph_charstring(outline, charstrings_);
-            glyphs_.push_back(GlyphData{at, charstrings_.size() - at, outline.advance, outline_box(outline)});
+            if (wanted[g]) read_glyph(static_cast<GlyphId>(g));
+            else read_bound(static_cast<GlyphId>(g));
         }
         describe_source();
-        choose_entries(names);
+        choose_entries(names, wanted);
         apply_features();
+        take_drawn_glyphs();
+        font_box_ = font_box();
         index_entries();
         const GlyphSet encodable(encodable_glyphs());
         find_ligatures(encodable);
@@ -130,22 +141,71 @@ private:
     long thousandths(double units) const { return std::lround(units * 1000.0 / units_per_em_); }
     double in_thousandths(double units) const { return units * 1000.0 / units_per_em_; }
 
-    bool fits_afm(GlyphId glyph) const {
-        if (std::labs(thousandths(units_of(glyphs_[glyph].advance))) > kLargestAfmNumber) return false;
-        if (!glyphs_[glyph].box) return true;
-        for (const long edge : rounded_box(*glyphs_[glyph].box))
+    // The glyph's outline made into its charstring, with its exact box.
+    void read_glyph(GlyphId glyph) {
+        font_.read_outline(glyph, outline_);
+        GlyphData& data = glyphs_[glyph];
+        data.has_charstring = true;
+        data.charstring_at = charstrings_.size();
+        append_glyph_charstring(outline_, charstrings_);
+        data.charstring_size = charstrings_.size() - data.charstring_at;
+        data.advance = outline_.advance;
+        data.exact = true;
+        data.box = outline_box(outline_);
+    }
+
+    // The glyph's advance and the box of its points.
+    void read_bound(GlyphId glyph) {
+        const std::optional<SfntFont::ControlBox> quick = font_.quick_control_box(glyph);
+        const SfntFont::ControlBox bound = quick ? *quick : font_.read_control_box(glyph);
+        GlyphData& data = glyphs_[glyph];
+        data.advance = bound.advance;
+        if (bound.box)
+            data.box = afmgen::Box{units_of(bound.box->first.x), units_of(bound.box->first.y),
+                                   units_of(bound.box->second.x), units_of(bound.box->second.y)};
+    }
+
+    // The glyph's exact box, read now if only its bound is known.
+    const std::optional<afmgen::Box>& exact_box(GlyphId glyph) {
+        GlyphData& data = glyphs_[glyph];
+        if (!data.exact) {
+            font_.read_outline(glyph, outline_);
+            data.exact = true;
+            data.box = outline_box(outline_);
+        }
+        return data.box;
+    }
+
+    bool box_fits_afm(const std::optional<afmgen::Box>& box) const {
+        if (!box) return true;
+        for (const long edge : rounded_box(*box))
             if (std::labs(edge) > kLargestAfmNumber) return false;
         return true;
     }
 
+    bool fits_afm(GlyphId glyph) {
+        if (std::labs(thousandths(units_of(glyphs_[glyph].advance))) > kLargestAfmNumber) return false;
+        // A bound that fits holds a box that fits.
+        return box_fits_afm(glyphs_[glyph].box) || box_fits_afm(exact_box(glyph));
+    }
+
     // An entry per glyph under its own name; glyphs whose measures do not
     // fit the AFM are left out, named in a warning and a comment.
-    void choose_entries(const std::vector<std::string>& names) {
+    void choose_entries(const std::vector<std::string>& names, const std::vector<bool>& wanted) {
         std::string unfit;
         for (std::size_t g = 0; g < names.size(); ++g) {
             const bool listed = fits_afm(static_cast<GlyphId>(g));
-            entries_.push_back(Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed});
+            entries_.push_back(
+                Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed, wanted[g]});
             if (!listed) unfit += " " + names[g];
+        }
+        if (request_.configured_names) {
+            std::string files;
+            for (const std::string& file : request_.configuration_files)
+                files += (files.empty() ? "" : ", ") + file.substr(file.find_last_of('/') + 1);
+            comments_.push_back("Glyphs: those that " + files +
+                                " can use (by their names, alternative names and parts), StandardEncoding's and "
+                                "the accented letters of the font where a configured one is missing");
         }
         if (unfit.empty()) return;
         comments_.push_back("Left out: glyphs wider or larger than " + std::to_string(kLargestAfmNumber) +
@@ -194,10 +254,20 @@ private:
         }
     }
 
+    // The glyphs that the features chose for wanted entries are written
+    // too, each also under its own name (as a listing of every glyph has
+    // it, so that ligatures and kerns name it alike).
+    void take_drawn_glyphs() {
+        for (Entry& entry : entries_)
+            if (entry.wanted && entry.listed) entries_[entry.glyph].wanted = true;
+        for (const Entry& entry : entries_)
+            if (entry.wanted && entry.listed && !glyphs_[entry.glyph].has_charstring) read_glyph(entry.glyph);
+    }
+
     std::vector<GlyphId> encodable_glyphs() const {
         std::vector<GlyphId> glyphs;
         for (const Entry& entry : entries_)
-            if (entry.encodable) glyphs.push_back(entry.glyph);
+            if (entry.encodable && entry.wanted) glyphs.push_back(entry.glyph);
         std::sort(glyphs.begin(), glyphs.end());
         glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
         return glyphs;
@@ -216,7 +286,7 @@ private:
     void index_entries() {
         by_glyph_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].encodable) by_glyph_.emplace(entries_[i].glyph, i);
+            if (entries_[i].encodable && entries_[i].wanted) by_glyph_.emplace(entries_[i].glyph, i);
     }
 
     // Ligatures of two glyphs as they are; one of three or more as the
@@ -268,7 +338,7 @@ private:
     // The entry that names a ligature's result: the glyph's own, else one
     // that draws it.
     std::size_t result_entry(GlyphId glyph) const {
-        if (entries_[glyph].encodable && entries_[glyph].glyph == glyph) return glyph;
+        if (entries_[glyph].encodable && entries_[glyph].wanted && entries_[glyph].glyph == glyph) return glyph;
         return entries_of(glyph).front();
     }
 
@@ -302,12 +372,22 @@ private:
         }
     }
 
-    afmgen::Box font_box() const {
+    // The union of the boxes of every glyph an entry draws, written or not:
+    // the exact boxes first, then a glyph known by its bound only where the
+    // bound reaches beyond that union (most lie within it).
+    afmgen::Box font_box() {
         std::optional<afmgen::Box> box;
         for (const Entry& entry : entries_) {
-            if (!entry.listed) continue;
-            const auto& glyph_box = glyphs_[entry.glyph].box;
-            if (glyph_box) box = box ? box->united(*glyph_box) : *glyph_box;
+            const GlyphData& glyph = glyphs_[entry.glyph];
+            if (entry.listed && glyph.exact && glyph.box) box = box ? box->united(*glyph.box) : *glyph.box;
+        }
+        const auto within = [&box](const afmgen::Box& b) {
+            return box && b.llx >= box->llx && b.lly >= box->lly && b.urx <= box->urx && b.ury <= box->ury;
+        };
+        for (const Entry& entry : entries_) {
+            const GlyphData& glyph = glyphs_[entry.glyph];
+            if (!entry.listed || glyph.exact || !glyph.box || within(*glyph.box)) continue;
+            if (const auto& exact = exact_box(entry.glyph)) box = box ? box->united(*exact) : *exact;
         }
         return box.value_or(afmgen::Box{});
     }
@@ -319,7 +399,7 @@ private:
         ListingHead& head = listing.head;
         head.facts = facts();
         head.units_per_em = font_.units_per_em();
-        const afmgen::Box box = font_box();
+        const afmgen::Box& box = font_box_;
         head.font_bbox[0] = afmgen::lower_edge(box.llx);
         head.font_bbox[1] = afmgen::lower_edge(box.lly);
         head.font_bbox[2] = afmgen::upper_edge(box.urx);
@@ -327,7 +407,7 @@ private:
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
         listing.glyphs.reserve(entries_.size());
         for (const Entry& entry : entries_)
-            if (entry.listed)
+            if (entry.listed && entry.wanted)
                 listing.glyphs.push_back(
                     ListedGlyph{entry.name, glyphs_[entry.glyph].charstring_at, glyphs_[entry.glyph].charstring_size});
         listing.charstrings = std::move(charstrings_);
@@ -365,7 +445,7 @@ private:
         scaled(f.x_height);
         f.ascender = thousandths(static_cast<double>(f.ascender));
         f.descender = thousandths(static_cast<double>(f.descender));
-        content.font_bbox = rounded_box(font_box());
+        content.font_bbox = rounded_box(font_box_);
         content.comments = comments_;
 
         std::vector<std::size_t> order(entries_.size());
@@ -379,7 +459,7 @@ private:
         });
         for (const std::size_t i : order) {
             const Entry& entry = entries_[i];
-            if (!entry.listed) continue;
+            if (!entry.listed || !entry.wanted) continue;
             AfmGlyph glyph;
             glyph.name = entry.name;
             glyph.code = codes[i];
@@ -415,7 +495,9 @@ private:
     SfntFont font_;
     double units_per_em_ = 1000;
     std::vector<GlyphData> glyphs_;  // by glyph number
+    GlyphOutline outline_;           // one for all glyphs: its storage is reused
     std::string charstrings_;        // the glyphs' charstrings, one after the other
+    afmgen::Box font_box_;
     std::vector<Entry> entries_;
     std::multimap<GlyphId, std::size_t> by_glyph_;
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;
@@ -424,8 +506,8 @@ private:
     std::vector<std::string> warnings_;
 };
 
-std::set<std::string> make_encodable_names() {
-    std::set<std::string> names;
+std::unordered_set<std::string> make_encodable_names() {
+    std::unordered_set<std::string> names(4096);
     for (const glyph_aliases::NamedGlyph& glyph : glyph_aliases::named_glyphs()) {
         names.insert(glyph.name);
         for (std::string& alternative : glyph_aliases::alternative_names(glyph.name)) names.insert(std::move(alternative));
@@ -475,8 +557,72 @@ std::string read_font_file(const std::string& file) {
     return data;
 }
 
+std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
+                                     const std::vector<std::string>& font_names) {
+    std::unordered_set<std::string> names;
+    const auto add = [&names](const std::string& name) {
+        names.insert(name);
+        for (std::string& alternative : glyph_aliases::alternative_names(name)) names.insert(std::move(alternative));
+    };
+    for (int code = 0; code < 256; ++code) {
+        const std::string_view name = charstrings::standard_name(static_cast<int16_t>(code));
+        if (!name.empty()) names.emplace(name);
+    }
+    std::vector<std::string> accented;
+    for (const std::string& name : configured) {
+        add(name);
+        const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(name);
+        if (!parts) continue;
+        for (const std::string& part : {parts->base, parts->part})
+            if (!part.empty()) add(part);
+        if (parts->is_accent()) accented.push_back(name);
+    }
+    std::vector<bool> wanted(font_names.size());
+    // The font's glyphs among those names: a configured glyph and its
+    // alternative names are all among them.
+    std::unordered_set<std::string> present;
+    for (std::size_t g = 0; g < font_names.size(); ++g) {
+        wanted[g] = names.count(font_names[g]) != 0;
+        if (wanted[g]) present.insert(font_names[g]);
+    }
+    const auto font_has = [&present](const std::string& name) {
+        if (present.count(name) != 0) return true;
+        for (const std::string& alternative : glyph_aliases::alternative_names(name))
+            if (present.count(alternative) != 0) return true;
+        return false;
+    };
+    const bool composes_accents =
+        std::any_of(accented.begin(), accented.end(), [&](const std::string& name) { return !font_has(name); });
+    if (!composes_accents) return wanted;
+    for (std::size_t g = 0; g < font_names.size(); ++g) {
+        if (wanted[g]) continue;
+        const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(font_names[g]);
+        wanted[g] = parts && parts->is_accent();
+    }
+    return wanted;
+}
+
+std::vector<std::string> configured_glyph_names(const std::string& file, const std::string& text) {
+    kurvo::Configuration configuration;
+    try {
+        charstrings::LineScanner scanner(std::make_unique<charstrings::InputText>(text));
+        configuration = kurvo::read_configuration(scanner);
+    } catch (const ProgramStop& stop) {
+        throw ProgramStop(stop.status(), "\n! " + file + " is no configuration that kurvo reads:" + stop.console_text());
+    }
+    std::vector<std::string> names;
+    for (const kurvo::ConfigEntry& entry : configuration.entries) {
+        names.push_back(entry.name);
+        for (const kurvo::LigatureEntry& ligature : entry.ligatures) {
+            names.push_back(ligature.successor);
+            names.push_back(ligature.ligature);
+        }
+    }
+    return names;
+}
+
 bool encodable_name(const std::string& name) {
-    static const std::set<std::string> names = make_encodable_names();
+    static const std::unordered_set<std::string> names = make_encodable_names();
     return names.count(name) != 0;
 }
 
@@ -488,8 +634,8 @@ int otfprep_main(int argc, char** argv) {
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        const bool takes_value =
-            argument == "--index" || argument == "--instance" || argument == "--axis" || argument == "-f";
+        const bool takes_value = argument == "--index" || argument == "--instance" || argument == "--axis" ||
+                                 argument == "-f" || argument == "--config";
         if (takes_value && i + 1 >= argc) usage();
         if (argument == "--index") {
             const std::string value = argv[++i];
@@ -506,6 +652,8 @@ int otfprep_main(int argc, char** argv) {
             std::string tag = value.substr(0, equals);
             tag.resize(4, ' ');
             request.choice.axes.emplace_back(tag, axis_value(value.substr(equals + 1), value));
+        } else if (argument == "--config") {
+            request.configuration_files.push_back(argv[++i]);
         } else if (argument == "-f") {
             std::string tag = argv[++i];
             if (tag.empty() || tag.size() > 4) fatal("! -f " + tag + ": a feature tag has one to four letters");
@@ -529,6 +677,11 @@ int otfprep_main(int argc, char** argv) {
     refuse_to_overwrite(request.font_file, listing_file);
     refuse_to_overwrite(request.font_file, afm_file);
 
+    for (const std::string& file : request.configuration_files) {
+        if (!request.configured_names) request.configured_names.emplace();
+        for (std::string& name : configured_glyph_names(file, read_font_file(file)))
+            request.configured_names->push_back(std::move(name));
+    }
     request.font_data = read_font_file(request.font_file);
     const Conversion conversion = convert_font(request);
     for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());

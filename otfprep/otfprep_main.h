@@ -2,6 +2,7 @@
 // font program listing and its AFM.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct ConversionRequest {
     std::string font_data;  // the file's bytes
     FontChoice choice;
     std::vector<std::string> features;  // GSUB features whose single substitutions apply
+    // With configurations (--config): the glyph names they name, and the
+    // files named so in the AFM's comment. Only the glyphs the road can use
+    // are then listed (wanted_glyph_names); without, every glyph.
+    std::optional<std::vector<std::string>> configured_names;
+    std::vector<std::string> configuration_files;
 };
 
 struct Conversion {
@@ -34,6 +40,22 @@ std::string read_font_file(const std::string& file);
 // configurations' names, their alternative names and StandardEncoding's.
 // Kerning pairs and ligatures are kept to these.
 bool encodable_name(const std::string& name);
+
+// The names of the glyphs of the font (`font_names`) that the road can use
+// with configurations that name `configured`: those names and their
+// alternative names, the parts kurvofont composes a configured glyph from
+// (common/glyph_parts), StandardEncoding's names (the AFM's codes, which
+// afm2tfm's font keeps and the "afm" configuration takes; kurvo's and
+// composition's measures of space, M, x, H, zero and hyphen are among
+// them), and, when the font lacks a configured accented letter, all its
+// accented letters, from which composition learns where its accents go.
+std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
+                                     const std::vector<std::string>& font_names);
+
+// The glyph names a configuration of kurvo names: its code entries' glyphs
+// and their ligature groups' successors and ligatures. Stops with a fatal
+// message naming `file` on a configuration kurvo would refuse.
+std::vector<std::string> configured_glyph_names(const std::string& file, const std::string& text);
 
 // The whole program; returns its exit status. Stops on the way (usage, a
 // fatal message) come as a ProgramStop.

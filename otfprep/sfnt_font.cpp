@@ -6,12 +6,14 @@
 #include FT_TRUETYPE_IDS_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_CID_H
+#include FT_OUTLINE_H
+#include FT_ADVANCES_H
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <unordered_set>
 
 #include "program_stop.h"
 
@@ -268,6 +270,16 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
         }
     }
 
+    // Bounds read without FreeType: static fonts in their own units.
+    const SfntView cff = table("CFF ");
+    const SfntView hhea = table("hhea");
+    if (!FT_HAS_MULTIPLE_MASTERS(face) && unit_factor_ == 1) {
+        if (cff.size() > 0) cff_bounds_ = std::make_unique<CffBounds>(cff.bytes(), units_per_em_);
+        if (glyf.size() > 0 && hhea.size() >= 36)
+            glyf_bounds_ = std::make_unique<GlyfBounds>(glyf.bytes(), loca.bytes(), head.s16(50) != 0,
+                                                        table("hmtx").bytes(), hhea.u16(34));
+    }
+
     // One font unit is 64 of FreeType's 26.6 units: the outlines come
     // unhinted and unrounded, exact for whole units, their halves and finer
     // variation deltas.
@@ -398,7 +410,7 @@ private:
 
 }  // namespace
 
-void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
+FT_GlyphSlot SfntFont::load_glyph(GlyphId glyph) const {
     FT_Face face = library_->face;
     if (FT_Error error = FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT))
         fatal("! " + file_ + " is cut or corrupt: FreeType cannot load glyph " + std::to_string(glyph) + " (" +
@@ -406,13 +418,57 @@ void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
     const FT_GlyphSlot slot = face->glyph;
     if (slot->format != FT_GLYPH_FORMAT_OUTLINE)
         fatal("! " + file_ + ": glyph " + std::to_string(glyph) + " is no outline (a bitmap or colour glyph)");
-    // 26.6 points at 64 to the unit: 6 ticks each, and `unit_factor_` times
-    // as many in a finer unit.
-    const int64_t ticks_per_point = 6 * unit_factor_;
+    return slot;
+}
+
+// 26.6 points at 64 to the unit: 6 ticks each, and `unit_factor_` times as
+// many in a finer unit.
+int64_t SfntFont::ticks_per_point() const { return 6 * unit_factor_; }
+
+// The advance is FreeType's unhinted one in 16.16 font units.
+int64_t SfntFont::advance_ticks(FT_GlyphSlot slot) const {
+    return std::llround(static_cast<double>(slot->linearHoriAdvance) * kTicksPerUnit * unit_factor_ / 65536.0);
+}
+
+SfntFont::ControlBox SfntFont::read_control_box(GlyphId glyph) const {
+    const FT_GlyphSlot slot = load_glyph(glyph);
+    ControlBox result;
+    result.advance = advance_ticks(slot);
+    if (slot->outline.n_points == 0) return result;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const int64_t scale = ticks_per_point();
+    result.box = std::make_pair(TickPoint{box.xMin * scale, box.yMin * scale}, TickPoint{box.xMax * scale, box.yMax * scale});
+    return result;
+}
+
+std::optional<SfntFont::ControlBox> SfntFont::quick_control_box(GlyphId glyph) const {
+    GlyphBound bound;
+    if (cff_bounds_ && cff_bounds_->usable()) bound = cff_bounds_->bound(glyph);
+    else if (glyf_bounds_) bound = glyf_bounds_->bound(glyph);
+    FT_Fixed advance = 0;
+    if (!bound.known || FT_Get_Advance(library_->face, glyph,
+                                       FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT,
+                                       &advance) != 0)
+        return std::nullopt;
+    ControlBox result;
+    result.advance = static_cast<int64_t>(advance) * kTicksPerUnit;
+    if (bound.box) {
+        // Ticks, rounded outward: a bound stays a bound.
+        const auto low = [](double units) { return static_cast<int64_t>(std::floor(units * kTicksPerUnit)); };
+        const auto high = [](double units) { return static_cast<int64_t>(std::ceil(units * kTicksPerUnit)); };
+        result.box = std::make_pair(TickPoint{low(bound.box->llx), low(bound.box->lly)},
+                                    TickPoint{high(bound.box->urx), high(bound.box->ury)});
+    }
+    return result;
+}
+
+void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
+    const FT_GlyphSlot slot = load_glyph(glyph);
+    const int64_t ticks_per_point = this->ticks_per_point();
     result.contours.clear();
     result.segments.clear();
-    // The advance is FreeType's unhinted one in 16.16 font units.
-    result.advance = std::llround(static_cast<double>(slot->linearHoriAdvance) * kTicksPerUnit * unit_factor_ / 65536.0);
+    result.advance = advance_ticks(slot);
     const FT_Outline& outline = slot->outline;
     ContourBuilder builder(outline, ticks_per_point, file_, glyph);
     int first = 0;
@@ -451,7 +507,7 @@ std::vector<std::string> SfntFont::glyph_names() const {
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
     std::vector<std::string> names(glyph_count_);
-    std::set<std::string> taken;
+    std::unordered_set<std::string> taken(2 * static_cast<std::size_t>(glyph_count_));
     const bool has_names = FT_HAS_GLYPH_NAMES(face);
     // Own names first, so that a made-up name never takes one the font gives.
     for (unsigned g = 0; g < glyph_count_; ++g) {

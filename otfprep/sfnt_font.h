@@ -12,8 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "cff_bounds.h"
+#include "glyf_bounds.h"
 #include "layout_tables.h"
 #include "sfnt_view.h"
+
+struct FT_GlyphSlotRec_;  // FreeType's glyph slot
 
 namespace otfprep {
 
@@ -104,6 +108,20 @@ public:
     // cannot load it or it is no outline.
     void read_outline(GlyphId glyph, GlyphOutline& outline) const;
 
+    // The glyph's advance (ticks) and the box of all points of its outline
+    // (ticks), control points included, which holds the outline; none for a
+    // glyph without points. Cheaper than read_outline when only a bound is
+    // needed.
+    struct ControlBox {
+        int64_t advance = 0;
+        std::optional<std::pair<TickPoint, TickPoint>> box;  // lower left, upper right
+    };
+    ControlBox read_control_box(GlyphId glyph) const;
+    // The same read from the font's CFF charstrings or glyf table without
+    // FreeType's loading (cff_bounds.h, glyf_bounds.h), a few times faster;
+    // none where those readers do not follow the glyph or the font.
+    std::optional<ControlBox> quick_control_box(GlyphId glyph) const;
+
     // A name for every glyph: the font's own (post table or CFF charset)
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
     // glyph's lowest Unicode value, else glyphN; no two alike, glyph 0
@@ -122,9 +140,17 @@ public:
 
 private:
     struct Library;
+    // FreeType's slot holding the glyph, loaded unhinted; stops with a
+    // fatal message when FreeType cannot load it or it is no outline.
+    ::FT_GlyphSlotRec_* load_glyph(GlyphId glyph) const;
+    int64_t ticks_per_point() const;
+    int64_t advance_ticks(::FT_GlyphSlotRec_* slot) const;
+
     std::string file_;
     std::string data_;
     std::unique_ptr<Library> library_;
+    std::unique_ptr<CffBounds> cff_bounds_;  // for a static CFF font of 1000 units per em
+    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font
     unsigned glyph_count_ = 0;
     long units_per_em_ = 1000;
     long unit_factor_ = 1;

@@ -1,26 +1,49 @@
 // otfprep's conversion of one font file held in memory: the sfnt directory,
 // FreeType's outlines, the kit's reader of the name, GSUB, GPOS and kern
-// tables; once as it stands and once with two features asked for.
+// tables; as it stands, with two features asked for, and listing only the
+// glyphs of a small configuration (which reads the glyphs it does not list
+// by their bounds: the CFF charstring reader). The font's box must not
+// depend on which glyphs are listed.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "fuzz_support.h"
 #include "otfprep_main.h"
 #include "program_stop.h"
 
-int fuzz_otfprep(const uint8_t* data, std::size_t size) {
-    for (const bool with_features : {false, true}) {
-        otfprep::ConversionRequest request;
-        request.font_file = "font.otf";
-        request.font_data.assign(reinterpret_cast<const char*>(data), size);
-        if (with_features) request.features = {"smcp", "onum"};
-        try {
-            const otfprep::Conversion conversion = otfprep::convert_font(request);
-            // A listing that kurvo takes for complete ends so.
-            if (conversion.listing.text().find("mark currentfile closefile\n") == std::string::npos) std::abort();
-        } catch (const ProgramStop& stop) {
-            if (stop.status() != 1) std::abort();  // fatal stops end with status 1
-        }
+namespace {
+
+enum class Run { kEveryGlyph, kFeatures, kConfigured };
+
+// The AFM's FontBBox line, or nothing for a refused font.
+std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run run) {
+    otfprep::ConversionRequest request;
+    request.font_file = "font.otf";
+    request.font_data.assign(reinterpret_cast<const char*>(data), size);
+    if (run == Run::kFeatures) request.features = {"smcp", "onum"};
+    if (run == Run::kConfigured) {
+        request.configured_names = std::vector<std::string>{"A", "a", "ff", "Aacute", "fi"};
+        request.configuration_files = {"fuzz.cfg"};
     }
+    try {
+        const otfprep::Conversion conversion = otfprep::convert_font(request);
+        // A listing that kurvo takes for complete ends so.
+        if (conversion.listing.text().find("mark currentfile closefile\n") == std::string::npos) std::abort();
+        const std::size_t at = conversion.afm.find("\nFontBBox ");
+        return conversion.afm.substr(at, conversion.afm.find('\n', at + 1) - at);
+    } catch (const ProgramStop& stop) {
+        if (stop.status() != 1) std::abort();  // fatal stops end with status 1
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int fuzz_otfprep(const uint8_t* data, std::size_t size) {
+    const std::optional<std::string> every_glyph = convert(data, size, Run::kEveryGlyph);
+    convert(data, size, Run::kFeatures);
+    const std::optional<std::string> configured = convert(data, size, Run::kConfigured);
+    if (every_glyph && configured && *every_glyph != *configured) std::abort();
     return 0;
 }

@@ -839,4 +839,13 @@ TEST(KurvofontSmallCaps, TheFontsOwnSmallCapitalsTakeTheLowerCaseCodes) {
               "C 65 ; N A ;\nH 63 ; N Csmall ;\nI a ;\n");
 }
 
+// What otfprep is told to list besides the configuration: every name
+// small_capital may take, for the code entries' lower-case glyphs alone.
+TEST(KurvofontSmallCaps, TheSmallCapitalsItMayTakeAreNamedForOtfprep) {
+    EXPECT_EQ(small_capitals_wanted("% C 98 ; N b ;\nEncoding T1 ;\nC 97 ; N a ; L f fa ;\nC 65 ; N A ;\n"
+                                    "H 63 ; N c ;\nI d ;\n"),
+              "C -1 ; N a.sc ;\nC -1 ; N a.smcp ;\nC -1 ; N Asmall ;\n"
+              "C -1 ; N c.sc ;\nC -1 ; N c.smcp ;\nC -1 ; N Csmall ;\n");
+}
+
 }  // namespace

@@ -79,6 +79,37 @@ TEST_F(KurvofontSfnt, CollectionMembersInstancesAndFeaturesArePassedOnToOtfprep)
     EXPECT_NE(scratch_.read("bold/variable.mf"), scratch_.read("default/variable.mf"));
 }
 
+// otfprep lists only the glyphs the run's configuration can use: the
+// configuration goes to it with --config (the text configuration when
+// kurvofont chooses), with --smallcaps also the small capitals it may take;
+// -c afm keeps every glyph.
+TEST_F(KurvofontSfnt, TheRunsConfigurationGoesToOtfprep) {
+    copy_font("tiny.otf");
+    RunResult r = kurvofont({"-o", "chosen", "tiny.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("/otfprep --config /"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("/cfg/textext.cfg "), std::string::npos) << r.out;
+    EXPECT_EQ(scratch_.read("chosen/tiny.afm").find("N a.sc ;"), std::string::npos);
+
+    r = kurvofont({"-c", "afm", "-o", "own", "tiny.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("--config"), std::string::npos) << r.out;
+    EXPECT_NE(scratch_.read("own/tiny.afm").find("N a.sc ;"), std::string::npos);
+
+    r = kurvofont({"-c", "textext", "--smallcaps", "-o", "small", "tiny.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" --config tiny-smallcaps-smallcaps.cfg "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("with 1 small capitals"), std::string::npos) << r.out;
+    EXPECT_NE(scratch_.read("small/tiny-smallcaps.mf").find("\"a.sc\""), std::string::npos);
+    EXPECT_FALSE(scratch_.exists("small/tiny-smallcaps-smallcaps.cfg"));
+
+    // Composed letters find their parts and the font's accented letters.
+    copy_font("subset.otf");
+    r = kurvofont({"-c", "cork", "-o", "composed", "subset.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Aacute (A + acute)"), std::string::npos) << r.out;
+}
+
 TEST_F(KurvofontSfnt, WhatBelongsToOneKindOfFontIsRefusedForTheOther) {
     copy_font("tiny.otf");
     scratch_.write("tiny.afm", "StartFontMetrics 2.0\nEndFontMetrics\n");

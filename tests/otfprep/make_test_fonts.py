@@ -25,6 +25,14 @@ writes into OUTDIR:
   cid.otf        tiny.otf made CID-keyed (ROS Adobe-Identity-0, one font dict)
   short-glyf.ttf tiny.ttf whose directory gives the glyf table fewer bytes
                  than loca places its glyphs in
+  subset.otf     CFF, for the listing of the glyphs a configuration can use:
+                 SUBSET_ORDER's glyphs; aacute drawn as a and acute moved;
+                 tall, taller and deeper than every other glyph, and block,
+                 glyphs no configuration names; kerning A a, A tall, f f;
+                 liga f f; smcp a
+  subset.ttf     the same glyphs in TrueType; block's left side bearing is
+                 -200 where its outline begins at 100 (FreeType moves it
+                 300 units left, beyond every other glyph)
 """
 import struct
 import sys
@@ -235,6 +243,55 @@ def short_glyf(path_in, path_out):
     open(path_out, "wb").write(data)
 
 
+SUBSET_ORDER = [".notdef", "space", "A", "a", "a.sc", "acute", "aacute", "f", "f_f", "tall", "block"]
+SUBSET_WIDTHS = {".notdef": 500, "space": 250, "A": 600, "a": 450, "a.sc": 480, "acute": 300, "aacute": 450,
+                 "f": 300, "f_f": 600, "tall": 300, "block": 300}
+SUBSET_FEATURES = """
+languagesystem DFLT dflt;
+languagesystem latn dflt;
+feature kern { pos A a -40; pos A tall -70; pos f f 20; } kern;
+feature liga { sub f f by f_f; } liga;
+feature smcp { sub a by a.sc; } smcp;
+"""
+
+
+def subset_font(quadratic):
+    fb = FontBuilder(1000, isTTF=quadratic)
+    fb.setupGlyphOrder(SUBSET_ORDER)
+    fb.setupCharacterMap({0x20: "space", 0x41: "A", 0x61: "a", 0x66: "f", 0xB4: "acute", 0xE1: "aacute"})
+    outlines = {}
+    for name in SUBSET_ORDER:
+        pen = TTGlyphPen(None) if quadratic else T2CharStringPen(SUBSET_WIDTHS[name], None)
+        if name in ("A", "a", "a.sc", "f", "f_f"):
+            draw(name, pen, quadratic)
+        elif name == "acute":
+            bar(pen, 100, 500, 200, 650)
+        elif name == "aacute":
+            draw("a", pen, False)
+            bar(pen, 175, 500, 275, 650)
+        elif name == "tall":
+            bar(pen, 100, -300, 200, 1500)
+        elif name == "block":
+            bar(pen, 100, 0, 200, 100)
+        outlines[name] = pen.glyph() if quadratic else pen.getCharString()
+    if quadratic:
+        fb.setupGlyf(outlines)
+        side_bearings = {name: getattr(fb.font["glyf"][name], "xMin", 0) for name in SUBSET_ORDER}
+        side_bearings["block"] = -200
+    else:
+        fb.setupCFF("KitSubset-Regular", {"FullName": "Kit Subset Regular"}, outlines, {})
+        side_bearings = {name: 0 for name in SUBSET_ORDER}
+    fb.setupHorizontalMetrics({name: (SUBSET_WIDTHS[name], side_bearings[name]) for name in SUBSET_ORDER})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit Subset", "styleName": "Regular", "psName": "KitSubset-Regular",
+                       "version": "Version 1.000", "copyright": "No rights (test font)"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200, sxHeight=450,
+                sCapHeight=700, version=4)
+    fb.setupPost(underlinePosition=-100, underlineThickness=50)
+    fb.addOpenTypeFeatures(SUBSET_FEATURES)
+    return fb.font
+
+
 def main():
     out = sys.argv[1]
     tiny(True).save(out + "/tiny.ttf")
@@ -253,6 +310,8 @@ def main():
     bare = TTFont(out + "/tiny.ttf")
     del bare["glyf"], bare["loca"]
     bare.save(out + "/nooutlines.ttf")
+    subset_font(False).save(out + "/subset.otf")
+    subset_font(True).save(out + "/subset.ttf")
 
 
 if __name__ == "__main__":

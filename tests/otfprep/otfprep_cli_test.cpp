@@ -3,6 +3,7 @@
 // written by hand, features, collections, variable fonts, names, refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -252,13 +253,107 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
     EXPECT_EQ(files.size(), 11u);  // the inputs and out.afm: no staging file left
 }
 
+// subset.otf: space A a a.sc acute aacute f f_f tall (make_test_fonts.py).
+TEST_F(OtfprepCli, ConfigurationListsTheGlyphsItCanUseWrittenByHand) {
+    copy_font("subset.otf");
+    // ff is the font's f_f; Aacute, which the font lacks, is composed from
+    // A and acute, and learns its accent's place from aacute. The font's
+    // box is still that of all its glyphs (tall's, which is not listed).
+    scratch_.write("one.cfg", "C 65 ; N A ;\nC 11 ; N ff ;\nC 193 ; N Aacute ;\n");
+    const kit_test::RunResult r = otfprep({"--config", "one.cfg", "subset.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string(kBanner) + "Wrote subset.ps and subset.afm\n");
+    EXPECT_EQ(scratch_.read("subset.ps"), kit_test::read_file(kit_test::test_data("otfprep/subset-one.ps")));
+    EXPECT_EQ(scratch_.read("subset.afm"), kit_test::read_file(kit_test::test_data("otfprep/subset-one.afm")));
+}
+
+TEST_F(OtfprepCli, ConfigurationsKeepPartsFeaturesAndEachOthersGlyphs) {
+    copy_font("subset.otf");
+    scratch_.write("a.cfg", "C 65 ; N A ;\n");
+    scratch_.write("aacute.cfg", "C 225 ; N aacute ;\n");
+    scratch_.write("sc.cfg", "% the small capital that kurvofont --smallcaps may take\nC -1 ; N a.sc ;\n");
+    scratch_.write("ligature.cfg", "C 102 ; N f ; L f ff ;\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> listed;  // besides StandardEncoding's space A a f acute
+        std::vector<std::string> lines;   // AFM lines
+    };
+    const Case cases[] = {
+        // No configured accented letter is missing: aacute is left out.
+        {{"--config", "a.cfg"}, {}, {"FontBBox 0 -300 600 1500", "StartCharMetrics 5", "KPX A a -40", "KPX f f 20"}},
+        {{"--config", "aacute.cfg"}, {"aacute"}, {"StartCharMetrics 6"}},
+        // A ligature group names glyphs too (ff, the font's f_f).
+        {{"--config", "ligature.cfg"}, {"f_f"}, {"C 102 ; WX 300 ; N f ; B 50 0 200 700 ; L f f_f ;"}},
+        // Every configuration given counts.
+        {{"--config", "a.cfg", "--config", "sc.cfg"}, {"a.sc"}, {"C -1 ; WX 480 ; N a.sc ; B 50 0 430 500 ;"}},
+        // A feature's glyph comes under the configured name, and under its own.
+        {{"-f", "smcp", "--config", "a.cfg"},
+         {"a.sc"},
+         {"C 97 ; WX 480 ; N a ; B 50 0 430 500 ;", "C -1 ; WX 480 ; N a.sc ; B 50 0 430 500 ;",
+          "Comment Feature smcp (script latn): 1 glyphs substituted"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("subset.otf");
+        SCOPED_TRACE(testing::PrintToString(args));
+        const kit_test::RunResult r = otfprep(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string listing = scratch_.read("subset.ps");
+        const std::string afm = scratch_.read("subset.afm");
+        std::vector<std::string> listed = {"space", "A", "a", "acute", "f"};
+        listed.insert(listed.end(), c.listed.begin(), c.listed.end());
+        for (const char* glyph : {".notdef", "space", "A", "a", "a.sc", "acute", "aacute", "f", "f_f", "tall", "block"}) {
+            const bool expected = std::find(listed.begin(), listed.end(), glyph) != listed.end();
+            EXPECT_EQ(!glyph_line(listing, glyph).empty(), expected) << glyph;
+            EXPECT_EQ(afm.find(" ; N " + std::string(glyph) + " ; ") != std::string::npos, expected) << glyph;
+        }
+        for (const std::string& line : c.lines) EXPECT_TRUE(has_line(afm, line)) << line << "\n" << afm;
+        EXPECT_EQ(afm.find("tall"), std::string::npos);
+    }
+}
+
+// The font's box is every glyph's, listed or not, as FreeType places them:
+// subset.ttf's block is moved 300 units left by its side bearing.
+TEST_F(OtfprepCli, TheFontsBoxIsThatOfEveryGlyph) {
+    copy_font("subset.otf");
+    copy_font("subset.ttf");
+    scratch_.write("a.cfg", "C 65 ; N A ;\n");
+    for (const auto& [font, box] : std::vector<std::pair<std::string, std::string>>{
+             {"subset.otf", "0 -300 600 1500"}, {"subset.ttf", "-200 -300 600 1500"}}) {
+        for (const bool configured : {false, true}) {
+            SCOPED_TRACE(font + (configured ? " --config a.cfg" : ""));
+            std::vector<std::string> args = {font, "out"};
+            if (configured) args.insert(args.begin(), {"--config", "a.cfg"});
+            const kit_test::RunResult r = otfprep(args);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + box)) << scratch_.read("out.afm");
+            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + box + "} readonly def"), std::string::npos);
+            EXPECT_EQ(scratch_.read("out.afm").find(" N tall ;") != std::string::npos, !configured);
+        }
+    }
+}
+
+TEST_F(OtfprepCli, AConfigurationKurvoWouldRefuseStopsTheRun) {
+    copy_font("subset.otf");
+    scratch_.write("bad.cfg", "C 65; N A ;\n");
+    kit_test::RunResult r = otfprep({"--config", "bad.cfg", "subset.otf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("! bad.cfg is no configuration that kurvo reads:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("! syntax error"), std::string::npos) << r.err;
+    r = otfprep({"--config", "none.cfg", "subset.otf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("! Cannot open none.cfg: No such file or directory"), std::string::npos) << r.err;
+    EXPECT_FALSE(scratch_.exists("subset.ps"));
+    EXPECT_FALSE(scratch_.exists("subset.afm"));
+}
+
 TEST_F(OtfprepCli, UsageAndNoOverwritingOfTheInput) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}, {"--index"}, {"-x", "a"}}) {
         const kit_test::RunResult r = otfprep(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string(kBanner) +
                              "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] "
-                             "<somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n");
+                             "[--config FILE ...] <somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n");
     }
     copy_font("tiny.ttf");
     scratch_.write("font.afm", fonts_->read("tiny.ttf"));

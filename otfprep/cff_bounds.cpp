@@ -1,0 +1,401 @@
+#include "cff_bounds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace otfprep {
+
+namespace {
+
+// Reads of the table that report failure instead of stopping: a bound the
+// reader cannot make is left to FreeType.
+struct Bytes {
+    std::string_view data;
+    bool failed = false;
+
+    unsigned u8(std::size_t at) {
+        if (at >= data.size()) {
+            failed = true;
+            return 0;
+        }
+        return static_cast<unsigned char>(data[at]);
+    }
+    unsigned long number(std::size_t at, unsigned size) {
+        unsigned long value = 0;
+        for (unsigned i = 0; i < size; ++i) value = value << 8 | u8(at + i);
+        return value;
+    }
+};
+
+// The operands and operators of a DICT: calls `take(op, operands)` for each
+// operator (escaped ones as 1200 + the second byte); false when it is cut.
+template <typename Take>
+bool read_dict(std::string_view dict, Take take) {
+    Bytes bytes{dict};
+    std::vector<double> operands;
+    std::size_t at = 0;
+    while (at < dict.size() && !bytes.failed) {
+        const unsigned b0 = bytes.u8(at);
+        if (b0 <= 21) {
+            unsigned op = b0;
+            at += 1;
+            if (b0 == 12) op = 1200 + bytes.u8(at++);
+            take(op, operands);
+            operands.clear();
+        } else if (b0 == 28) {
+            operands.push_back(static_cast<int16_t>(bytes.number(at + 1, 2)));
+            at += 3;
+        } else if (b0 == 29) {
+            operands.push_back(static_cast<int32_t>(bytes.number(at + 1, 4)));
+            at += 5;
+        } else if (b0 == 30) {
+            // A real: its nibbles run to one of 0xf. Its value is used for nothing here.
+            ++at;
+            for (;;) {
+                const unsigned b = bytes.u8(at++);
+                if (bytes.failed || (b & 0x0F) == 0x0F || (b >> 4) == 0x0F) break;
+            }
+            operands.push_back(0);
+        } else if (b0 >= 32 && b0 <= 246) {
+            operands.push_back(static_cast<double>(b0) - 139);
+            at += 1;
+        } else if (b0 >= 247 && b0 <= 250) {
+            operands.push_back((static_cast<double>(b0) - 247) * 256 + bytes.u8(at + 1) + 108);
+            at += 2;
+        } else if (b0 >= 251 && b0 <= 254) {
+            operands.push_back(-(static_cast<double>(b0) - 251) * 256 - bytes.u8(at + 1) - 108);
+            at += 2;
+        } else {
+            return false;
+        }
+    }
+    return !bytes.failed;
+}
+
+int subroutine_bias(std::size_t count) { return count < 1240 ? 107 : count < 33900 ? 1131 : 32768; }
+
+}  // namespace
+
+std::optional<CffBounds::Index> CffBounds::read_index(std::size_t at, std::size_t* end) const {
+    Bytes bytes{cff_};
+    Index index;
+    index.count = bytes.number(at, 2);
+    if (bytes.failed) return std::nullopt;
+    if (index.count == 0) {
+        if (end != nullptr) *end = at + 2;
+        return index;
+    }
+    const unsigned size = bytes.u8(at + 2);
+    if (size < 1 || size > 4) return std::nullopt;
+    const std::size_t data = at + 3 + (index.count + 1) * size - 1;  // offsets count from 1
+    index.offsets.resize(index.count + 1);
+    for (std::size_t i = 0; i <= index.count; ++i) {
+        index.offsets[i] = data + bytes.number(at + 3 + i * size, size);
+        if (i > 0 && index.offsets[i] < index.offsets[i - 1]) return std::nullopt;
+    }
+    if (bytes.failed || index.offsets[0] != data + 1 || index.offsets.back() > cff_.size()) return std::nullopt;
+    if (end != nullptr) *end = index.offsets.back();
+    return index;
+}
+
+CffBounds::CffBounds(std::string_view cff, long units_per_em) : cff_(cff) {
+    Bytes bytes{cff};
+    if (units_per_em != 1000 || bytes.u8(0) != 1 || bytes.failed) return;  // the default FontMatrix, 1/1000
+    std::size_t at = bytes.u8(2);
+    const auto names = read_index(at, &at);
+    if (!names) return;
+    const auto top_dicts = read_index(at, &at);
+    if (!top_dicts || top_dicts->count < 1) return;
+    const auto strings = read_index(at, &at);
+    if (!strings) return;
+    const auto globals = read_index(at, &at);
+    if (!globals) return;
+    global_subrs_ = *globals;
+
+    std::optional<std::size_t> charstrings_at;
+    std::optional<std::pair<std::size_t, std::size_t>> private_dict;  // size, offset
+    bool taken = true;
+    const std::string_view top =
+        cff.substr(top_dicts->offsets[0], top_dicts->offsets[1] - top_dicts->offsets[0]);
+    const bool read = read_dict(top, [&](unsigned op, const std::vector<double>& operands) {
+        if (op == 17 && operands.size() == 1 && operands[0] >= 0) charstrings_at = static_cast<std::size_t>(operands[0]);
+        if (op == 18 && operands.size() == 2 && operands[0] >= 0 && operands[1] >= 0)
+            private_dict = std::make_pair(static_cast<std::size_t>(operands[0]), static_cast<std::size_t>(operands[1]));
+        // CharstringType other than 2, a FontMatrix, a CID-keyed font.
+        if ((op == 1206 && (operands.size() != 1 || operands[0] != 2)) || op == 1207 || op == 1230 || op == 1236)
+            taken = false;
+    });
+    if (!read || !taken || !charstrings_at || !private_dict) return;
+    const auto charstrings = read_index(*charstrings_at, nullptr);
+    if (!charstrings) return;
+    charstrings_ = *charstrings;
+    const std::size_t private_at = private_dict->second;
+    if (private_at > cff.size() || private_dict->first > cff.size() - private_at) return;
+    std::optional<std::size_t> subrs_at;
+    if (!read_dict(cff.substr(private_at, private_dict->first), [&](unsigned op, const std::vector<double>& operands) {
+            if (op == 19 && operands.size() == 1 && operands[0] >= 0) subrs_at = private_at + static_cast<std::size_t>(operands[0]);
+        }))
+        return;
+    if (subrs_at) {
+        const auto subrs = read_index(*subrs_at, nullptr);
+        if (!subrs) return;
+        local_subrs_ = *subrs;
+    }
+    usable_ = true;
+}
+
+// One glyph's charstring run for the box of its points.
+class Type2Bounds {
+public:
+    explicit Type2Bounds(const CffBounds& font) : font_(font) {}
+
+    GlyphBound run(unsigned glyph) {
+        GlyphBound result;
+        if (glyph >= font_.charstrings_.count) return result;
+        const auto& offsets = font_.charstrings_.offsets;
+        if (!execute(offsets[glyph], offsets[glyph + 1], 0)) return result;
+        result.known = true;
+        if (any_point_) result.box = box_;
+        return result;
+    }
+
+private:
+    static constexpr std::size_t kStackLimit = 48;
+    static constexpr int kCallLimit = 10;
+
+    void point(double x, double y) {
+        x_ = x;
+        y_ = y;
+        if (!any_point_) box_ = UnitBox{x, y, x, y};
+        box_.llx = std::min(box_.llx, x);
+        box_.lly = std::min(box_.lly, y);
+        box_.urx = std::max(box_.urx, x);
+        box_.ury = std::max(box_.ury, y);
+        any_point_ = true;
+    }
+    void line(double dx, double dy) { point(x_ + dx, y_ + dy); }
+    void curve(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) {
+        line(dx1, dy1);
+        line(dx2, dy2);
+        line(dx3, dy3);
+    }
+
+    // The first stack-clearing operator of a charstring may have the
+    // glyph's width below its operands: it is there when the count of
+    // operands has the parity `expected_parity` (odd for the stem operators,
+    // rmoveto and endchar; even for hmoveto and vmoveto).
+    void take_width(std::size_t expected_parity) {
+        if (!width_taken_ && size_ % 2 == expected_parity) first_ = 1;
+        width_taken_ = true;
+    }
+
+    void stems() {
+        take_width(1);
+        stem_count_ += (size_ - first_) / 2;
+    }
+
+    bool execute(std::size_t at, std::size_t end, int depth) {
+        if (depth > kCallLimit) return false;
+        Bytes bytes{font_.cff_};
+        while (at < end) {
+            const unsigned b0 = bytes.u8(at);
+            if (bytes.failed) return false;
+            if (b0 >= 32 || b0 == 28) {
+                double value;
+                if (b0 == 28) {
+                    value = static_cast<int16_t>(bytes.number(at + 1, 2));
+                    at += 3;
+                } else if (b0 <= 246) {
+                    value = static_cast<double>(b0) - 139;
+                    at += 1;
+                } else if (b0 <= 250) {
+                    value = (static_cast<double>(b0) - 247) * 256 + bytes.u8(at + 1) + 108;
+                    at += 2;
+                } else if (b0 <= 254) {
+                    value = -(static_cast<double>(b0) - 251) * 256 - bytes.u8(at + 1) - 108;
+                    at += 2;
+                } else {
+                    // 16.16: FreeType's fixed-point path may round such a
+                    // point by a 64th of a unit either way.
+                    value = static_cast<int32_t>(bytes.number(at + 1, 4)) / 65536.0;
+                    fractional_ = true;
+                    at += 5;
+                }
+                if (bytes.failed || size_ >= kStackLimit) return false;
+                stack_[size_++] = value;
+                continue;
+            }
+            ++at;
+            const std::size_t n = size_;
+            switch (b0) {
+                case 1:    // hstem
+                case 3:    // vstem
+                case 18:   // hstemhm
+                case 23:   // vstemhm
+                    stems();
+                    break;
+                case 19:   // hintmask
+                case 20:   // cntrmask
+                    stems();  // operands before it are vstem hints
+                    at += (stem_count_ + 7) / 8;
+                    break;
+                case 21:   // rmoveto
+                    take_width(1);
+                    if (n - first_ != 2) return false;
+                    line(stack_[first_], stack_[first_ + 1]);
+                    break;
+                case 22:   // hmoveto
+                case 4:    // vmoveto
+                    take_width(0);
+                    if (n - first_ != 1) return false;
+                    if (b0 == 22) line(stack_[first_], 0);
+                    else line(0, stack_[first_]);
+                    break;
+                case 5:    // rlineto
+                    if (n % 2 != 0) return false;
+                    for (std::size_t i = 0; i < n; i += 2) line(stack_[i], stack_[i + 1]);
+                    break;
+                case 6:    // hlineto
+                case 7: {  // vlineto
+                    bool horizontal = b0 == 6;
+                    for (std::size_t i = 0; i < n; ++i, horizontal = !horizontal)
+                        horizontal ? line(stack_[i], 0) : line(0, stack_[i]);
+                    break;
+                }
+                case 8:    // rrcurveto
+                    if (n % 6 != 0) return false;
+                    for (std::size_t i = 0; i < n; i += 6)
+                        curve(stack_[i], stack_[i + 1], stack_[i + 2], stack_[i + 3], stack_[i + 4], stack_[i + 5]);
+                    break;
+                case 24:   // rcurveline
+                    if (n < 8 || (n - 2) % 6 != 0) return false;
+                    for (std::size_t i = 0; i + 2 < n; i += 6)
+                        curve(stack_[i], stack_[i + 1], stack_[i + 2], stack_[i + 3], stack_[i + 4], stack_[i + 5]);
+                    line(stack_[n - 2], stack_[n - 1]);
+                    break;
+                case 25:   // rlinecurve
+                    if (n < 8 || (n - 6) % 2 != 0) return false;
+                    for (std::size_t i = 0; i + 6 < n; i += 2) line(stack_[i], stack_[i + 1]);
+                    curve(stack_[n - 6], stack_[n - 5], stack_[n - 4], stack_[n - 3], stack_[n - 2], stack_[n - 1]);
+                    break;
+                case 26:   // vvcurveto
+                case 27: { // hhcurveto
+                    std::size_t i = n % 4;
+                    if (i > 1) return false;
+                    double across = i == 1 ? stack_[0] : 0;  // the first curve's other direction
+                    for (; i < n; i += 4, across = 0) {
+                        if (b0 == 26) curve(across, stack_[i], stack_[i + 1], stack_[i + 2], 0, stack_[i + 3]);
+                        else curve(stack_[i], across, stack_[i + 1], stack_[i + 2], stack_[i + 3], 0);
+                    }
+                    break;
+                }
+                case 30:   // vhcurveto
+                case 31: { // hvcurveto
+                    if (n < 4 || (n % 4 != 0 && n % 4 != 1)) return false;
+                    bool horizontal = b0 == 31;
+                    for (std::size_t i = 0; i + 4 <= n; i += 4, horizontal = !horizontal) {
+                        const double last = i + 5 == n ? stack_[i + 4] : 0;
+                        if (horizontal) curve(stack_[i], 0, stack_[i + 1], stack_[i + 2], last, stack_[i + 3]);
+                        else curve(0, stack_[i], stack_[i + 1], stack_[i + 2], stack_[i + 3], last);
+                    }
+                    break;
+                }
+                case 10:   // callsubr
+                case 29: { // callgsubr
+                    if (n == 0) return false;
+                    const auto& subrs = b0 == 10 ? font_.local_subrs_ : font_.global_subrs_;
+                    const double number = stack_[--size_] + subroutine_bias(subrs.count);
+                    if (number < 0 || number >= static_cast<double>(subrs.count)) return false;
+                    const std::size_t s = static_cast<std::size_t>(number);
+                    if (!execute(subrs.offsets[s], subrs.offsets[s + 1], depth + 1)) return false;
+                    if (ended_) return true;
+                    continue;  // the stack goes on as the subroutine left it
+                }
+                case 11:   // return
+                    return true;
+                case 14:   // endchar; with four operands more, seac
+                    take_width(1);
+                    if (n - first_ != 0) return false;
+                    ended_ = true;
+                    return true;
+                case 12: {
+                    const unsigned op = bytes.u8(at++);
+                    if (bytes.failed || !flex(op, n)) return false;
+                    break;
+                }
+                default:
+                    return false;
+            }
+            size_ = 0;
+            first_ = 0;
+        }
+        return depth > 0;  // a charstring ends with endchar
+    }
+
+    bool flex(unsigned op, std::size_t n) {
+        const std::array<double, kStackLimit>& s = stack_;
+        switch (op) {
+            case 35:  // flex
+                if (n != 13) return false;
+                curve(s[0], s[1], s[2], s[3], s[4], s[5]);
+                curve(s[6], s[7], s[8], s[9], s[10], s[11]);
+                return true;
+            case 34:  // hflex
+                if (n != 7) return false;
+                curve(s[0], 0, s[1], s[2], s[3], 0);
+                curve(s[4], 0, s[5], -s[2], s[6], 0);
+                return true;
+            case 36:  // hflex1
+                if (n != 9) return false;
+                curve(s[0], s[1], s[2], s[3], s[4], 0);
+                curve(s[5], 0, s[6], s[7], s[8], -(s[1] + s[3] + s[7]));
+                return true;
+            case 37: {  // flex1
+                if (n != 11) return false;
+                double dx = 0, dy = 0;
+                for (int i = 0; i < 10; i += 2) {
+                    dx += s[i];
+                    dy += s[i + 1];
+                }
+                curve(s[0], s[1], s[2], s[3], s[4], s[5]);
+                if (std::abs(dx) > std::abs(dy)) curve(s[6], s[7], s[8], s[9], s[10], -dy);
+                else curve(s[6], s[7], s[8], s[9], -dx, s[10]);
+                return true;
+            }
+            default:
+                return false;  // arithmetic and storage operators
+        }
+    }
+
+    const CffBounds& font_;
+    std::array<double, kStackLimit> stack_{};
+    std::size_t size_ = 0;
+    std::size_t first_ = 0;  // 1 when the stack's first operand is the width
+    bool width_taken_ = false;
+    std::size_t stem_count_ = 0;
+    bool ended_ = false;
+    bool any_point_ = false;
+    bool fractional_ = false;
+    double x_ = 0, y_ = 0;
+    UnitBox box_;
+
+    friend class CffBounds;
+};
+
+GlyphBound CffBounds::bound(unsigned glyph) const {
+    if (!usable_) return {};
+    Type2Bounds reader(*this);
+    GlyphBound result = reader.run(glyph);
+    if (result.box && reader.fractional_) {
+        // A point of fractions may come out of FreeType a 64th of a unit away.
+        result.box->llx -= 1.0 / 64;
+        result.box->lly -= 1.0 / 64;
+        result.box->urx += 1.0 / 64;
+        result.box->ury += 1.0 / 64;
+    }
+    return result;
+}
+
+}  // namespace otfprep
