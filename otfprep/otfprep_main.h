@@ -2,9 +2,11 @@
 // font program listing and its AFM.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "math_layout.h"
 #include "outline_listing.h"
 #include "sfnt_font.h"
 
@@ -15,12 +17,16 @@ struct ConversionRequest {
     std::string font_data;  // the file's bytes
     FontChoice choice;
     std::vector<std::string> features;  // GSUB features whose single substitutions apply
+    // A math font's glyphs at the codes of TeX's symbol or extension font,
+    // with their math metrics; none: every glyph, as a text font.
+    std::optional<MathLayout> math_layout;
 };
 
 struct Conversion {
     FontListing listing;                // the .ps text, to be written
     std::string afm;                    // the .afm text
     std::vector<std::string> warnings;  // for the console
+    std::string math_metrics;           // the property list, with a math layout
 };
 
 // Reads the font and makes both texts; stops with a fatal message on a font
