@@ -138,6 +138,7 @@ private:
 
     AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
     bool sfnt_ = false;  // an OpenType or TrueType font: otfprep writes its listing and AFM
+    std::string math_layout_;  // "sy" or "ex": an OpenType math font's glyphs in TeX's layout (otfprep --math)
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
     std::string config_;  // -c, or the choice for the font
@@ -187,6 +188,12 @@ void Road::prepare() {
     if (!sfnt_ && !options_.sfnt_options.empty())
         throw RoadError("--index, --instance, --axis and -f are for OpenType and TrueType fonts, and " +
                         options_.font + " is none");
+    if (is_math_layout(options_.math)) {
+        if (!sfnt_)
+            throw RoadError("--math " + options_.math + " places the glyphs of an OpenType math font (its MATH table), and " +
+                            options_.font + " is none: --math names a .pl or .tfm for it");
+        math_layout_ = options_.math;
+    }
     if (!sfnt_) afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
     afm_ = afm_source_.path;
     name_ = run_base_name(options_);
@@ -225,9 +232,10 @@ void Road::prepare() {
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
-    check_math_file(options_.math);
+    const std::string math_file = math_layout_.empty() ? options_.math : "";
+    check_math_file(math_file);
     inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm"),
-               options_.math.empty() ? "" : absolute_path(options_.math)};
+               math_file.empty() ? "" : absolute_path(math_file)};
     check_output_folder(output_, name_, inputs_);
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);
@@ -270,6 +278,8 @@ void Road::take_afm(const std::string& path) {
 // whether tfmprep runs, and which.
 void Road::decide_configuration() {
     config_ = options_.config;
+    // otfprep's AFM of a math layout gives every glyph its code there.
+    if (config_.empty() && !math_layout_.empty()) config_ = "afm";
     if (config_.empty()) {
         const std::string text_configuration = find_configuration(kTextConfiguration, settings_);
         choice_ = choose_configuration(afm_characters_,
@@ -487,6 +497,7 @@ void Road::convert() {
     if (sfnt_) {
         std::vector<std::string> otfprep = {tools_.otfprep};
         otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
+        if (!math_layout_.empty()) otfprep.insert(otfprep.end(), {"--math", math_layout_});
         otfprep.insert(otfprep.end(), {font_, base});
         step("otfprep", tools_.otfprep, otfprep, file_name(font_), environment);
         take_afm(work_->file(name_ + ".afm"));
@@ -641,8 +652,16 @@ void Road::convert() {
 }
 
 void Road::find_math(const std::map<int, double>& widths) {
-    math_ = find_math_metrics(options_.math, font_, config_ == "afm", afm_characters_.encoding_scheme, widths, settings_,
-                              watch_);
+    if (!math_layout_.empty()) {
+        // Read once, then removed: the METAFONT file carries the metrics,
+        // and a .pl of the output folder is none of the run's files.
+        const std::string metrics = work_->file(name_ + ".pl");
+        math_ = math_table_metrics(metrics, file_name(font_), math_layout_, widths);
+        std::remove(metrics.c_str());
+    } else {
+        math_ = find_math_metrics(options_.math, font_, config_ == "afm", afm_characters_.encoding_scheme, widths,
+                                  settings_, watch_);
+    }
     math_looked_up_ = true;
     if (!math_.note.empty()) say(math_.note);
 }
