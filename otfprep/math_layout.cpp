@@ -374,6 +374,60 @@ std::string octal(int code) {
 
 }  // namespace
 
+namespace {
+
+// At most `limit` distinct nonzero values among `values`.
+void limit_distinct(const std::vector<double*>& values, std::size_t limit) {
+    std::vector<double> sorted;
+    for (const double* v : values)
+        if (*v != 0) sorted.push_back(*v);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.size() <= limit) return;
+    // The groups of values within `span` of their group's first, from the smallest.
+    const auto groups = [&sorted](double span) {
+        std::vector<std::pair<double, double>> found;
+        for (const double v : sorted) {
+            if (found.empty() || v - found.back().first > span) found.emplace_back(v, v);
+            else found.back().second = v;
+        }
+        return found;
+    };
+    std::vector<double> spans;
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        for (std::size_t j = i + 1; j < sorted.size(); ++j) spans.push_back(sorted[j] - sorted[i]);
+    std::sort(spans.begin(), spans.end());
+    // The smallest span that gives few enough groups (the largest always does: one group).
+    std::size_t low = 0, high = spans.size() - 1;
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (groups(spans[middle]).size() <= limit) high = middle;
+        else low = middle + 1;
+    }
+    const std::vector<std::pair<double, double>> chosen = groups(spans[low]);
+    for (double* v : values) {
+        if (*v == 0) continue;
+        for (const auto& [first, last] : chosen)
+            if (*v >= first && *v <= last) *v = (first + last) / 2;
+    }
+}
+
+}  // namespace
+
+void fit_tfm_limits(std::vector<MathCharacterMetrics>& characters) {
+    std::vector<double*> widths, heights, depths, italics;
+    for (MathCharacterMetrics& c : characters) {
+        widths.push_back(&c.width);
+        heights.push_back(&c.height);
+        depths.push_back(&c.depth);
+        italics.push_back(&c.italic);
+    }
+    limit_distinct(widths, 255);
+    limit_distinct(heights, 15);
+    limit_distinct(depths, 15);
+    limit_distinct(italics, 63);
+}
+
 std::string math_property_list(MathLayout layout, const std::vector<double>& parameters,
                                const std::vector<MathCharacterMetrics>& characters) {
     static const char* const text_names[] = {"SLANT", "SPACE", "STRETCH", "SHRINK", "XHEIGHT", "QUAD", "EXTRASPACE"};

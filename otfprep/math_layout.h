@@ -77,6 +77,14 @@ struct MathCharacterMetrics {
     std::optional<std::array<int, 4>> extensible;  // top, middle, bottom, repeater; -1 where absent
 };
 
+// Makes the metrics fit what a TFM file holds: at most 15 distinct
+// heights and 15 depths besides zero, 63 italic corrections, 255 widths.
+// Where there are more, the sorted values fall into the fewest groups of
+// the smallest span that gives no more than that many, and each becomes
+// its group's midpoint: METAFONT and pltotf would otherwise each round in
+// their own way, and TeX choose other sizes of a delimiter from either.
+void fit_tfm_limits(std::vector<MathCharacterMetrics>& characters);
+
 // The property list (as tftopl writes one, which pltotf and kurvofont
 // read): CODINGSCHEME, DESIGNSIZE 10, FONTDIMEN with the parameters under
 // their names, and a CHARACTER per entry of `characters` (in their order)

@@ -187,6 +187,7 @@ private:
                                                : static_cast<double>(math.constant(MathConstant::AccentBaseHeight)) /
                                                      font_units_per_em;
         const double slant = std::tan(-facts.italic_angle * 3.14159265358979323846 / 180.0);
+        fit_tfm_limits(characters);
         Conversion conversion;
         conversion.math_metrics =
             math_property_list(layout, math_parameters(layout, math, font_units_per_em, slant, x_height), characters);
