@@ -369,6 +369,12 @@ TEST(KurvofontMathFonts, MetricsOfAnotherFontAreRefused) {
     EXPECT_EQ(r.err, "kurvofont: math metrics " + scratch.path("none.pl").string() +
                          ": no such file (option --math)\n");
 
+    // A layout of an OpenType math font's glyphs is no choice for a Type 1 font.
+    r = run_in(scratch.dir(), {kurvofont, "-q", "--no-metrics", "--math", "sy", "-o", "out", cmsy10});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kurvofont: --math sy places the glyphs of an OpenType math font (its MATH table), and " + cmsy10 +
+                         " is none: --math names a .pl or .tfm for it\n");
+
     // A property list of the user's own: a broken one names its line.
     scratch.write("broken.pl", "(FONTDIMEN\n  (QUAD R 1.0)\n(CHARACTER O 0 (CHARWD R 0.778)\n");
     r = run_in(scratch.dir(), {kurvofont, "-q", "--no-metrics", "--math", "broken.pl", "-o", "out", cmsy10});
