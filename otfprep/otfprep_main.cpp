@@ -153,6 +153,7 @@ private:
             warnings_.push_back("otfprep: warning: " + request_.font_file + " has no glyph for" + names);
         }
         const long rule = math.constant(MathConstant::FractionRuleThickness) * font_.unit_factor();
+        const double per_em = static_cast<double>(font_.units_per_em());  // the outlines' units
         GlyphOutline outline;
         std::vector<MathCharacterMetrics> characters;
         for (const PlacedMathGlyph& placed : placement.glyphs) {
@@ -172,7 +173,6 @@ private:
             entries_.push_back(Entry{placed.name, static_cast<GlyphId>(glyphs_.size()), false, true});
             glyphs_.push_back(data);
             codes_.push_back(placed.code);
-            const double per_em = static_cast<double>(font_.units_per_em());
             MathCharacterMetrics c{placed.code, units_of(outline.advance) / per_em, 0, 0, 0, placed.next_larger,
                                    placed.extensible};
             if (box) {
@@ -183,9 +183,9 @@ private:
             characters.push_back(c);
         }
         const FontFacts facts = font_.facts();
-        const double x_height = facts.x_height ? static_cast<double>(*facts.x_height) / static_cast<double>(font_.units_per_em())
-                                               : static_cast<double>(math.constant(MathConstant::AccentBaseHeight)) /
-                                                     font_units_per_em;
+        const double x_height =
+            facts.x_height ? static_cast<double>(*facts.x_height) / per_em
+                           : static_cast<double>(math.constant(MathConstant::AccentBaseHeight)) / font_units_per_em;
         const double slant = std::tan(-facts.italic_angle * 3.14159265358979323846 / 180.0);
         fit_tfm_limits(characters);
         Conversion conversion;
