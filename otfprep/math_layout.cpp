@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 namespace otfprep {
@@ -376,40 +377,66 @@ std::string octal(int code) {
 
 namespace {
 
-// At most `limit` distinct nonzero values among `values`.
+// At most `limit` distinct nonzero values among `values`: the smallest
+// span that lets `limit` groups hold them all, then of the groupings within
+// that span the one that moves the values least in sum (so that values that
+// need not move stay as they are), each value becoming its group's midpoint.
 void limit_distinct(const std::vector<double*>& values, std::size_t limit) {
     std::vector<double> sorted;
     for (const double* v : values)
         if (*v != 0) sorted.push_back(*v);
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    if (sorted.size() <= limit) return;
-    // The groups of values within `span` of their group's first, from the smallest.
-    const auto groups = [&sorted](double span) {
-        std::vector<std::pair<double, double>> found;
-        for (const double v : sorted) {
-            if (found.empty() || v - found.back().first > span) found.emplace_back(v, v);
-            else found.back().second = v;
-        }
-        return found;
+    const std::size_t n = sorted.size();
+    if (n <= limit) return;
+    // The fewest groups of values within `span` of their group's first.
+    const auto group_count = [&sorted](double span) {
+        std::size_t count = 0;
+        double first = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            if (i == 0 || sorted[i] - first > span) ++count, first = sorted[i];
+        return count;
     };
     std::vector<double> spans;
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        for (std::size_t j = i + 1; j < sorted.size(); ++j) spans.push_back(sorted[j] - sorted[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) spans.push_back(sorted[j] - sorted[i]);
     std::sort(spans.begin(), spans.end());
-    // The smallest span that gives few enough groups (the largest always does: one group).
-    std::size_t low = 0, high = spans.size() - 1;
+    std::size_t low = 0, high = spans.size() - 1;  // the largest span always does: one group
     while (low < high) {
         const std::size_t middle = (low + high) / 2;
-        if (groups(spans[middle]).size() <= limit) high = middle;
+        if (group_count(spans[middle]) <= limit) high = middle;
         else low = middle + 1;
     }
-    const std::vector<std::pair<double, double>> chosen = groups(spans[low]);
-    for (double* v : values) {
-        if (*v == 0) continue;
-        for (const auto& [first, last] : chosen)
-            if (*v >= first && *v <= last) *v = (first + last) / 2;
+    const double span = spans[low];
+    // cost[k][i]: the least movement of the first i values in k groups;
+    // start[k][i]: where the last of those groups begins.
+    const double none = std::numeric_limits<double>::infinity();
+    const auto movement = [&sorted](std::size_t from, std::size_t to) {  // the group [from, to)
+        const double middle = (sorted[from] + sorted[to - 1]) / 2;
+        double sum = 0;
+        for (std::size_t i = from; i < to; ++i) sum += std::fabs(sorted[i] - middle);
+        return sum;
+    };
+    std::vector<std::vector<double>> cost(limit + 1, std::vector<double>(n + 1, none));
+    std::vector<std::vector<std::size_t>> start(limit + 1, std::vector<std::size_t>(n + 1, 0));
+    cost[0][0] = 0;
+    for (std::size_t k = 1; k <= limit; ++k)
+        for (std::size_t i = 1; i <= n; ++i)
+            for (std::size_t j = i; j-- > 0 && sorted[i - 1] - sorted[j] <= span;) {
+                if (cost[k - 1][j] == none) continue;
+                const double c = cost[k - 1][j] + movement(j, i);
+                if (c < cost[k][i]) cost[k][i] = c, start[k][i] = j;
+            }
+    std::size_t groups = 1;
+    for (std::size_t k = 1; k <= limit; ++k)
+        if (cost[k][n] < cost[groups][n]) groups = k;
+    std::map<double, double> moved;
+    for (std::size_t k = groups, i = n; k > 0; i = start[k][i], --k) {
+        const std::size_t from = start[k][i];
+        for (std::size_t v = from; v < i; ++v) moved[sorted[v]] = (sorted[from] + sorted[i - 1]) / 2;
     }
+    for (double* v : values)
+        if (*v != 0) *v = moved.at(*v);
 }
 
 }  // namespace

@@ -79,10 +79,11 @@ struct MathCharacterMetrics {
 
 // Makes the metrics fit what a TFM file holds: at most 15 distinct
 // heights and 15 depths besides zero, 63 italic corrections, 255 widths.
-// Where there are more, the sorted values fall into the fewest groups of
-// the smallest span that gives no more than that many, and each becomes
-// its group's midpoint: METAFONT and pltotf would otherwise each round in
-// their own way, and TeX choose other sizes of a delimiter from either.
+// Where there are more, they fall into that many groups of the smallest
+// span that can hold them all, grouped so that they move least in sum, and
+// each becomes its group's midpoint: METAFONT and pltotf would otherwise
+// each round in their own way, and TeX choose other sizes of a delimiter
+// from either.
 void fit_tfm_limits(std::vector<MathCharacterMetrics>& characters);
 
 // The property list (as tftopl writes one, which pltotf and kurvofont

@@ -4,6 +4,7 @@
 // depths into what a TFM file holds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -91,24 +92,39 @@ TEST(MathLayout, ExtensionSizesChainsRecipesAndOperators) {
 }
 
 TEST(MathLayout, HeightsAndDepthsFitATfmFile) {
-    // 17 distinct depths from 1/8 to 17/8 em, 1/8 apart, and a zero: the
-    // smallest span that gives 15 groups or fewer is 1/8, and the groups,
-    // from the smallest, are pairs (9 of them), each value becoming its
-    // pair's midpoint; the largest is alone.
+    // 17 distinct depths from 1/8 to 17/8 em, 1/8 apart, and a zero: two
+    // pairs of neighbours become their midpoints (the smallest span, 1/8,
+    // and the least movement), the 13 others stay.
     std::vector<otfprep::MathCharacterMetrics> characters;
     for (int i = 0; i <= 17; ++i) characters.push_back({i, 0.5, 0.25, i / 8.0, 0, {}, {}});
     otfprep::fit_tfm_limits(characters);
     EXPECT_EQ(characters[0].depth, 0);
-    EXPECT_EQ(characters[1].depth, 0.1875);
-    EXPECT_EQ(characters[2].depth, 0.1875);
-    EXPECT_EQ(characters[3].depth, 0.4375);
-    EXPECT_EQ(characters[16].depth, 1.9375);
-    EXPECT_EQ(characters[17].depth, 2.125);
     std::set<double> depths;
-    for (const auto& c : characters) depths.insert(c.depth);
-    EXPECT_EQ(depths.size(), 10u);  // zero and 9
+    int moved = 0;
+    for (const auto& c : characters) {
+        depths.insert(c.depth);
+        const double by = std::fabs(c.depth - c.code / 8.0);
+        EXPECT_TRUE(by == 0 || by == 1 / 16.0) << c.code << ": " << c.depth;
+        moved += by == 0 ? 0 : 1;
+    }
+    EXPECT_EQ(depths.size(), 16u);  // zero and 15
+    EXPECT_EQ(moved, 4);
     EXPECT_EQ(characters[9].height, 0.25);  // one height: as it was
     EXPECT_EQ(characters[9].width, 0.5);
+
+    // A cluster and outliers: 1.0, 1.001, ... 1.013 (14 values) and 2, 3,
+    // 4 into 15 groups: two pairs of the cluster merge, the outliers and the
+    // cluster's ends stay.
+    characters.clear();
+    for (int i = 0; i < 14; ++i) characters.push_back({i, 0.5, 0, 1.0 + i / 1000.0, 0, {}, {}});
+    for (int i = 2; i <= 4; ++i) characters.push_back({20 + i, 0.5, 0, static_cast<double>(i), 0, {}, {}});
+    otfprep::fit_tfm_limits(characters);
+    depths.clear();
+    for (const auto& c : characters) depths.insert(c.depth);
+    EXPECT_EQ(depths.size(), 15u);
+    EXPECT_EQ(characters[14].depth, 2.0);
+    EXPECT_EQ(characters[16].depth, 4.0);
+    EXPECT_NEAR(characters[13].depth, 1.013, 1e-12);
 
     // 15 depths besides zero fit as they are.
     characters.resize(16);
