@@ -472,6 +472,12 @@ std::string math_property_list(MathLayout layout, const std::vector<double>& par
         pl += "   (" + name + " R " + real(parameters[i]) + ")\n";
     }
     pl += "   )\n";
+    std::string kerns;
+    for (const MathCharacterMetrics& c : characters)
+        if (c.skew_kern != 0)
+            kerns += "   (LABEL O " + octal(c.code) + ")\n   (KRN O " + octal(kSymbolSkewCharacter) + " R " +
+                     real(c.skew_kern) + ")\n   (STOP)\n";
+    if (!kerns.empty()) pl += "(LIGTABLE\n" + kerns + "   )\n";
     for (const MathCharacterMetrics& c : characters) {
         pl += "(CHARACTER O " + octal(c.code) + "\n   (CHARWD R " + real(c.width) + ")\n";
         if (c.height != 0) pl += "   (CHARHT R " + real(c.height) + ")\n";

@@ -75,7 +75,14 @@ struct MathCharacterMetrics {
     double width, height, depth, italic;
     std::optional<int> next_larger;
     std::optional<std::array<int, 4>> extensible;  // top, middle, bottom, repeater; -1 where absent
+    // The kern with the skew character, which moves a math accent over the
+    // character: 0 for none.
+    double skew_kern = 0;
 };
+
+// The skew character of a symbol font, as plain TeX sets cmsy's
+// (\skewchar\tensy='60, the prime).
+constexpr int kSymbolSkewCharacter = 0x30;
 
 // Makes the metrics fit what a TFM file holds: at most 15 distinct
 // heights and 15 depths besides zero, 63 italic corrections, 255 widths.
@@ -88,7 +95,8 @@ void fit_tfm_limits(std::vector<MathCharacterMetrics>& characters);
 
 // The property list (as tftopl writes one, which pltotf and kurvofont
 // read): CODINGSCHEME, DESIGNSIZE 10, FONTDIMEN with the parameters under
-// their names, and a CHARACTER per entry of `characters` (in their order)
+// their names, a LIGTABLE with the kerns with the skew character, and a
+// CHARACTER per entry of `characters` (in their order)
 // with CHARWD, CHARHT, CHARDP and CHARIC where not zero, NEXTLARGER or
 // VARCHAR. Values are written to six decimals, trailing zeros dropped.
 std::string math_property_list(MathLayout layout, const std::vector<double>& parameters,

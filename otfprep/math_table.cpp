@@ -62,6 +62,21 @@ std::map<GlyphId, MathConstruction> constructions(const SfntView& variants, std:
     return found;
 }
 
+// A glyph's value of the table that `glyph_info` points to at `at` (the
+// italics corrections, the top accent attachments): a coverage, a count and
+// that many value records.
+std::map<GlyphId, long> glyph_values(const SfntView& glyph_info, std::size_t at) {
+    std::map<GlyphId, long> values;
+    const std::optional<SfntView> table = pointed(glyph_info, at);
+    if (!table) return values;
+    const std::optional<SfntView> coverage = pointed(*table, 0);
+    const uint16_t count = table->u16(2);
+    if (!coverage) return values;
+    const std::vector<GlyphId> glyphs = covered_glyphs(*coverage);
+    for (uint16_t i = 0; i < count && i < glyphs.size(); ++i) values[glyphs[i]] = table->s16(4 + 4u * i);
+    return values;
+}
+
 }  // namespace
 
 MathTable read_math_table(const SfntView& math) {
@@ -74,15 +89,8 @@ MathTable read_math_table(const SfntView& math) {
         table.constants[kMathConstantCount - 1] = constants->s16(8 + 4 * (kMathConstantCount - 5));
     }
     if (const std::optional<SfntView> glyph_info = pointed(math, 6)) {
-        if (const std::optional<SfntView> italics = pointed(*glyph_info, 0)) {
-            const std::optional<SfntView> coverage = pointed(*italics, 0);
-            const uint16_t count = italics->u16(2);
-            if (coverage) {
-                const std::vector<GlyphId> glyphs = covered_glyphs(*coverage);
-                for (uint16_t i = 0; i < count && i < glyphs.size(); ++i)
-                    table.italic_corrections[glyphs[i]] = italics->s16(4 + 4u * i);
-            }
-        }
+        table.italic_corrections = glyph_values(*glyph_info, 0);
+        table.top_accent_attachments = glyph_values(*glyph_info, 2);
     }
     if (const std::optional<SfntView> variants = pointed(math, 8)) {
         const uint16_t vertical_count = variants->u16(6);

@@ -98,6 +98,7 @@ struct MathConstruction {
 struct MathTable {
     std::array<long, kMathConstantCount> constants{};  // font units, percentages
     std::map<GlyphId, long> italic_corrections;         // font units
+    std::map<GlyphId, long> top_accent_attachments;     // font units from the left
     std::map<GlyphId, MathConstruction> vertical;
     std::map<GlyphId, MathConstruction> horizontal;
 

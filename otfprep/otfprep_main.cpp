@@ -180,6 +180,12 @@ private:
                 c.depth = std::max(0.0, -box->lly) / per_em;
             }
             c.italic = static_cast<double>(italic_units) / font_units_per_em;
+            // TeX centres a math accent over the character (its width and
+            // italic correction) moved by this kern; the font says where
+            // its middle is.
+            const auto attachment = math.top_accent_attachments.find(placed.glyph);
+            if (layout == MathLayout::kSymbols && attachment != math.top_accent_attachments.end())
+                c.skew_kern = static_cast<double>(attachment->second) / font_units_per_em - (c.width + c.italic) / 2;
             characters.push_back(c);
         }
         const FontFacts facts = font_.facts();

@@ -294,6 +294,7 @@ TEST(KurvofontMathFonts, OpenTypeMathFontTypesetsAsItsMathTableSays) {
         "\\font\\tensy=\\sy\\space \\font\\sevensy=\\sy\\space at 7pt \\font\\fivesy=\\sy\\space at 5pt\n"
         "\\font\\tenex=\\ex\\space\n"
         "\\skewchar\\teni='177 \\skewchar\\seveni='177 \\skewchar\\fivei='177\n"
+        "\\skewchar\\tensy='60 \\skewchar\\sevensy='60 \\skewchar\\fivesy='60\n"
         "\\textfont0=\\tenrm \\scriptfont0=\\sevenrm \\scriptscriptfont0=\\fiverm\n"
         "\\textfont1=\\teni \\scriptfont1=\\seveni \\scriptscriptfont1=\\fivei\n"
         "\\textfont2=\\tensy \\scriptfont2=\\sevensy \\scriptscriptfont2=\\fivesy\n"
@@ -311,7 +312,8 @@ TEST(KurvofontMathFonts, OpenTypeMathFontTypesetsAsItsMathTableSays) {
         "\\sqrt{1+\\sqrt{z}} $$\n"
         "$$ \\pmatrix{1&0\\cr0&1} \\times \\left\\| v \\right\\| \\le \\left\\lfloor {a\\over b} "
         "\\right\\rfloor + \\left\\lceil x^{y^z} \\right\\rceil \\qquad \\left[ \\left\\{ \\left( "
-        "\\matrix{a\\cr b\\cr c\\cr d\\cr e\\cr f} \\right) \\right\\} \\right] \\oint_C \\omega $$\n"
+        "\\matrix{a\\cr b\\cr c\\cr d\\cr e\\cr f} \\right) \\right\\} \\right] \\oint_C \\omega "
+        "\\quad \\hat{\\fam2 A} + \\tilde{\\fam2 F} $$\n"
         "In text $\\alpha_i^2 + \\beta' \\to \\infty$ and ${n\\choose k}$.\n"
         "\\bye\n";
     std::map<std::string, std::vector<Mark>> pages;

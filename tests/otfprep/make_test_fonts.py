@@ -27,7 +27,8 @@ writes into OUTDIR:
                  than loca places its glyphs in
   math.otf       a CFF math font (MATH_GLYPHS below): a minus, a parenthesis
                  with two larger variants and an assembly, a summation and an
-                 integral with a display variant each and italic corrections,
+                 integral with a display variant each and italic corrections
+                 (the integral a top accent attachment too),
                  MathConstants of distinct values (MATH_CONSTANTS)
   cut-math.otf   math.otf whose directory gives the MATH table 20 bytes
   text.otf       tiny.otf, a font without a MATH table
@@ -257,6 +258,7 @@ MATH_GLYPHS = {
     "integral.v1": (None, 50, -800, 600, 1400, 650),
 }
 MATH_ITALICS = {"integral": 100, "integral.v1": 200}
+MATH_ACCENTS = {"integral": 300}
 # MathConstants in the table's order: each a distinct value, so that a
 # constant read from the wrong place shows.
 MATH_CONSTANTS = [
@@ -356,7 +358,11 @@ def math_font():
     italics.ItalicsCorrectionCount = len(MATH_ITALICS)
     italics.ItalicsCorrection = [value_record(v) for v in MATH_ITALICS.values()]
     info.MathItalicsCorrectionInfo = italics
-    info.MathTopAccentAttachment = None
+    accents = otTables.MathTopAccentAttachment()
+    accents.TopAccentCoverage = coverage(list(MATH_ACCENTS))
+    accents.TopAccentAttachmentCount = len(MATH_ACCENTS)
+    accents.TopAccentAttachment = [value_record(v) for v in MATH_ACCENTS.values()]
+    info.MathTopAccentAttachment = accents
     info.ExtendedShapeCoverage = None
     info.MathKernInfo = None
     math.MathGlyphInfo = info

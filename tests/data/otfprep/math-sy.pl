@@ -24,6 +24,11 @@
    (DELIM2 R 1.01)
    (AXISHEIGHT R 0.25)
    )
+(LIGTABLE
+   (LABEL O 163)
+   (KRN O 60 R 0.025)
+   (STOP)
+   )
 (CHARACTER O 0
    (CHARWD R 0.7)
    (CHARHT R 0.27)
