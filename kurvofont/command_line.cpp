@@ -371,7 +371,7 @@ const std::string& usage_text() {
     static const std::string text =
         "usage: kurvofont [-h] [-o OUTPUT] [-n NAME] [-c CONFIG] [-C] [--unhinted]\n"
         "                 [--mode MODE] [--mag MAG] [--tfmprep {auto,A,G}] [--no-metrics]\n"
-        "                 [--math PL_OR_TFM] [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
+        "                 [--math PL_OR_TFM|sy|ex] [--bindir BINDIR] [--mfdir MFDIR] [-q]\n"
         "                 [--slant SLANT] [--extend EXTEND] [--embolden PEN]\n"
         "                 [--smallcaps]\n"
         "                 [--install[=TREE] [--force]]\n"
@@ -432,6 +432,9 @@ const std::string& help_text() {
         "                        from this .pl or .tfm (default: for a font kept in\n"
         "                        its own encoding, the TeX installation's TFM of the\n"
         "                        font's name when its widths are the AFM's)\n"
+        "  --math sy, --math ex  an OpenType math font as TeX's symbol font (sy) or\n"
+        "                        extension font (ex): its glyphs at those codes, with\n"
+        "                        the metrics of its MATH table (otfprep --math)\n"
         "  --bindir BINDIR       folder of the kit's programs (default: $KURVO_BINDIR,\n"
         "                        then beside kurvofont, then PATH)\n"
         "  --mfdir MFDIR         folder that holds kurvobas.mf (default: $KURVO_MFDIR,\n"

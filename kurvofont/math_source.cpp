@@ -47,6 +47,21 @@ std::string plural(std::size_t n, const std::string& word) {
 
 }  // namespace
 
+bool is_math_layout(const std::string& given) { return given == "sy" || given == "ex"; }
+
+MathChoice math_table_metrics(const std::string& path, const std::string& font, const std::string& layout,
+                              const std::map<int, double>& widths) {
+    MathChoice choice;
+    MathMetrics metrics = read_property_list(read_file(path, "otfprep's math metrics"), path);
+    if (const std::optional<std::string> other = width_mismatch(metrics, widths))
+        throw RoadError("otfprep's math metrics " + path + " do not fit the converted glyphs: " + *other);
+    choice.note = "    math metrics: the MATH table of " + font + " (otfprep --math " + layout + "): " +
+                  math_contents(metrics);
+    choice.source = "the MATH table of " + font;
+    choice.metrics = std::move(metrics);
+    return choice;
+}
+
 void check_math_file(const std::string& given) {
     if (!given.empty() && !is_regular_file(absolute_path(given)))
         throw RoadError("math metrics " + absolute_path(given) + ": no such file (option --math)");

@@ -22,6 +22,16 @@ struct MathChoice {
     std::string note;    // the console line; empty when there is nothing to say
 };
 
+// --math sy and --math ex: an OpenType math font's glyphs at the codes of
+// TeX's symbol or extension font, with the metrics of its MATH table.
+bool is_math_layout(const std::string& given);
+
+// The math metrics that otfprep --math `layout` wrote into `path` from the
+// MATH table of `font`. Throws RoadError when they cannot be read or their
+// widths are not those of the converted characters.
+MathChoice math_table_metrics(const std::string& path, const std::string& font, const std::string& layout,
+                              const std::map<int, double>& widths);
+
 // Throws RoadError when `given` (--math) names no file.
 void check_math_file(const std::string& given);
 

@@ -164,6 +164,7 @@ private:
 
     AfmSource afm_source_{AfmSource::Origin::kFontProgram, ""};
     FontInput input_ = FontInput::kType1WithAfm;
+    std::string math_layout_;  // "sy" or "ex": an OpenType math font's glyphs in TeX's layout (otfprep --math)
     std::string font_, afm_, name_, output_, mfdir_, configuration_source_, configuration_text_;
     std::string configuration_about_;
     RoadPlan plan_;
@@ -199,6 +200,12 @@ void Road::prepare() {
     if (!sfnt && !options_.sfnt_options.empty())
         throw RoadError("--index, --instance, --axis and -f are for OpenType and TrueType fonts, and " +
                         options_.font + " is none");
+    if (is_math_layout(options_.math)) {
+        if (!sfnt)
+            throw RoadError("--math " + options_.math + " places the glyphs of an OpenType math font (its MATH table), and " +
+                            options_.font + " is none: --math names a .pl or .tfm for it");
+        math_layout_ = options_.math;
+    }
     if (!sfnt) afm_source_ = find_afm(font_, options_.afm, settings_, watch_);
     afm_ = afm_source_.path;
     input_ = sfnt ? FontInput::kSfnt : afm_.empty() ? FontInput::kType1MadeAfm : FontInput::kType1WithAfm;
@@ -240,9 +247,10 @@ void Road::prepare() {
     tools_.gftopk = tex_tool("gftopk", "Debian package texlive-binaries", settings_);
     if (!options_.no_metrics) tools_.afm2tfm = tex_tool("afm2tfm", "Debian package texlive-binaries", settings_);
 
-    check_math_file(options_.math);
+    const std::string math_file = math_layout_.empty() ? options_.math : "";
+    check_math_file(math_file);
     inputs_ = {font_, afm_, configuration_source_, replace_extension(font_, ".afm"),
-               options_.math.empty() ? "" : absolute_path(options_.math)};
+               math_file.empty() ? "" : absolute_path(math_file)};
     check_output_folder(output_, name_, inputs_);
     std::error_code error;
     made_output_folder_ = fs::create_directories(output_, error);
@@ -289,6 +297,7 @@ RoadFacts Road::option_facts() const {
     facts.tfmprep = options_.tfmprep;
     facts.no_metrics = options_.no_metrics;
     facts.slanted = slanted();
+    facts.math_layout = !math_layout_.empty();
     return facts;
 }
 
@@ -340,6 +349,7 @@ std::vector<std::string> Road::otfprep_command() {
     otfprep.insert(otfprep.end(), options_.sfnt_options.begin(), options_.sfnt_options.end());
     const std::vector<std::string> configurations = otfprep_configurations();
     otfprep.insert(otfprep.end(), configurations.begin(), configurations.end());
+    if (!math_layout_.empty()) otfprep.insert(otfprep.end(), {"--math", math_layout_});
     otfprep.insert(otfprep.end(), {font_, argument(name_)});
     return otfprep;
 }
@@ -456,7 +466,8 @@ void Road::take_small_capitals() {
 // always lists), and with --smallcaps the small capitals it may take. With
 // -c afm it lists every glyph.
 std::vector<std::string> Road::otfprep_configurations() {
-    if (options_.config == "afm") return {};
+    // A math layout lists the layout's glyphs, every one at its code.
+    if (options_.config == "afm" || !math_layout_.empty()) return {};
     const std::string source =
         options_.config.empty() ? find_configuration(kTextConfiguration, settings_) : configuration_source_;
     std::vector<std::string> arguments = {"--config", source};
@@ -712,8 +723,16 @@ void Road::run_afm2tfm() {
 }
 
 void Road::find_math(const std::map<int, double>& widths) {
-    math_ = find_math_metrics(options_.math, font_, plan_.configuration == "afm", afm_characters_.encoding_scheme, widths, settings_,
-                              watch_);
+    if (!math_layout_.empty()) {
+        // Read once, then removed: the METAFONT file carries the metrics,
+        // and a .pl of the output folder is none of the run's files.
+        const std::string metrics = work_->file(name_ + ".pl");
+        math_ = math_table_metrics(metrics, file_name(font_), math_layout_, widths);
+        std::remove(metrics.c_str());
+    } else {
+        math_ = find_math_metrics(options_.math, font_, plan_.configuration == "afm", afm_characters_.encoding_scheme,
+                                  widths, settings_, watch_);
+    }
     math_looked_up_ = true;
     if (!math_.note.empty()) say(math_.note);
 }

@@ -5,8 +5,17 @@ namespace kurvofont {
 namespace {
 
 // -c, or the choice for the font from its AFM.
-std::string first_configuration(const RoadFacts& facts) {
+// The configuration the options decide, or "" where the AFM decides: -c,
+// or for an OpenType math font placed in TeX's layout (whose AFM gives
+// every glyph its code there) afm.
+std::string configuration_of_options(const RoadFacts& facts) {
     if (!facts.config.empty()) return facts.config;
+    return facts.math_layout ? "afm" : "";
+}
+
+std::string first_configuration(const RoadFacts& facts) {
+    const std::string given = configuration_of_options(facts);
+    if (!given.empty()) return given;
     return facts.choice.own_encoding ? "afm" : kTextConfiguration;
 }
 
@@ -20,14 +29,15 @@ RoadPlan plan_road(const RoadFacts& facts) {
     RoadPlan plan;
     plan.input = facts.input;
     plan.configuration = first_configuration(facts);
-    if (facts.config.empty()) plan.choice = facts.choice;
+    if (configuration_of_options(facts).empty()) plan.choice = facts.choice;
     const bool afm_made = facts.input != FontInput::kType1WithAfm;
     // tfmprep's moves are made for text encodings; a font kept in its own
     // encoding goes to afm2tfm as it is, unless --tfmprep names a build.
     bool runs_tfmprep = !facts.no_metrics && (plan.configuration != "afm" || facts.tfmprep != TfmprepBuild::Auto);
     // A made AFM is counted for before it exists: tfmprep whenever it may run.
     const bool counts_tfmprep =
-        afm_made ? !facts.no_metrics && (facts.config != "afm" || facts.tfmprep != TfmprepBuild::Auto) : runs_tfmprep;
+        afm_made ? !facts.no_metrics && (configuration_of_options(facts) != "afm" || facts.tfmprep != TfmprepBuild::Auto)
+                 : runs_tfmprep;
 
     if (plan.configuration == "afm" && !facts.afm_has_codes) {
         // An AFM that gives no glyph a code leaves the afm configuration the
@@ -35,7 +45,7 @@ RoadPlan plan_road(const RoadFacts& facts) {
         // the font program's.
         if (needs_font_program_codes(facts) && facts.font_program_has_codes) {
             plan.codes = CodeSource::kFontProgram;
-        } else if (facts.config.empty()) {
+        } else if (configuration_of_options(facts).empty()) {
             // Chosen, not asked for: a font with an encoding of none of its
             // own goes the text road.
             plan.configuration = kTextConfiguration;

@@ -43,6 +43,7 @@ struct RoadFacts {
     TfmprepBuild tfmprep = TfmprepBuild::Auto;
     bool no_metrics = false;
     bool slanted = false;  // --slant other than 0
+    bool math_layout = false;  // --math sy|ex: otfprep places the glyphs at TeX's codes
     // What the AFM says: the given one's, or that of the first step, which
     // makes it. The steps of a road whose AFM is made do not depend on them,
     // so that they can be counted before it exists.

@@ -40,7 +40,7 @@ std::string afm_text(const AfmContent& content) {
     if (f.underline_thickness) out += "UnderlineThickness " + std::to_string(*f.underline_thickness) + "\n";
     if (!f.version.empty()) out += "Version " + one_line(f.version) + "\n";
     if (!f.notice.empty()) out += "Notice " + one_line(f.notice) + "\n";
-    out += "EncodingScheme AdobeStandardEncoding\n";
+    out += "EncodingScheme " + content.encoding_scheme + "\n";
     if (f.cap_height) out += "CapHeight " + std::to_string(*f.cap_height) + "\n";
     if (f.x_height) out += "XHeight " + std::to_string(*f.x_height) + "\n";
     out += "Ascender " + std::to_string(f.ascender) + "\n";

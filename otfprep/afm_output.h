@@ -29,6 +29,7 @@ struct AfmKernPair {
 struct AfmContent {
     FontFacts facts;  // lengths in thousandths
     std::array<long, 4> font_bbox{};
+    std::string encoding_scheme = "AdobeStandardEncoding";
     std::vector<std::string> comments;
     std::vector<AfmGlyph> glyphs;  // in the order written
     std::vector<AfmKernPair> kern_pairs;

@@ -23,6 +23,8 @@
 #include "glyph_parts.h"
 #include "layout_tables.h"
 #include "line_scanner.h"
+#include "math_layout.h"
+#include "math_table.h"
 #include "outline_listing.h"
 #include "program_stop.h"
 #include "staged_file.h"
@@ -36,7 +38,8 @@ namespace {
 const char* const kVersion = "1.0";
 
 const char* const kUsage =
-    "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] [--config FILE ...] "
+    "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] [--config FILE ...]\n"
+    "               [--math sy|ex] "
     "<somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n";
 
 [[noreturn]] void usage() { throw ProgramStop(1, kUsage); }
@@ -105,6 +108,7 @@ public:
     }
 
     Conversion run() {
+        if (request_.math_layout) return run_math(*request_.math_layout);
         const std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
         std::vector<bool> wanted(count, true);
@@ -138,6 +142,95 @@ public:
     }
 
 private:
+    // A math font's glyphs at the codes of `layout`: the listing holds them
+    // alone, under the layout's names, each moved up or down to where the
+    // layout keeps its top (an exact shift, whole ticks); the AFM gives their
+    // codes, and the property list their math metrics.
+    Conversion run_math(MathLayout layout) {
+        const SfntView math_view = font_.table("MATH");
+        if (math_view.size() == 0)
+            fatal("! " + request_.font_file + " has no MATH table: --math sy and --math ex take an OpenType math font");
+        const MathTable math = read_math_table(math_view);
+        const double font_units_per_em = static_cast<double>(font_.units_per_em() / font_.unit_factor());
+        const MathPlacement placement = place_math_glyphs(
+            layout, math, [this](char32_t code) { return font_.glyph_of_unicode(code); },
+            font_.units_per_em() / font_.unit_factor());
+        describe_source();
+        comments_.push_back(std::string("Math layout ") + math_coding_scheme(layout) + " from the MATH table: " +
+                            std::to_string(placement.glyphs.size()) + " glyphs placed");
+        if (!placement.missing.empty()) {
+            std::string names;
+            for (const std::string& name : placement.missing) names += " " + name;
+            comments_.push_back("Left out: no glyph in the font for" + names);
+            warnings_.push_back("otfprep: warning: " + request_.font_file + " has no glyph for" + names);
+        }
+        const long rule = math.constant(MathConstant::FractionRuleThickness) * font_.unit_factor();
+        const double per_em = static_cast<double>(font_.units_per_em());  // the outlines' units
+        GlyphOutline outline;
+        std::vector<MathCharacterMetrics> characters;
+        for (const PlacedMathGlyph& placed : placement.glyphs) {
+            font_.read_outline(placed.glyph, outline);
+            std::optional<afmgen::Box> box = outline_box(outline);
+            if (box && placed.top != MathTop::kAsDrawn) {
+                const double top = placed.top == MathTop::kRuleThickness ? static_cast<double>(rule) : 0.0;
+                shift_outline(outline, std::llround((top - box->ury) * static_cast<double>(kTicksPerUnit)));
+                box = outline_box(outline);
+            }
+            const auto italic = math.italic_corrections.find(placed.glyph);
+            const long italic_units = italic == math.italic_corrections.end() ? 0 : italic->second;
+            if (placed.large_operator) outline.advance -= italic_units * font_.unit_factor() * kTicksPerUnit;
+            const std::size_t at = charstrings_.size();
+            append_glyph_charstring(outline, charstrings_);
+            GlyphData data;
+            data.has_charstring = true;
+            data.charstring_at = at;
+            data.charstring_size = charstrings_.size() - at;
+            data.advance = outline.advance;
+            data.exact = true;
+            data.box = box;
+            entries_.push_back(Entry{placed.name, static_cast<GlyphId>(glyphs_.size()), false, true, true});
+            glyphs_.push_back(data);
+            codes_.push_back(placed.code);
+            MathCharacterMetrics c{placed.code, units_of(outline.advance) / per_em, 0, 0, 0, placed.next_larger,
+                                   placed.extensible};
+            if (box) {
+                c.height = std::max(0.0, box->ury) / per_em;
+                c.depth = std::max(0.0, -box->lly) / per_em;
+            }
+            c.italic = static_cast<double>(italic_units) / font_units_per_em;
+            // TeX centres a math accent over the character (its width and
+            // italic correction) moved by this kern; the font says where
+            // its middle is.
+            const auto attachment = math.top_accent_attachments.find(placed.glyph);
+            if (layout == MathLayout::kSymbols && attachment != math.top_accent_attachments.end())
+                c.skew_kern = static_cast<double>(attachment->second) / font_units_per_em - (c.width + c.italic) / 2;
+            characters.push_back(c);
+        }
+        const FontFacts facts = font_.facts();
+        const double x_height =
+            facts.x_height ? static_cast<double>(*facts.x_height) / per_em
+                           : static_cast<double>(math.constant(MathConstant::AccentBaseHeight)) / font_units_per_em;
+        const double slant = std::tan(-facts.italic_angle * 3.14159265358979323846 / 180.0);
+        fit_tfm_limits(characters);
+        font_box_ = font_box();
+        Conversion conversion;
+        conversion.math_metrics =
+            math_property_list(layout, math_parameters(layout, math, font_units_per_em, slant, x_height), characters);
+        conversion.warnings = std::move(warnings_);
+        conversion.afm = afm();
+        conversion.listing = listing();
+        return conversion;
+    }
+
+    static void shift_outline(GlyphOutline& outline, int64_t ticks) {
+        for (OutlineContour& contour : outline.contours) contour.start.y += ticks;
+        for (OutlineSegment& segment : outline.segments) {
+            segment.c1.y += ticks;
+            segment.c2.y += ticks;
+            segment.to.y += ticks;
+        }
+    }
+
     long thousandths(double units) const { return std::lround(units * 1000.0 / units_per_em_); }
     double in_thousandths(double units) const { return units * 1000.0 / units_per_em_; }
 
@@ -447,12 +540,13 @@ private:
         f.descender = thousandths(static_cast<double>(f.descender));
         content.font_bbox = rounded_box(font_box_);
         content.comments = comments_;
+        if (request_.math_layout) content.encoding_scheme = math_coding_scheme(*request_.math_layout);
 
         std::vector<std::size_t> order(entries_.size());
         std::vector<int> codes(entries_.size());
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             order[i] = i;
-            codes[i] = charstrings::standard_code(entries_[i].name);
+            codes[i] = codes_.empty() ? charstrings::standard_code(entries_[i].name) : codes_[i];
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
@@ -499,6 +593,7 @@ private:
     std::string charstrings_;        // the glyphs' charstrings, one after the other
     afmgen::Box font_box_;
     std::vector<Entry> entries_;
+    std::vector<int> codes_;  // each entry's code, with a math layout (else StandardEncoding's)
     std::multimap<GlyphId, std::size_t> by_glyph_;
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;
     std::map<std::size_t, std::vector<std::pair<std::size_t, long>>> kerns_;
@@ -635,7 +730,7 @@ int otfprep_main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool takes_value = argument == "--index" || argument == "--instance" || argument == "--axis" ||
-                                 argument == "-f" || argument == "--config";
+                                 argument == "-f" || argument == "--config" || argument == "--math";
         if (takes_value && i + 1 >= argc) usage();
         if (argument == "--index") {
             const std::string value = argv[++i];
@@ -659,6 +754,11 @@ int otfprep_main(int argc, char** argv) {
             if (tag.empty() || tag.size() > 4) fatal("! -f " + tag + ": a feature tag has one to four letters");
             tag.resize(4, ' ');
             request.features.push_back(tag);
+        } else if (argument == "--math") {
+            const std::string value = argv[++i];
+            if (value != "sy" && value != "ex")
+                fatal("! --math " + value + ": the layout is sy (TeX's symbol font) or ex (its extension font)");
+            request.math_layout = value == "sy" ? MathLayout::kSymbols : MathLayout::kExtension;
         } else if (argument.size() > 1 && argument[0] == '-') {
             usage();
         } else {
@@ -666,6 +766,9 @@ int otfprep_main(int argc, char** argv) {
         }
     }
     if (names.empty() || names.size() > 2) usage();
+    // A math layout names its glyphs itself.
+    if (request.math_layout && !request.configuration_files.empty())
+        fatal("! --math lists the glyphs of TeX's symbol or extension font: it takes no --config");
     request.font_file = names[0];
     std::string base = names.size() == 2 ? names[1] : replace_extension(names[0], "");
     // Beside a collection, each font's files get its number.
@@ -676,6 +779,8 @@ int otfprep_main(int argc, char** argv) {
     const std::string afm_file = base + ".afm";
     refuse_to_overwrite(request.font_file, listing_file);
     refuse_to_overwrite(request.font_file, afm_file);
+    const std::string metrics_file = base + ".pl";
+    if (request.math_layout) refuse_to_overwrite(request.font_file, metrics_file);
 
     for (const std::string& file : request.configuration_files) {
         if (!request.configured_names) request.configured_names.emplace();
@@ -689,7 +794,12 @@ int otfprep_main(int argc, char** argv) {
         conversion.listing.write([&staged](const std::string& piece) { staged.write(piece); });
     });
     write_output(afm_file, [&conversion](StagedFile& staged) { staged.write(conversion.afm); });
-    std::fprintf(stderr, "Wrote %s and %s\n", listing_file.c_str(), afm_file.c_str());
+    if (request.math_layout) {
+        write_output(metrics_file, [&conversion](StagedFile& staged) { staged.write(conversion.math_metrics); });
+        std::fprintf(stderr, "Wrote %s, %s and %s\n", listing_file.c_str(), afm_file.c_str(), metrics_file.c_str());
+    } else {
+        std::fprintf(stderr, "Wrote %s and %s\n", listing_file.c_str(), afm_file.c_str());
+    }
     return 0;
 }
 

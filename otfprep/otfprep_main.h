@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "math_layout.h"
 #include "outline_listing.h"
 #include "sfnt_font.h"
 
@@ -21,12 +22,16 @@ struct ConversionRequest {
     // are then listed (wanted_glyph_names); without, every glyph.
     std::optional<std::vector<std::string>> configured_names;
     std::vector<std::string> configuration_files;
+    // A math font's glyphs at the codes of TeX's symbol or extension font,
+    // with their math metrics; none: every glyph, as a text font.
+    std::optional<MathLayout> math_layout;
 };
 
 struct Conversion {
     FontListing listing;                // the .ps text, to be written
     std::string afm;                    // the .afm text
     std::vector<std::string> warnings;  // for the console
+    std::string math_metrics;           // the property list, with a math layout
 };
 
 // Reads the font and makes both texts; stops with a fatal message on a font

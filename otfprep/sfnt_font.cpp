@@ -497,6 +497,14 @@ std::vector<double> SfntFont::normalized_coordinates() const {
     return coordinates;
 }
 
+std::optional<GlyphId> SfntFont::glyph_of_unicode(char32_t code) const {
+    FT_Face face = library_->face;
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) return std::nullopt;
+    const FT_UInt glyph = FT_Get_Char_Index(face, code);
+    if (glyph == 0 || glyph >= glyph_count_) return std::nullopt;
+    return static_cast<GlyphId>(glyph);
+}
+
 std::vector<std::string> SfntFont::glyph_names() const {
     FT_Face face = library_->face;
     // The lowest Unicode value of each glyph.

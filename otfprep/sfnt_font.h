@@ -128,6 +128,9 @@ public:
     // ".notdef".
     std::vector<std::string> glyph_names() const;
 
+    // The glyph the Unicode cmap gives `code`; none where it gives none.
+    std::optional<GlyphId> glyph_of_unicode(char32_t code) const;
+
     // The raw bytes of the table `tag`; an empty view when the font has none.
     SfntView table(const char* tag) const;
 

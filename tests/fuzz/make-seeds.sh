@@ -52,7 +52,7 @@ printf 'StartFontMetrics 2.0\r\nC\r\nStartCharMetrics 5\r\nC 32 ; WX 250 ; N spa
     >"$corpus/tfmprep/short-crlf-afm"
 
 /usr/bin/python3 tests/otfprep/make_test_fonts.py "$work"
-for f in tiny.ttf tiny.otf pair.ttc variable.ttf nonames.ttf kerntable.ttf cid.otf; do
+for f in tiny.ttf tiny.otf pair.ttc variable.ttf nonames.ttf kerntable.ttf cid.otf math.otf; do
     cp "$work/$f" "$corpus/otfprep/${f/./-}"
 done
 

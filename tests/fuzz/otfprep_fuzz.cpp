@@ -1,9 +1,10 @@
 // otfprep's conversion of one font file held in memory: the sfnt directory,
 // FreeType's outlines, the kit's reader of the name, GSUB, GPOS and kern
-// tables; as it stands, with two features asked for, and listing only the
+// tables; as it stands, with two features asked for, listing only the
 // glyphs of a small configuration (which reads the glyphs it does not list
-// by their bounds: the CFF charstring reader). The font's box must not
-// depend on which glyphs are listed.
+// by their bounds: the CFF charstring reader), and in TeX's two math
+// layouts (the reader of the MATH table). The font's box must not depend
+// on which glyphs are listed.
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace {
 
-enum class Run { kEveryGlyph, kFeatures, kConfigured };
+enum class Run { kEveryGlyph, kFeatures, kConfigured, kMathSymbols, kMathExtension };
 
 // The AFM's FontBBox line, or nothing for a refused font.
 std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run run) {
@@ -26,6 +27,8 @@ std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run ru
         request.configured_names = std::vector<std::string>{"A", "a", "ff", "Aacute", "fi"};
         request.configuration_files = {"fuzz.cfg"};
     }
+    if (run == Run::kMathSymbols) request.math_layout = otfprep::MathLayout::kSymbols;
+    if (run == Run::kMathExtension) request.math_layout = otfprep::MathLayout::kExtension;
     try {
         const otfprep::Conversion conversion = otfprep::convert_font(request);
         // A listing that kurvo takes for complete ends so.
@@ -45,5 +48,7 @@ int fuzz_otfprep(const uint8_t* data, std::size_t size) {
     convert(data, size, Run::kFeatures);
     const std::optional<std::string> configured = convert(data, size, Run::kConfigured);
     if (every_glyph && configured && *every_glyph != *configured) std::abort();
+    convert(data, size, Run::kMathSymbols);
+    convert(data, size, Run::kMathExtension);
     return 0;
 }

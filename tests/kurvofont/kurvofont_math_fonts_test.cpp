@@ -251,6 +251,109 @@ TEST(KurvofontMathFonts, TheInstalledPackageSwitchesLatexMath) {
 
 // Math metrics named with --math must be the font's; a font of the TeX
 // installation whose TFM belongs to another font goes on without them.
+// Latin Modern Math (an OpenType math font) through kurvofont --math sy
+// and --math ex: a page of displays with the converted symbol and extension
+// fonts is the page that TeX sets with TFM files that pltotf makes of
+// otfprep's property lists (the MATH table's numbers as TeX's own tool
+// reads them): the same glyphs and rules in the same order, each within
+// 2/1000 em. Latin Modern's Type 1 fonts (lmsy10, lmex10) set the same
+// page too, without a missing character; their metrics are of another
+// drawing (see docs/otfprep.md).
+TEST(KurvofontMathFonts, OpenTypeMathFontTypesetsAsItsMathTableSays) {
+    const std::string font = kpsewhich("latinmodern-math.otf");
+    if (font.empty() || kpsewhich("lmsy10.tfm").empty() || kpsewhich("rm-lmr10.tfm").empty())
+        GTEST_SKIP() << "Latin Modern (lmodern, fonts-lmodern) is not installed";
+    Scratch scratch;
+    const fs::path fonts = scratch.path("fonts");
+    fs::create_directories(fonts);
+    const std::string kurvofont = kit_test::program_path("kurvofont");
+    const std::string otfprep = kit_test::program_path("otfprep");
+    const std::pair<const char*, const char*> layouts[] = {
+        {"sy", "22 font parameters, 0 larger variants, 0 extensible characters"},
+        {"ex", "13 font parameters, 74 larger variants, 28 extensible characters"}};
+    for (const auto& [layout, contents] : layouts) {
+        const std::string name = std::string("klm") + layout;
+        RunResult r = run_in(scratch.dir(), {kurvofont, "--no-metrics", "--math", layout, "-n", name, "-o", name, font});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_NE(r.out.find(std::string("    math metrics: the MATH table of latinmodern-math.otf (otfprep --math ") +
+                             layout + "): " + contents + "\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_FALSE(fs::exists(scratch.path(name + "/" + name + ".pl")));
+        fs::copy_file(scratch.path(name + "/" + name + ".tfm"), fonts / (name + ".tfm"));
+        // The reference: pltotf's TFM of otfprep's property list.
+        const std::string reference = std::string("plm") + layout;
+        r = run_in(scratch.dir(), {otfprep, "--math", layout, font, reference});
+        ASSERT_EQ(r.status, 0) << r.err;
+        r = run_in(scratch.dir(), {"pltotf", reference + ".pl", (fonts / (reference + ".tfm")).string()});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+    }
+    const std::string page =
+        "\\font\\tenrm=rm-lmr10 \\font\\sevenrm=rm-lmr7 \\font\\fiverm=rm-lmr5\n"
+        "\\font\\teni=lmmi10 \\font\\seveni=lmmi7 \\font\\fivei=lmmi5\n"
+        "\\font\\tensy=\\sy\\space \\font\\sevensy=\\sy\\space at 7pt \\font\\fivesy=\\sy\\space at 5pt\n"
+        "\\font\\tenex=\\ex\\space\n"
+        "\\skewchar\\teni='177 \\skewchar\\seveni='177 \\skewchar\\fivei='177\n"
+        "\\skewchar\\tensy='60 \\skewchar\\sevensy='60 \\skewchar\\fivesy='60\n"
+        "\\textfont0=\\tenrm \\scriptfont0=\\sevenrm \\scriptscriptfont0=\\fiverm\n"
+        "\\textfont1=\\teni \\scriptfont1=\\seveni \\scriptscriptfont1=\\fivei\n"
+        "\\textfont2=\\tensy \\scriptfont2=\\sevensy \\scriptscriptfont2=\\fivesy\n"
+        "\\textfont3=\\tenex \\scriptfont3=\\tenex \\scriptscriptfont3=\\tenex\n"
+        "\\def\\rm{\\fam0\\tenrm} \\tenrm \\hsize=30pc \\parindent=0pt\n"
+        "Displays.\n"
+        "$$ {a+b\\over c-d} = \\sqrt{x^2+y^2} \\quad \\sum_{i=1}^n i^2 = {n(n+1)(2n+1)\\over 6} $$\n"
+        "$$ \\int_0^\\infty e^{-x^2}\\,dx = {\\sqrt\\pi\\over2}, \\qquad \\prod_{k=1}^{N} "
+        "\\left(1+{1\\over k^2}\\right) $$\n"
+        "$$ \\left[ \\matrix{a_{11} & a_{12} \\cr a_{21} & a_{22}} \\right] \\left\\{ {x_1\\over y_1} \\atop "
+        "{x_2\\over y_2} \\right\\} \\left( \\left( \\left( \\sum_{j=0}^\\infty {1\\over 2^j} \\right) "
+        "\\right) \\right) $$\n"
+        "$$ \\bigl( \\Bigl( \\biggl( \\Biggl( x \\Biggr) \\biggr) \\Bigr) \\bigr) \\quad \\left\\langle "
+        "\\psi \\left| {\\partial^2 \\over \\partial t^2} \\right| \\phi \\right\\rangle \\quad "
+        "\\sqrt{1+\\sqrt{z}} $$\n"
+        "$$ \\pmatrix{1&0\\cr0&1} \\times \\left\\| v \\right\\| \\le \\left\\lfloor {a\\over b} "
+        "\\right\\rfloor + \\left\\lceil x^{y^z} \\right\\rceil \\qquad \\left[ \\left\\{ \\left( "
+        "\\matrix{a\\cr b\\cr c\\cr d\\cr e\\cr f} \\right) \\right\\} \\right] \\oint_C \\omega "
+        "\\quad \\hat{\\fam2 A} + \\tilde{\\fam2 F} $$\n"
+        "In text $\\alpha_i^2 + \\beta' \\to \\infty$ and ${n\\choose k}$.\n"
+        "\\bye\n";
+    std::map<std::string, std::vector<Mark>> pages;
+    for (const std::string prefix : {"k", "p", "original"}) {
+        const fs::path folder = scratch.path("page-" + prefix);
+        fs::create_directories(folder);
+        const std::string sy = prefix == "original" ? "lmsy10" : prefix + "lmsy";
+        const std::string ex = prefix == "original" ? "lmex10" : prefix + "lmex";
+        kit_test::write_file(folder / "page.tex", "\\def\\sy{" + sy + "}\\def\\ex{" + ex + "}\n" + page);
+        const std::vector<std::string> settings = {"TEXFONTS=" + fonts.string() + ":"};
+        const RunResult tex = run_in(folder, {"tex", "-interaction=nonstopmode", "page.tex"}, settings);
+        ASSERT_EQ(tex.status, 0) << tex.out;
+        const std::string log = kit_test::read_file(folder / "page.log");
+        EXPECT_EQ(log.find("Insufficient"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Missing character"), std::string::npos) << log;
+        const RunResult listing = run_in(folder, {"dvitype", "page.dvi"}, settings);
+        ASSERT_EQ(listing.status, 0) << listing.err;
+        pages[prefix] = marks(listing.out, prefix);
+    }
+    const std::vector<Mark>& reference = pages["p"];
+    const std::vector<Mark>& converted = pages["k"];
+    ASSERT_GT(reference.size(), 200u);
+    ASSERT_EQ(converted.size(), reference.size());
+    const double em = 10 * 65536.0;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        const Mark& a = reference[i];
+        const Mark& b = converted[i];
+        SCOPED_TRACE("mark " + std::to_string(i) + ": " + (a.rule ? "rule" : a.font + " " + std::to_string(a.code_or_height)));
+        ASSERT_EQ(b.rule, a.rule);
+        ASSERT_EQ(b.font, a.font);
+        if (!a.rule) ASSERT_EQ(b.code_or_height, a.code_or_height);
+        EXPECT_LE(std::abs(b.h - a.h) / em, 0.002);
+        EXPECT_LE(std::abs(b.v - a.v) / em, 0.002);
+        if (a.rule) {
+            EXPECT_LE(std::abs(b.code_or_height - a.code_or_height) / em, 0.002);
+            EXPECT_LE(std::abs(b.width - a.width) / em, 0.002);
+        }
+    }
+}
+
 TEST(KurvofontMathFonts, MetricsOfAnotherFontAreRefused) {
     Scratch scratch;
     const std::string kurvofont = kit_test::program_path("kurvofont");
@@ -267,6 +370,12 @@ TEST(KurvofontMathFonts, MetricsOfAnotherFontAreRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "kurvofont: math metrics " + scratch.path("none.pl").string() +
                          ": no such file (option --math)\n");
+
+    // A layout of an OpenType math font's glyphs is no choice for a Type 1 font.
+    r = run_in(scratch.dir(), {kurvofont, "-q", "--no-metrics", "--math", "sy", "-o", "out", cmsy10});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kurvofont: --math sy places the glyphs of an OpenType math font (its MATH table), and " + cmsy10 +
+                         " is none: --math names a .pl or .tfm for it\n");
 
     // A property list of the user's own: a broken one names its line.
     scratch.write("broken.pl", "(FONTDIMEN\n  (QUAD R 1.0)\n(CHARACTER O 0 (CHARWD R 0.778)\n");

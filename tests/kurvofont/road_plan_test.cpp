@@ -46,6 +46,11 @@ RoadFacts with_program_codes(RoadFacts f) {
     return f;
 }
 
+RoadFacts with_math_layout(RoadFacts f) {
+    f.math_layout = true;
+    return f;
+}
+
 RoadFacts without_metrics(RoadFacts f) {
     f.no_metrics = true;
     return f;
@@ -130,6 +135,10 @@ TEST(RoadPlan, EachKindOfFontAndOption) {
          0, kOtfprepSteps + " (tfmprep) afm2tfm", false, true},
         {"OpenType font, --no-metrics", without_metrics(facts(sfnt, kTextFont, true)), "textext", CodeSource::kAfm,
          0, kOtfprepSteps, true, false},
+        // Its AFM looks like a text font's (Latin Modern Math): the layout
+        // decides, before the AFM exists.
+        {"OpenType math font, --math sy", with_math_layout(facts(sfnt, kTextFont, true)), "afm", CodeSource::kAfm,
+         0, kOtfprepSteps + " afm2tfm", false, false},
     };
     for (const PlanCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -33,6 +33,13 @@ writes into OUTDIR:
   subset.ttf     the same glyphs in TrueType; block's left side bearing is
                  -200 where its outline begins at 100 (FreeType moves it
                  300 units left, beyond every other glyph)
+  math.otf       a CFF math font (MATH_GLYPHS below): a minus, a parenthesis
+                 with two larger variants and an assembly, a summation and an
+                 integral with a display variant each and italic corrections
+                 (the integral a top accent attachment too),
+                 MathConstants of distinct values (MATH_CONSTANTS)
+  cut-math.otf   math.otf whose directory gives the MATH table 20 bytes
+  text.otf       tiny.otf, a font without a MATH table
 """
 import struct
 import sys
@@ -292,6 +299,162 @@ def subset_font(quadratic):
     return fb.font
 
 
+# name: (Unicode value or None, x0, y0, x1, y1, advance); each glyph a bar.
+MATH_GLYPHS = {
+    ".notdef": (None, 0, 0, 0, 0, 500),
+    "minus": (0x2212, 100, 230, 600, 270, 700),
+    "parenleft": (0x28, 100, -250, 200, 750, 300),
+    "parenleft.v1": (None, 100, -350, 250, 850, 400),
+    "parenleft.v2": (None, 100, -1250, 300, 1750, 500),
+    "parenleft.tp": (None, 100, 0, 300, 600, 500),
+    "parenleft.ex": (None, 100, 0, 200, 300, 500),
+    "parenleft.bt": (None, 100, 0, 300, 600, 500),
+    "summation": (0x2211, 50, -250, 950, 750, 1000),
+    "summation.v1": (None, 50, -450, 1350, 950, 1400),
+    "integral": (0x222B, 50, -300, 400, 800, 450),
+    "integral.v1": (None, 50, -800, 600, 1400, 650),
+}
+MATH_ITALICS = {"integral": 100, "integral.v1": 200}
+MATH_ACCENTS = {"integral": 300}
+# MathConstants in the table's order: each a distinct value, so that a
+# constant read from the wrong place shows.
+MATH_CONSTANTS = [
+    ("ScriptPercentScaleDown", 70), ("ScriptScriptPercentScaleDown", 50),
+    ("DelimitedSubFormulaMinHeight", 1300), ("DisplayOperatorMinHeight", 1300),
+    ("MathLeading", 150), ("AxisHeight", 250), ("AccentBaseHeight", 440), ("FlattenedAccentBaseHeight", 660),
+    ("SubscriptShiftDown", 247), ("SubscriptTopMax", 344), ("SubscriptBaselineDropMin", 201),
+    ("SuperscriptShiftUp", 363), ("SuperscriptShiftUpCramped", 289), ("SuperscriptBottomMin", 108),
+    ("SuperscriptBaselineDropMax", 251), ("SubSuperscriptGapMin", 160), ("SuperscriptBottomMaxWithSubscript", 345),
+    ("SpaceAfterScript", 56), ("UpperLimitGapMin", 111), ("UpperLimitBaselineRiseMin", 202),
+    ("LowerLimitGapMin", 167), ("LowerLimitBaselineDropMin", 600), ("StackTopShiftUp", 444),
+    ("StackTopDisplayStyleShiftUp", 677), ("StackBottomShiftDown", 346), ("StackBottomDisplayStyleShiftDown", 687),
+    ("StackGapMin", 120), ("StackDisplayStyleGapMin", 280), ("StretchStackTopShiftUp", 112),
+    ("StretchStackBottomShiftDown", 601), ("StretchStackGapAboveMin", 99), ("StretchStackGapBelowMin", 168),
+    ("FractionNumeratorShiftUp", 394), ("FractionNumeratorDisplayStyleShiftUp", 676),
+    ("FractionDenominatorShiftDown", 345), ("FractionDenominatorDisplayStyleShiftDown", 686),
+    ("FractionNumeratorGapMin", 41), ("FractionNumDisplayStyleGapMin", 121), ("FractionRuleThickness", 40),
+    ("FractionDenominatorGapMin", 42), ("FractionDenomDisplayStyleGapMin", 122),
+    ("SkewedFractionHorizontalGap", 350), ("SkewedFractionVerticalGap", 96), ("OverbarVerticalGap", 123),
+    ("OverbarRuleThickness", 43), ("OverbarExtraAscender", 44), ("UnderbarVerticalGap", 124),
+    ("UnderbarRuleThickness", 45), ("UnderbarExtraDescender", 46), ("RadicalVerticalGap", 50),
+    ("RadicalDisplayStyleVerticalGap", 148), ("RadicalRuleThickness", 47), ("RadicalExtraAscender", 48),
+    ("RadicalKernBeforeDegree", 278), ("RadicalKernAfterDegree", -556), ("RadicalDegreeBottomRaisePercent", 60),
+]
+
+
+def value_record(value):
+    record = otTables.MathValueRecord()
+    record.Value = value
+    record.DeviceTable = None
+    return record
+
+
+def coverage(glyphs):
+    c = otTables.Coverage()
+    c.glyphs = glyphs
+    return c
+
+
+def construction(variants, parts=None):
+    c = otTables.MathGlyphConstruction()
+    c.VariantCount = len(variants)
+    c.MathGlyphVariantRecord = []
+    for glyph, advance in variants:
+        r = otTables.MathGlyphVariantRecord()
+        r.VariantGlyph = glyph
+        r.AdvanceMeasurement = advance
+        c.MathGlyphVariantRecord.append(r)
+    c.GlyphAssembly = None
+    if parts:
+        a = otTables.GlyphAssembly()
+        a.ItalicsCorrection = value_record(0)
+        a.PartCount = len(parts)
+        a.PartRecords = []
+        for glyph, extender, advance in parts:
+            p = otTables.GlyphPartRecord()
+            p.glyph = glyph
+            p.StartConnectorLength = 0 if glyph.endswith("bt") else advance // 2
+            p.EndConnectorLength = 0 if glyph.endswith("tp") else advance // 2
+            p.FullAdvance = advance
+            p.PartFlags = 1 if extender else 0
+            a.PartRecords.append(p)
+        c.GlyphAssembly = a
+    return c
+
+
+def math_font():
+    names = list(MATH_GLYPHS)
+    fb = FontBuilder(1000, isTTF=False)
+    fb.setupGlyphOrder(names)
+    fb.setupCharacterMap({u: name for name, (u, *_rest) in MATH_GLYPHS.items() if u is not None})
+    outlines = {}
+    for name, (_, x0, y0, x1, y1, advance) in MATH_GLYPHS.items():
+        pen = T2CharStringPen(advance, None)
+        if x1 > x0:
+            bar(pen, x0, y0, x1, y1)
+        outlines[name] = pen.getCharString()
+    fb.setupCFF("KitMath-Regular", {"FullName": "Kit Math Regular"}, outlines, {})
+    fb.setupHorizontalMetrics({name: (g[5], g[1]) for name, g in MATH_GLYPHS.items()})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit Math", "styleName": "Regular", "psName": "KitMath-Regular",
+                       "version": "Version 1.000", "copyright": "No rights (test font)"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200, sxHeight=430,
+                sCapHeight=700, version=4)
+    fb.setupPost()
+
+    math = otTables.MATH()
+    math.Version = 0x00010000
+    constants = otTables.MathConstants()
+    for i, (name, value) in enumerate(MATH_CONSTANTS):
+        plain = i < 4 or name == "RadicalDegreeBottomRaisePercent"
+        setattr(constants, name, value if plain else value_record(value))
+    math.MathConstants = constants
+    info = otTables.MathGlyphInfo()
+    italics = otTables.MathItalicsCorrectionInfo()
+    italics.Coverage = coverage(list(MATH_ITALICS))
+    italics.ItalicsCorrectionCount = len(MATH_ITALICS)
+    italics.ItalicsCorrection = [value_record(v) for v in MATH_ITALICS.values()]
+    info.MathItalicsCorrectionInfo = italics
+    accents = otTables.MathTopAccentAttachment()
+    accents.TopAccentCoverage = coverage(list(MATH_ACCENTS))
+    accents.TopAccentAttachmentCount = len(MATH_ACCENTS)
+    accents.TopAccentAttachment = [value_record(v) for v in MATH_ACCENTS.values()]
+    info.MathTopAccentAttachment = accents
+    info.ExtendedShapeCoverage = None
+    info.MathKernInfo = None
+    math.MathGlyphInfo = info
+    variants = otTables.MathVariants()
+    variants.MinConnectorOverlap = 20
+    vertical = {
+        "parenleft": construction([("parenleft", 1000), ("parenleft.v1", 1200), ("parenleft.v2", 3000)],
+                                  [("parenleft.bt", False, 600), ("parenleft.ex", True, 300),
+                                   ("parenleft.tp", False, 600)]),
+        "summation": construction([("summation", 1000), ("summation.v1", 1400)]),
+        "integral": construction([("integral", 1100), ("integral.v1", 2200)]),
+    }
+    variants.VertGlyphCoverage = coverage(list(vertical))
+    variants.VertGlyphCount = len(vertical)
+    variants.VertGlyphConstruction = list(vertical.values())
+    variants.HorizGlyphCoverage = None
+    variants.HorizGlyphCount = 0
+    variants.HorizGlyphConstruction = []
+    math.MathVariants = variants
+    table = newTable("MATH")
+    table.table = math
+    fb.font["MATH"] = table
+    return fb.font
+
+
+def cut_table(path_in, path_out, tag, length):
+    data = bytearray(open(path_in, "rb").read())
+    tables = struct.unpack(">H", data[4:6])[0]
+    for i in range(tables):
+        record = 12 + 16 * i
+        if data[record:record + 4] == tag:
+            data[record + 12:record + 16] = struct.pack(">I", length)
+    open(path_out, "wb").write(data)
+
+
 def main():
     out = sys.argv[1]
     tiny(True).save(out + "/tiny.ttf")
@@ -307,6 +470,8 @@ def main():
     collection.save(out + "/pair.ttc")
     short_glyf(out + "/tiny.ttf", out + "/short-glyf.ttf")
     cid_keyed(out + "/tiny.otf", out + "/cid.otf")
+    math_font().save(out + "/math.otf")
+    cut_table(out + "/math.otf", out + "/cut-math.otf", b"MATH", 20)
     bare = TTFont(out + "/tiny.ttf")
     del bare["glyf"], bare["loca"]
     bare.save(out + "/nooutlines.ttf")

@@ -202,7 +202,8 @@ TEST_F(OtfprepCli, GlyphsBeyondTheAfmsNumbersAreLeftOut) {
 }
 
 TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
-    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf", "nooutlines.ttf"})
+    for (const char* name : {"tiny.ttf", "pair.ttc", "variable.ttf", "short-glyf.ttf", "cid.otf", "nooutlines.ttf",
+                             "cut-math.otf"})
         copy_font(name);
     const std::string tiny = fonts_->read("tiny.ttf");
     scratch_.write("empty.ttf", "");
@@ -240,6 +241,14 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         {{"--axis", "wght=bold", "variable.ttf", "out"}, "! --axis wght=bold: the value is no number"},
         {{"-f", "smallcaps", "tiny.ttf", "out"}, "! -f smallcaps: a feature tag has one to four letters"},
         {{"missing.ttf", "out"}, "! Cannot open missing.ttf: No such file or directory"},
+        {{"--math", "ex", "cut-math.otf", "out"},
+         "! cut-math.otf is cut or corrupt: its MATH table is read at byte 22 (2 bytes) past the end of its 20 bytes"},
+        {{"--math", "sy", "tiny.ttf", "out"},
+         "! tiny.ttf has no MATH table: --math sy and --math ex take an OpenType math font"},
+        {{"--math", "symbols", "tiny.ttf", "out"},
+         "! --math symbols: the layout is sy (TeX's symbol font) or ex (its extension font)"},
+        {{"--math", "sy", "--config", "any.cfg", "cut-math.otf", "out"},
+         "! --math lists the glyphs of TeX's symbol or extension font: it takes no --config"},
     };
     for (const Case& c : cases) {
         scratch_.write("out.afm", "earlier\n");
@@ -247,10 +256,47 @@ TEST_F(OtfprepCli, RefusedFontsLeaveEarlierFilesAsTheyWere) {
         EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.err, std::string(kBanner) + "\n" + c.message + "\n");
         EXPECT_FALSE(scratch_.exists("out.ps")) << c.message;
+        EXPECT_FALSE(scratch_.exists("out.pl")) << c.message;
         EXPECT_EQ(scratch_.read("out.afm"), "earlier\n") << c.message;
     }
     const auto files = scratch_.files();
-    EXPECT_EQ(files.size(), 11u);  // the inputs and out.afm: no staging file left
+    EXPECT_EQ(files.size(), 12u);  // the inputs and out.afm: no staging file left
+}
+
+// A math font's glyphs at the codes of TeX's extension and symbol fonts:
+// the sizes of the parenthesis hang from the rule thickness (40 units), the
+// operators and the pieces from the baseline; an operator's width is its
+// advance less its italic correction. The property lists are written by
+// hand from the font's numbers (make_test_fonts.py).
+TEST_F(OtfprepCli, MathLayoutsPlaceTheGlyphsWithTheirMetrics) {
+    copy_font("math.otf");
+    kit_test::RunResult r = otfprep({"--math", "ex", "math.otf", "ex"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - 30), "Wrote ex.ps, ex.afm and ex.pl\n");
+    EXPECT_EQ(scratch_.read("ex.pl"), kit_test::read_file(kit_test::test_data("otfprep/math-ex.pl")));
+    const std::string afm = scratch_.read("ex.afm");
+    for (const char* line : {"EncodingScheme TEX MATH EXTENSION", "C 0 ; WX 400 ; N parenleftbig ; B 100 -1160 250 40 ;",
+                             "C 18 ; WX 500 ; N parenleftbigg ; B 100 -2960 300 40 ;",
+                             "C 66 ; WX 500 ; N parenleftex ; B 100 -300 200 0 ;",
+                             "C 82 ; WX 350 ; N integraltext ; B 50 -1100 400 0 ;",
+                             "Comment Math layout TEX MATH EXTENSION from the MATH table: 11 glyphs placed"})
+        EXPECT_TRUE(has_line(afm, line)) << line << "\n" << afm;
+    EXPECT_EQ(glyph_line(scratch_.read("ex.ps"), "parenleftbig"),
+              "/parenleftbig {  0 400 hsbw 100 -1160 rmoveto 150 0 rlineto 0 1200 rlineto -150 0 rlineto closepath "
+              "endchar } ND");
+
+    r = otfprep({"--math", "sy", "math.otf", "sy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("otfprep: warning: math.otf has no glyph for periodcentered multiply "), std::string::npos)
+        << r.err;
+    EXPECT_EQ(scratch_.read("sy.pl"), kit_test::read_file(kit_test::test_data("otfprep/math-sy.pl")));
+    EXPECT_TRUE(has_line(scratch_.read("sy.afm"), "C 0 ; WX 700 ; N minus ; B 100 230 600 270 ;"));
+
+    // Without --math the font is a text font like any other.
+    r = otfprep({"math.otf", "text"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(scratch_.exists("text.pl"));
+    EXPECT_TRUE(has_line(scratch_.read("text.afm"), "EncodingScheme AdobeStandardEncoding"));
 }
 
 // subset.otf: space A a a.sc acute aacute f f_f tall (make_test_fonts.py).
@@ -353,7 +399,8 @@ TEST_F(OtfprepCli, UsageAndNoOverwritingOfTheInput) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, std::string(kBanner) +
                              "Usage: otfprep [--index N] [--instance NAME] [--axis TAG=VALUE ...] [-f FEATURE ...] "
-                             "[--config FILE ...] <somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n");
+                             "[--config FILE ...]\n"
+                             "               [--math sy|ex] <somefont>.otf|.ttf|.ttc|.otc [<outbase>]\n");
     }
     copy_font("tiny.ttf");
     scratch_.write("font.afm", fonts_->read("tiny.ttf"));
