@@ -8,7 +8,10 @@ of them (--groups 2), so that the rest stay for kurvofont to learn the
 placement of accents from; kurvofont then composes the missing ones from
 their parts. Each composed glyph's raster (mf, ljfour 600 dpi) is compared
 with the font's own glyph at the same code: intersection over union of the
-black pixels. Prints one line per font and the overall median, worst and
+black pixels. Both are drawn in the plain form (--unhinted), where the same
+outline gives the same raster: in the hinted form the font's own composite
+has hints of its own that put its accent's stems on the grid elsewhere than
+the accent glyph's hints do (--hinted compares that form). Prints one line per font and the overall median, worst and
 share at IoU 0.95 or more.
 
     tools/compose-quality.py --bindir build/bin font.pfb|t1 [font.afm] ...
@@ -84,18 +87,25 @@ def strip(font, afm, names, folder):
     return stripped, stripped_afm
 
 
-def run(bindir, font, afm, folder):
-    result = subprocess.run([os.path.join(bindir, "kurvofont"), "-q", "--no-metrics", "-c", "cork", "-n", "f",
-                             "-o", folder, font, afm], capture_output=True, text=True)
+def run(bindir, font, afm, folder, unhinted):
+    result = subprocess.run([os.path.join(bindir, "kurvofont"), "-q", "--no-metrics", "-c", "cork", "-n", "f"] +
+                            (["--unhinted"] if unhinted else []) + ["-o", folder, font, afm],
+                            capture_output=True, text=True)
     if result.returncode != 0:
         raise RuntimeError(result.stdout + result.stderr)
     return result.stdout, read_gf(os.path.join(folder, "f.600gf"))
 
 
-def iou(a, b):
-    ca, cb = a.black_cells(), b.black_cells()
+def iou(a, b, shift=(0, 0)):
+    ca = a.black_cells()
+    cb = {(x + shift[0], y + shift[1]) for x, y in b.black_cells()}
     union = len(ca | cb)
     return 1.0 if union == 0 else len(ca & cb) / union
+
+
+def best_shift(a, b):
+    """The shift of b by at most a pixel each way that matches a best, and its IoU."""
+    return max((iou(a, b, (dx, dy)), (dx, dy)) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
 
 def main():
@@ -105,6 +115,11 @@ def main():
     parser.add_argument("--groups", type=int, default=2,
                         help="runs per font, each without every GROUPS-th of its glyphs (default 2)")
     parser.add_argument("-v", "--verbose", action="store_true", help="every glyph's IoU")
+    parser.add_argument("--hinted", action="store_true",
+                        help="compare the hinted form (kurvofont's default) instead of the plain one; its rasters "
+                             "differ by a pixel where a composite's hints differ from its parts', with the same outline")
+    parser.add_argument("--shifts", action="store_true",
+                        help="with -v: for each glyph below 0.95, the IoU its raster reaches moved by a pixel")
     parser.add_argument("fonts", nargs="+")
     args = parser.parse_args()
     codes = cork_codes(args.cfg)
@@ -122,26 +137,32 @@ def main():
         scores = []
         with tempfile.TemporaryDirectory() as work:
             try:
-                _, own = run(args.bindir, font, afm, os.path.join(work, "own"))
+                _, own = run(args.bindir, font, afm, os.path.join(work, "own"), not args.hinted)
                 for g in range(args.groups):
                     group = set(ordered[g::args.groups])
                     stripped, stripped_afm = strip(font, afm, group, work)
-                    said, composed = run(args.bindir, stripped, stripped_afm, os.path.join(work, "composed%d" % g))
+                    said, composed = run(args.bindir, stripped, stripped_afm, os.path.join(work, "composed%d" % g),
+                                          not args.hinted)
                     made = set(re.findall(r"(\S+) \([^)]*\+[^)]*\)", said)) & group
-                    scores += [(iou(own[codes[n]], composed[codes[n]]), n) for n in made
-                               if codes[n] in own and codes[n] in composed]
+                    for n in made:
+                        if codes[n] not in own or codes[n] not in composed:
+                            continue
+                        score = iou(own[codes[n]], composed[codes[n]])
+                        shifted = best_shift(own[codes[n]], composed[codes[n]]) if args.shifts and score < 0.95 else None
+                        scores.append((score, n, shifted))
             except (RuntimeError, subprocess.CalledProcessError) as e:
                 print("%s: failed: %s" % (font, str(e).strip().splitlines()[-1:]))
                 continue
         scores.sort()
-        everything += [s for s, _ in scores]
+        everything += [s[0] for s in scores]
         if scores:
             median = scores[len(scores) // 2][0]
             print("%s: %d composed, median IoU %.3f, worst %.3f (%s), %d below 0.95" % (
                 os.path.basename(font), len(scores), median, scores[0][0], scores[0][1],
-                sum(1 for s, _ in scores if s < 0.95)))
+                sum(1 for s in scores if s[0] < 0.95)))
             if args.verbose:
-                print("    " + " ".join("%s %.3f" % (n, s) for s, n in scores))
+                print("    " + " ".join("%s %.3f" % (n, s) + ("" if shifted is None else " (%.3f at %+d%+d)" % (
+                    shifted[0], shifted[1][0], shifted[1][1])) for s, n, shifted in scores))
     if everything:
         everything.sort()
         print("all: %d glyphs, median IoU %.3f, worst %.3f, %.1f%% at 0.95 or more" % (
