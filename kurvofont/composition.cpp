@@ -378,6 +378,7 @@ private:
         return 0;
     }
     std::string seac(int width, const std::string& base, const std::string& accent, std::pair<int, int> offset) const;
+    std::optional<double> f_ligature_join() const;
 
     AfmFacts afm_;
     FontProgramFacts program_;
@@ -390,29 +391,79 @@ private:
         double dx, dy;
     };
     std::vector<ExactPlacement> placements_;
+    // Where the font's own dcaron, lcaron, tcaron and Lcaron have their
+    // apostrophe (the quoteright's contours moved), by the letter's name.
+    std::map<std::string, ExactPlacement> apostrophes_;
+    // The font's own apostrophe letter (its name and placement) that shows
+    // where `base`'s apostrophe goes: d and l carry it alike, after the
+    // ascender; t and L each their own way.
+    std::optional<std::pair<std::string, ExactPlacement>> own_apostrophe(const std::string& base) const {
+        const bool after_ascender = base == "d" || base == "l";
+        for (const auto& [name, p] : apostrophes_)
+            if (p.base == base || (after_ascender && (p.base == "d" || p.base == "l"))) return std::make_pair(name, p);
+        return std::nullopt;
+    }
     void collect_placements();
+    std::optional<std::pair<double, double>> own_offset(const std::string& name, const ProgramGlyph& glyph,
+                                                        const Decomposition& parts) const;
 };
 
+// The offset of the second part in the font's own glyph `name`, from its
+// seac or from its outlines, in AFM units; none when it is neither.
+std::optional<std::pair<double, double>> Composer::own_offset(const std::string& name, const ProgramGlyph& glyph,
+                                                               const Decomposition& parts) const {
+    if (glyph.seac_offset) {
+        if (glyph.seac_base != parts.base || glyph.seac_accent != parts.part) return std::nullopt;
+        return std::make_pair(afm_units(glyph.seac_offset->first), afm_units(glyph.seac_offset->second));
+    }
+    const auto composite = contours_.find(name);
+    const auto base = contours_.find(parts.base);
+    const auto accent = contours_.find(parts.part);
+    if (composite == contours_.end() || base == contours_.end() || accent == contours_.end()) return std::nullopt;
+    const auto offset = accent_offset_in_outline(composite->second, base->second, accent->second);
+    if (!offset) return std::nullopt;
+    return std::make_pair(afm_units(offset->first), afm_units(offset->second));
+}
+
 void Composer::collect_placements() {
+    using Kind = Decomposition::Kind;
     for (const auto& [name, glyph] : program_.glyphs) {
         const std::optional<Decomposition> parts = decompose(name);
-        if (!parts || (parts->kind != Decomposition::Kind::kAccentAbove && parts->kind != Decomposition::Kind::kAccentBelow))
+        if (!parts || (parts->kind != Kind::kAccentAbove && parts->kind != Kind::kAccentBelow &&
+                       parts->kind != Kind::kApostrophe))
             continue;
-        if (box(parts->base) == nullptr || box(parts->part) == nullptr) continue;
-        const bool below = parts->kind == Decomposition::Kind::kAccentBelow;
-        if (glyph.seac_offset) {
-            if (glyph.seac_base == parts->base && glyph.seac_accent == parts->part)
-                placements_.push_back({parts->base, parts->part, below, afm_units(glyph.seac_offset->first),
-                                       afm_units(glyph.seac_offset->second)});
-            continue;
-        }
-        const auto composite = contours_.find(name);
-        const auto base = contours_.find(parts->base);
-        const auto accent = contours_.find(parts->part);
-        if (composite == contours_.end() || base == contours_.end() || accent == contours_.end()) continue;
-        if (const auto offset = accent_offset_in_outline(composite->second, base->second, accent->second))
-            placements_.push_back({parts->base, parts->part, below, afm_units(offset->first), afm_units(offset->second)});
+        if (box(parts->base) == nullptr || box(parts->part) == nullptr || box(name) == nullptr) continue;
+        const std::optional<std::pair<double, double>> offset = own_offset(name, glyph, *parts);
+        if (!offset) continue;
+        const ExactPlacement placement{parts->base, parts->part, parts->kind == Kind::kAccentBelow, offset->first,
+                                       offset->second};
+        if (parts->kind == Kind::kApostrophe) apostrophes_.emplace(name, placement);
+        else placements_.push_back(placement);
     }
+}
+
+// How much closer the font's own f ligatures set f and the next letter
+// than their widths would: ff, ffi and ffl join f to the next f the same
+// way. The font's own ff, ffi and ffl show that join (their mean), else its
+// fi and fl show how f joins a letter. None without either.
+std::optional<double> Composer::f_ligature_join() const {
+    const GlyphBox* f = box("f");
+    if (f == nullptr) return std::nullopt;
+    using Pairs = std::vector<std::pair<const char*, const char*>>;
+    for (const Pairs& ligatures : {Pairs{{"ff", "f"}, {"ffi", "fi"}, {"ffl", "fl"}}, Pairs{{"fi", "i"}, {"fl", "l"}}}) {
+        std::vector<double> joins;
+        for (const auto& [ligature, rest] : ligatures) {
+            const GlyphBox* whole = box(ligature);
+            const GlyphBox* second = box(rest);
+            if (whole != nullptr && second != nullptr && afm_.boxes.count(ligature) != 0)
+                joins.push_back(whole->width - f->width - second->width);
+        }
+        if (joins.empty()) continue;
+        double sum = 0;
+        for (const double join : joins) sum += join;
+        return sum / static_cast<double>(joins.size());
+    }
+    return std::nullopt;
 }
 
 double slope(double italic_angle) { return std::tan(-italic_angle * 3.14159265358979323846 / 180); }
@@ -574,7 +625,9 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
             if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
             const GlyphBox& first = *box(d->base);
             const GlyphBox& second = *box(d->part);
-            const std::pair<int, int> offset{first.width + kern(d->base, d->part.substr(0, 1)), 0};
+            const std::optional<double> join = d->base == "f" ? f_ligature_join() : std::nullopt;
+            const int advance = join ? static_cast<int>(std::lround(*join)) : kern(d->base, d->part.substr(0, 1));
+            const std::pair<int, int> offset{first.width + advance, 0};
             const int width = offset.first + second.width;
             made.box = united(first, second, offset, width);
             // seac draws its accent over its base: the second glyph is the "accent".
@@ -588,17 +641,40 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
             if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
             const GlyphBox& base = *box(d->base);
             const GlyphBox& mark = *box(d->part);
-            // The apostrophe's top at the letter's top; it stands after the
-            // stem: d and l end in theirs, t's and L's is in the first half.
-            const int gap = 20;
-            const int box_width = base.urx - base.llx;
-            int left = base.urx + gap;
-            if (d->base == "t") left = base.urx - box_width / 4;
-            if (d->base == "L") left = base.llx + box_width * 45 / 100;
-            const std::pair<int, int> offset{left - mark.llx, base.ury - mark.ury};
-            const int right_edge = mark.urx + offset.first;
+            const bool after_ascender = d->base == "d" || d->base == "l";
+            std::pair<int, int> offset;
             int width = base.width;
-            if (d->base == "d" || d->base == "l") width = std::max(base.width, right_edge + std::max(0, base.width - base.urx));
+            if (const std::optional<std::pair<std::string, ExactPlacement>> own = own_apostrophe(d->base)) {
+                // As the font's own letter of the same kind has it: the
+                // apostrophe's left edge as far from the letter's right
+                // edge, its top as far from the letter's top, and as much
+                // room after it (d and l), or as much more width (t, L).
+                const ExactPlacement& p = own->second;
+                const GlyphBox& reference = *box(p.base);
+                const GlyphBox& composite = *box(own->first);
+                const double gap = p.dx + mark.llx - reference.urx;
+                const double rise = p.dy + mark.ury - reference.ury;
+                offset = {static_cast<int>(std::lround(base.urx + gap - mark.llx)),
+                          static_cast<int>(std::lround(base.ury + rise - mark.ury))};
+                if (after_ascender) {
+                    const double room = composite.width - (p.dx + mark.urx);
+                    width = std::max(base.width, static_cast<int>(std::lround(offset.first + mark.urx + room)));
+                } else {
+                    width = base.width + composite.width - reference.width;
+                }
+            } else {
+                // The apostrophe's top at the letter's top; it stands after
+                // the stem: d and l end in theirs, t's and L's is in the
+                // first half.
+                const int gap = 20;
+                const int box_width = base.urx - base.llx;
+                int left = base.urx + gap;
+                if (d->base == "t") left = base.urx - box_width / 4;
+                if (d->base == "L") left = base.llx + box_width * 45 / 100;
+                offset = {left - mark.llx, base.ury - mark.ury};
+                const int right_edge = mark.urx + offset.first;
+                if (after_ascender) width = std::max(base.width, right_edge + std::max(0, base.width - base.urx));
+            }
             made.box = united(base, mark, offset, width);
             made.program = seac(width, d->base, d->part, offset);
             made.kern_left = d->base;

@@ -157,6 +157,36 @@ TEST(Composition, LigaturesApostrophesCopiesAndEmptyGlyphs) {
                                       "KPX ff f -10\nKPX f ff -10\nKPX f ffi -10\n"));
 }
 
+TEST(Composition, FLigaturesJoinFAsTheFontsOwnLigaturesDo) {
+    // With i (200 wide), fi (540) shows f and the next letter set 40 apart
+    // beyond their widths: ff's second f at 300 + 40, not at the f-f kern;
+    // as wide as both and the join. With its own ff (560), the join of f to
+    // f is that one's, -40: ffi's fi at 260.
+    const std::string i_line = "C 105 ; WX 200 ; N i ; B 40 0 160 700 ;\n";
+    const Composition from_fi = compose_glyphs({"ff"}, afm_with(i_line, ""), program_with(""), "");
+    EXPECT_EQ(from_fi.font_program_text, program_with("/ff { 20 640 hsbw 20 340 0 102 102 seac } |-\n"));
+    EXPECT_NE(from_fi.afm_text.find("C -1 ; WX 640 ; N ff ; B 20 0 690 700 ;\n"), std::string::npos);
+
+    const std::string ff_line = "C -1 ; WX 560 ; N ff ; B 20 0 600 700 ;\n";
+    const Composition from_ff = compose_glyphs({"ffi"}, afm_with(i_line + ff_line, ""), program_with(""), "");
+    EXPECT_EQ(from_ff.font_program_text, program_with("/ffi { 20 800 hsbw 20 260 0 102 174 seac } |-\n"));
+    EXPECT_NE(from_ff.afm_text.find("C -1 ; WX 800 ; N ffi ; B 20 0 780 700 ;\n"), std::string::npos);
+}
+
+TEST(Composition, ApostropheGoesWhereTheFontsOwnCaronLetterPutsIt) {
+    // The font's dcaron (a seac of d and quoteright) has the apostrophe's
+    // left edge 50 right of d's box, its top 10 above d's, and 30 of room
+    // after it. lcaron takes the same: left edge at 210 + 50, offset 200
+    // across and 30 up, width 200 + 160 + 30; seac's adx 200 - 40 + 60.
+    const std::string lines = "C 108 ; WX 250 ; N l ; B 40 0 210 720 ;\n"
+                              "C -1 ; WX 700 ; N dcaron ; B 30 -10 670 730 ;\n";
+    const std::string glyphs = "/l { 40 250 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
+                               "/dcaron { 30 700 hsbw 60 540 30 100 39 seac } |-\n";
+    const Composition made = compose_glyphs({"lcaron"}, afm_with(lines, ""), program_with(glyphs), "");
+    EXPECT_EQ(made.font_program_text, program_with("/lcaron { 40 390 hsbw 60 220 30 108 39 seac } |-\n" + glyphs));
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 390 ; N lcaron ; B 40 0 360 730 ;\n"), std::string::npos);
+}
+
 TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
     // Eacute is E's contour and acute's moved by (170, 200): 20 right of the
     // middle of the advances, (600 - 300) / 2. Cacute takes the same 20 and
