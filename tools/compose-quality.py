@@ -8,11 +8,13 @@ of them (--groups 2), so that the rest stay for kurvofont to learn the
 placement of accents from; kurvofont then composes the missing ones from
 their parts. Each composed glyph's raster (mf, ljfour 600 dpi) is compared
 with the font's own glyph at the same code: intersection over union of the
-black pixels. Both are drawn in the plain form (--unhinted), where the same
-outline gives the same raster: in the hinted form the font's own composite
-has hints of its own that put its accent's stems on the grid elsewhere than
-the accent glyph's hints do (--hinted compares that form). Prints one line per font and the overall median, worst and
-share at IoU 0.95 or more.
+black pixels. An accented letter counts only when it is as wide as its
+letter (a symbol font may give such a name to a glyph of its own). Both
+are drawn in the plain form (--unhinted), where the same outline gives the
+same raster: in the hinted form the font's own composite has hints of its
+own that put its accent's stems on the grid elsewhere than the accent
+glyph's hints do (--hinted compares that form). Prints one line per font
+and the overall median, worst and share at IoU 0.95 or more.
 
     tools/compose-quality.py --bindir build/bin font.pfb|t1 [font.afm] ...
 """
@@ -35,6 +37,28 @@ def composable(name):
     if name in LIGATURES:
         return True
     return any(name.endswith(a) and len(name) == len(a) + 1 and name[0].isalpha() for a in ACCENTS)
+
+
+def afm_widths(afm):
+    widths = {}
+    for line in open(afm, errors="replace"):
+        m = re.match(r"C\s+-?\d+\s*;\s*WX\s+(-?[\d.]+)\s*;\s*N\s+(\S+)\s*;", line)
+        if m:
+            widths.setdefault(m.group(2), float(m.group(1)))
+    return widths
+
+
+def is_its_letters(name, widths):
+    """Whether an accented letter of the AFM is as wide as its letter, as an
+    accented letter is: a symbol font may give the name to a glyph of its
+    own (drmsym10's Aacute is no A). Ligatures and the apostrophe letters,
+    which are wider, count as they are."""
+    if name in LIGATURES or name in ("dcaron", "lcaron", "tcaron", "Lcaron"):
+        return True
+    base = name[0]
+    if base == "i" and "dotlessi" in widths and not name.endswith(("cedilla", "ogonek", "commaaccent")):
+        base = "dotlessi"
+    return base in widths and abs(widths[base] - widths[name]) <= 1
 
 
 def cork_codes(cfg):
@@ -129,8 +153,9 @@ def main():
         if afm is None:
             print("%s: no AFM" % font)
             continue
-        afm_names = set(re.findall(r"\bN (\S+)\s*;", open(afm, errors="replace").read()))
-        names = {n for n in codes if composable(n) and n in afm_names}
+        widths = afm_widths(afm)
+        names = {n for n in codes if composable(n) and n in widths and is_its_letters(n, widths)}
+        unlike = {n for n in codes if composable(n) and n in widths} - names
         # Each group is taken out in a run of its own; the others stay as the
         # font's own composites to learn from.
         ordered = sorted(names)
@@ -157,9 +182,10 @@ def main():
         everything += [s[0] for s in scores]
         if scores:
             median = scores[len(scores) // 2][0]
-            print("%s: %d composed, median IoU %.3f, worst %.3f (%s), %d below 0.95" % (
+            print("%s: %d composed, median IoU %.3f, worst %.3f (%s), %d below 0.95%s" % (
                 os.path.basename(font), len(scores), median, scores[0][0], scores[0][1],
-                sum(1 for s in scores if s[0] < 0.95)))
+                sum(1 for s in scores if s[0] < 0.95),
+                "; left out, not as wide as their letter: " + " ".join(sorted(unlike)) if unlike else ""))
             if args.verbose:
                 print("    " + " ".join("%s %.3f" % (n, s) + ("" if shifted is None else " (%.3f at %+d%+d)" % (
                     shifted[0], shifted[1][0], shifted[1][1])) for s, n, shifted in scores))
