@@ -772,4 +772,64 @@ Composition compose_glyphs(const std::vector<std::string>& wanted, const std::st
     return result;
 }
 
+std::optional<double> small_capital_scale(const std::string& afm_text) {
+    const AfmFacts facts = read_afm_facts(afm_text);
+    auto top = [&](const char* name) -> std::optional<int> {
+        const auto found = facts.boxes.find(name);
+        if (found == facts.boxes.end()) return std::nullopt;
+        return found->second.ury;
+    };
+    const std::optional<int> x_height = facts.x_height ? facts.x_height : top("x");
+    const std::optional<int> cap_height = facts.cap_height ? facts.cap_height : top("H");
+    if (!x_height || !cap_height || *x_height <= 0 || *cap_height <= *x_height) return std::nullopt;
+    return std::round(10000.0 * *x_height / *cap_height) / 10000;
+}
+
+std::string with_scaled_capitals(const std::string& afm_text, const std::map<std::string, std::string>& capital_of,
+                                 double scale) {
+    const AfmFacts facts = read_afm_facts(afm_text);
+    std::map<std::string, std::vector<std::string>> letters_of;  // I: i and dotlessi
+    for (const auto& [letter, capital] : capital_of) letters_of[capital].push_back(letter);
+    auto scaled = [&](double value) { return decimal(std::lround(value * scale)); };
+    // A kern's right partner as it follows a small capital or a capital:
+    // a capital's small capitals, another glyph itself (a letter's own
+    // place is taken).
+    auto partners = [&](const std::string& right) {
+        const auto letters = letters_of.find(right);
+        if (letters != letters_of.end()) return letters->second;
+        return capital_of.count(right) != 0 ? std::vector<std::string>{} : std::vector<std::string>{right};
+    };
+    std::vector<std::string> kern_lines;
+    for (const Kern& k : facts.kerns) {
+        if (capital_of.count(k.left) != 0) continue;
+        const auto letters = letters_of.find(k.left);
+        if (letters != letters_of.end())
+            for (const std::string& left : letters->second)
+                for (const std::string& right : partners(k.right))
+                    kern_lines.push_back("KPX " + left + " " + right + " " + scaled(k.amount));
+        const auto right_letters = letters_of.find(k.right);
+        if (right_letters != letters_of.end())
+            for (const std::string& right : right_letters->second)
+                kern_lines.push_back("KPX " + k.left + " " + right + " " + scaled(k.amount));
+    }
+    std::string text;
+    for (const TextLine& line : split_lines(afm_text)) {
+        const std::vector<std::string> w = words(line.text);
+        const auto names = [&](std::size_t i) { return w.size() > i && capital_of.count(w[i]) != 0; };
+        if (!w.empty() && w[0] == "KPX" && (names(1) || names(2))) continue;
+        std::string kept(line.text);
+        if (!w.empty() && (w[0] == "C" || w[0] == "CH")) {
+            const auto n = std::find(w.begin(), w.end(), "N");
+            const auto capital = n != w.end() && n + 1 != w.end() ? capital_of.find(*(n + 1)) : capital_of.end();
+            if (capital != capital_of.end() && facts.boxes.count(capital->second) != 0) {
+                const GlyphBox& b = facts.boxes.at(capital->second);
+                kept = w[0] + " " + w[1] + " ; WX " + scaled(b.width) + " ; N " + capital->first + " ; B " +
+                       scaled(b.llx) + " " + scaled(b.lly) + " " + scaled(b.urx) + " " + scaled(b.ury) + " ;";
+            }
+        }
+        text += kept + std::string(line.end);
+    }
+    return with_lines_before(text, "EndKernPairs", kern_lines);
+}
+
 }  // namespace kurvofont

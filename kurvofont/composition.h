@@ -71,6 +71,19 @@ struct Composition {
 Composition compose_glyphs(const std::vector<std::string>& wanted, const std::string& afm_text,
                            const std::string& font_program_text, const std::string& program_metrics);
 
+// How much a font's capitals are scaled to stand as its small capitals: to
+// the x-height, XHeight / CapHeight (else the tops of x and H), to four
+// decimals; none without those heights.
+std::optional<double> small_capital_scale(const std::string& afm_text);
+
+// `afm_text` with each lower-case letter of `capital_of` (letter to its
+// capital) as its capital scaled by `scale`: its width and box the
+// capital's scaled, its kerns those of the capital scaled (to the small
+// capital of a capital partner), and the kerns of other glyphs before the
+// capital scaled before it, as afm2tfm -V makes them; its own kerns go.
+std::string with_scaled_capitals(const std::string& afm_text, const std::map<std::string, std::string>& capital_of,
+                                 double scale);
+
 // The configured glyphs that the font program text holds under their own name.
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,
                                                 const std::string& font_program_text);

@@ -187,6 +187,39 @@ TEST(Composition, ApostropheGoesWhereTheFontsOwnCaronLetterPutsIt) {
     EXPECT_NE(made.afm_text.find("C -1 ; WX 390 ; N lcaron ; B 40 0 360 730 ;\n"), std::string::npos);
 }
 
+TEST(Composition, SmallCapitalsAreTheCapitalsScaledToTheXHeight) {
+    // x-height 450 by cap height 700: 0.6429 (four decimals).
+    EXPECT_EQ(small_capital_scale(kAfm), std::optional<double>(0.6429));
+    // Without XHeight and CapHeight, the tops of x and H.
+    EXPECT_EQ(small_capital_scale("StartCharMetrics 2\nC 72 ; WX 700 ; N H ; B 20 0 680 800 ;\n"
+                                  "C 120 ; WX 500 ; N x ; B 10 0 490 400 ;\nEndCharMetrics\n"),
+              std::optional<double>(0.5));
+    EXPECT_FALSE(small_capital_scale("StartCharMetrics 0\nEndCharMetrics\n").has_value());
+
+    // c and s take C's and S's metrics scaled by .5; their own kerns go,
+    // C's and S's kerns come scaled to the small capitals of capital
+    // partners (C A stays C A: A has none) and before them (T C).
+    const std::string afm =
+        "StartFontMetrics 2.0\nStartCharMetrics 4\n"
+        "C 67 ; WX 700 ; N C ; B 40 -10 660 710 ;\n"
+        "C 83 ; WX 600 ; N S ; B 50 -10 550 710 ;\n"
+        "C 99 ; WX 444 ; N c ; B 25 -10 412 460 ; L f fc ;\n"
+        "C 115 ; WX 389 ; N s ; B 51 -10 348 460 ;\n"
+        "EndCharMetrics\nStartKernData\nStartKernPairs 4\n"
+        "KPX C A -20\nKPX C S -11\nKPX T C -30\nKPX c s -5\n"
+        "EndKernPairs\nEndKernData\nEndFontMetrics\n";
+    EXPECT_EQ(with_scaled_capitals(afm, {{"c", "C"}, {"s", "S"}}, 0.5),
+              "StartFontMetrics 2.0\nStartCharMetrics 4\n"
+              "C 67 ; WX 700 ; N C ; B 40 -10 660 710 ;\n"
+              "C 83 ; WX 600 ; N S ; B 50 -10 550 710 ;\n"
+              "C 99 ; WX 350 ; N c ; B 20 -5 330 355 ;\n"
+              "C 115 ; WX 300 ; N s ; B 25 -5 275 355 ;\n"
+              "EndCharMetrics\nStartKernData\nStartKernPairs 4\n"
+              "KPX C A -20\nKPX C S -11\nKPX T C -30\n"
+              "KPX c A -10\nKPX c s -6\nKPX C s -6\nKPX T c -15\n"
+              "EndKernPairs\nEndKernData\nEndFontMetrics\n");
+}
+
 TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
     // Eacute is E's contour and acute's moved by (170, 200): 20 right of the
     // middle of the advances, (600 - 300) / 2. Cacute takes the same 20 and
