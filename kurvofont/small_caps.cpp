@@ -1,11 +1,13 @@
 #include "small_caps.h"
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 
 #include "composition.h"
+#include "font_glyphs.h"
+#include "mf_characters.h"
 #include "text_lines.h"
 
 namespace kurvofont {
@@ -67,34 +69,26 @@ std::string capital_of(const std::string& glyph) {
 namespace {
 
 struct CodeEntry {
-    int code;
     std::string name;
     std::size_t name_start;  // in the line
 };
 
-// A configuration's code entry, "C code ; N name ..." (D decimal too, H
-// hexadecimal, O octal).
+// A configuration's code entry: "C code ; N name ..." (D, H and O too).
 std::optional<CodeEntry> code_entry(const std::string& line) {
     std::istringstream words(line);
     std::string kind, code, semicolon, n, name;
     if (!(words >> kind >> code >> semicolon >> n >> name) || semicolon != ";" || n != "N") return std::nullopt;
-    const int base = kind == "C" || kind == "D" ? 10 : kind == "H" ? 16 : kind == "O" ? 8 : 0;
-    if (base == 0) return std::nullopt;
-    char* end = nullptr;
-    const long value = std::strtol(code.c_str(), &end, base);
-    if (end == code.c_str() || *end != '\0') return std::nullopt;
-    return CodeEntry{static_cast<int>(value), name, line.find(" N ") + 3};
+    if (kind != "C" && kind != "D" && kind != "H" && kind != "O") return std::nullopt;
+    return CodeEntry{name, line.find(" N ") + 3};
 }
 
 }  // namespace
 
 std::map<std::string, std::string> capitals_of_letters(const std::string& configuration_text,
                                                        const std::set<std::string>& font_glyphs) {
-    std::set<std::string> coded;
-    for (const TextLine& line : split_lines(configuration_text))
-        if (const auto entry = code_entry(std::string(line.text))) coded.insert(entry->name);
+    const std::map<std::string, int> coded = configured_codes(configuration_text);
     std::map<std::string, std::string> result;
-    for (const std::string& name : coded) {
+    for (const auto& [name, code] : coded) {
         const std::string capital = capital_of(name);
         if (!capital.empty() && coded.count(capital) != 0 && font_glyphs.count(name) != 0 &&
             font_glyphs.count(capital) != 0)
@@ -133,9 +127,7 @@ std::string without_ligatures_of(const std::string& configuration_text, const st
 
 std::map<int, int> capital_codes(const std::string& configuration_text,
                                  const std::map<std::string, std::string>& capital_of) {
-    std::map<std::string, int> code_of;
-    for (const TextLine& line : split_lines(configuration_text))
-        if (const auto entry = code_entry(std::string(line.text))) code_of[entry->name] = entry->code;
+    const std::map<std::string, int> code_of = configured_codes(configuration_text);
     std::map<int, int> result;
     for (const auto& [letter, capital] : capital_of) {
         const auto letter_code = code_of.find(letter), capital_code = code_of.find(capital);
@@ -147,46 +139,32 @@ std::map<int, int> capital_codes(const std::string& configuration_text,
 
 ScaledCapitalsMf with_scaled_capitals_mf(const std::string& mf_text, const std::map<int, int>& capital_code_of,
                                          const std::string& scale) {
-    // The characters' blocks: from "beginchar(code," to "endchar;".
-    struct Block {
-        std::size_t first, last;  // line indexes
-    };
     const std::vector<TextLine> lines = split_lines(mf_text);
-    std::map<int, Block> blocks;
-    std::size_t last_end = lines.size();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view text = lines[i].text;
-        if (text.rfind("beginchar(", 0) == 0) {
-            const int code = std::atoi(std::string(text.substr(10)).c_str());
-            std::size_t end = i;
-            while (end < lines.size() && lines[end].text != "endchar;") ++end;
-            if (end == lines.size()) break;
-            blocks[code] = Block{i, end};
-            last_end = end;
-            i = end;
-        }
-    }
+    const std::map<int, MfCharacter> characters = metafont_characters(lines);
+    if (characters.empty()) return {mf_text, 0};
+    std::size_t last_end = 0;
+    for (const auto& [code, c] : characters) last_end = std::max(last_end, c.last);
+    auto keeps_part = [&](std::size_t i) { return lines[i].text.rfind("chp[", 0) == 0; };
     ScaledCapitalsMf result;
-    if (last_end == lines.size()) return {mf_text, 0};
     std::vector<bool> dropped(lines.size(), false);
     std::map<std::size_t, std::string> replaced;  // a line's new text
     std::string added;
     for (const auto& [letter_code, capital_code] : capital_code_of) {
-        const auto letter = blocks.find(letter_code);
-        const auto capital = blocks.find(capital_code);
-        if (letter == blocks.end() || capital == blocks.end()) continue;
-        const Block& own = letter->second;
-        // The title (the glyph's name, in quotes) is the letter's.
-        auto titled = [&](const Block& b) { return b.first + 1 < b.last && lines[b.first + 1].text.rfind('"', 0) == 0; };
+        const auto letter = characters.find(letter_code);
+        const auto capital = characters.find(capital_code);
+        if (letter == characters.end() || capital == characters.end()) continue;
+        const MfCharacter& own = letter->second;
+        // The letter's beginchar line and title, the capital's drawing.
         added += std::string(lines[own.first].text) + "\n";
-        if (titled(own)) added += std::string(lines[own.first + 1].text) + "\n";
+        if (own.titled) added += std::string(lines[own.first + 1].text) + "\n";
         added += "scaledglyph(" + scale + ");\n";
-        for (std::size_t i = capital->second.first + (titled(capital->second) ? 2 : 1); i < capital->second.last; ++i)
-            if (lines[i].text.rfind("chp[", 0) != 0) added += std::string(lines[i].text) + "\n";
+        const MfCharacter& drawn = capital->second;
+        for (std::size_t i = drawn.first + (drawn.titled ? 2 : 1); i < drawn.last; ++i)
+            if (!keeps_part(i)) added += std::string(lines[i].text) + "\n";
         added += "endscaledglyph;\nendchar;\n";
-        bool keeps_part = false;
-        for (std::size_t i = own.first; i <= own.last; ++i) keeps_part = keeps_part || lines[i].text.rfind("chp[", 0) == 0;
-        if (keeps_part) {
+        bool part = false;
+        for (std::size_t i = own.first; i <= own.last; ++i) part = part || keeps_part(i);
+        if (part) {
             replaced[own.first] = "beginpart;";
             replaced[own.last] = "endpart;";
         } else {
