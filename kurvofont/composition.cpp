@@ -9,6 +9,7 @@
 #include "charstring_interpreter.h"
 #include "font_program_reader.h"
 #include "line_scanner.h"
+#include "mf_characters.h"
 #include "program_stop.h"
 #include "standard_encoding.h"
 #include "text_lines.h"
@@ -186,14 +187,30 @@ FontProgramFacts read_font_program_facts(const std::string& text) {
 // the same box, moved.
 struct ContourBox {
     double llx, lly, urx, ury;
+    // The points and control points in order: a polygon around the
+    // contour, close to it where it runs straight (as stems do).
+    std::vector<charstrings::Point> points;
 };
+
+// Where the polygons of `contours` cross the height y, from left to right.
+std::vector<double> crossings(const std::vector<ContourBox>& contours, double y) {
+    std::vector<double> xs;
+    for (const ContourBox& c : contours)
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const charstrings::Point& p = c.points[i];
+            const charstrings::Point& q = c.points[(i + 1) % c.points.size()];
+            if ((p.y < y) != (q.y < y)) xs.push_back(p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y));
+        }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
 
 class ContourCollector : public charstrings::GlyphWriter {
 public:
     std::map<std::string, std::vector<ContourBox>> glyphs;
     std::vector<ContourBox>* current = nullptr;
 
-    void move_to(charstrings::Point p) override { open_ = ContourBox{p.x, p.y, p.x, p.y}; }
+    void move_to(charstrings::Point p) override { open_ = ContourBox{p.x, p.y, p.x, p.y, {p}}; }
     void line_to(charstrings::Point p) override { add(p); }
     void curve_to(charstrings::Point, charstrings::Point c1, charstrings::Point c2, charstrings::Point to) override {
         add(c1);
@@ -210,12 +227,13 @@ public:
 
 private:
     void add(charstrings::Point p) {
+        open_.points.push_back(p);
         open_.llx = std::min(open_.llx, p.x);
         open_.lly = std::min(open_.lly, p.y);
         open_.urx = std::max(open_.urx, p.x);
         open_.ury = std::max(open_.ury, p.y);
     }
-    ContourBox open_{0, 0, 0, 0};
+    ContourBox open_{0, 0, 0, 0, {}};
 };
 
 // The contour boxes of every glyph the font program draws from outlines;
@@ -298,6 +316,9 @@ std::optional<Decomposition> decompose(const std::string& name) {
     if (name == "IJ") return Decomposition{Kind::kSideBySide, "I", "J"};
     if (name == "ij") return Decomposition{Kind::kSideBySide, "i", "j"};
     if (name == "hyphenchar") return Decomposition{Kind::kCopy, "hyphen", ""};
+    if (name == "dcroat") return Decomposition{Kind::kBar, "d", "hyphen"};
+    if (name == "dotlessj") return Decomposition{Kind::kWithoutDot, "j", ""};
+    if (name == "perthousandzero") return Decomposition{Kind::kScaled, "zero", "percent"};
     if (name == "compwordmark") return Decomposition{Kind::kEmpty, "", ""};
     if (name == "visiblespace") return Decomposition{Kind::kVisibleSpace, "", ""};
     // The list's Tcommaaccent and tcommaaccent are T and t with cedilla
@@ -359,6 +380,7 @@ public:
         std::string program;  // the glyph program, "{ ... }"
         std::string kern_left, kern_right;  // whose kerns it takes on its left and right side
         std::string how;
+        std::optional<DrawingEdit> edit;
     };
 
     std::optional<Made> make(const std::string& name) const;
@@ -682,6 +704,86 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
             made.how = d->base + " + " + d->part;
             return made;
         }
+        case Kind::kBar: {
+            // The hyphen across d's stem, its middle halfway between the
+            // x-height and d's top, on the middle of the stem there (its
+            // outline's last two crossings of that height).
+            if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
+            const GlyphBox& base = *box(d->base);
+            const GlyphBox& bar = *box(d->part);
+            const auto contours = contours_.find(d->base);
+            if (contours == contours_.end()) return std::nullopt;
+            const double x_height = afm_.x_height.value_or(box("x") ? box("x")->ury : 450);
+            const double middle_y = (x_height + base.ury) / 2;
+            const std::vector<double> stem = crossings(contours->second, program_units(middle_y));
+            if (stem.size() < 2) return std::nullopt;
+            const double middle_x = afm_units((stem[stem.size() - 2] + stem.back()) / 2);
+            const std::pair<int, int> offset{static_cast<int>(std::lround(middle_x - (bar.llx + bar.urx) / 2.0)),
+                                             static_cast<int>(std::lround(middle_y - (bar.lly + bar.ury) / 2.0))};
+            made.box = united(base, bar, offset, base.width);
+            made.program = seac(base.width, d->base, d->part, offset);
+            made.kern_left = made.kern_right = d->base;
+            made.how = d->base + " + " + d->part;
+            return made;
+        }
+        case Kind::kWithoutDot: {
+            // j's program, drawn without the one contour that lies wholly
+            // above the x-height (its dot), where it has such a contour.
+            const auto glyph = program_.glyphs.find(d->base);
+            const auto contours = contours_.find(d->base);
+            const GlyphBox* b = box(d->base);
+            if (glyph == program_.glyphs.end() || contours == contours_.end() || b == nullptr) return std::nullopt;
+            const double x_height = afm_.x_height.value_or(box("x") ? box("x")->ury : 450);
+            std::optional<std::size_t> dot;
+            std::optional<ContourBox> rest;
+            for (std::size_t k = 0; k < contours->second.size(); ++k) {
+                const ContourBox& c = contours->second[k];
+                if (afm_units(c.lly) > x_height) {
+                    if (dot) return std::nullopt;  // two contours above: no dot of one contour
+                    dot = k;
+                } else {
+                    rest = rest ? ContourBox{std::min(rest->llx, c.llx), std::min(rest->lly, c.lly),
+                                             std::max(rest->urx, c.urx), std::max(rest->ury, c.ury), {}}
+                                : c;
+                }
+            }
+            if (!dot || !rest) return std::nullopt;
+            auto afm = [&](double value) { return static_cast<int>(std::lround(afm_units(value))); };
+            made.box = GlyphBox{b->width, afm(rest->llx), afm(rest->lly), afm(rest->urx), afm(rest->ury)};
+            made.program = glyph->second.body;
+            made.kern_left = made.kern_right = d->base;
+            made.how = d->base + " without its dot";
+            made.edit = DrawingEdit{name, dot, ""};
+            return made;
+        }
+        case Kind::kScaled: {
+            // The zero as small as the rings of the percent sign: scaled by
+            // the height of its lowest contour that is less than 0.7 of its
+            // height, over the zero's height.
+            const auto glyph = program_.glyphs.find(d->base);
+            const auto rings = contours_.find(d->part);
+            const GlyphBox* zero = box(d->base);
+            const GlyphBox* percent = box(d->part);
+            if (glyph == program_.glyphs.end() || rings == contours_.end() || zero == nullptr || percent == nullptr ||
+                zero->ury <= zero->lly)
+                return std::nullopt;
+            std::optional<ContourBox> ring;
+            for (const ContourBox& c : rings->second)
+                if (afm_units(c.ury - c.lly) < 0.7 * (percent->ury - percent->lly) && (!ring || c.lly < ring->lly))
+                    ring = c;
+            if (!ring) return std::nullopt;
+            const double scale = std::round(10000.0 * afm_units(ring->ury - ring->lly) / (zero->ury - zero->lly)) / 10000;
+            if (scale < 0.2 || scale > 0.9) return std::nullopt;
+            auto scaled = [&](int value) { return static_cast<int>(std::lround(value * scale)); };
+            made.box = GlyphBox{scaled(zero->width), scaled(zero->llx), scaled(zero->lly), scaled(zero->urx),
+                                scaled(zero->ury)};
+            made.program = glyph->second.body;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.4f", scale);
+            made.how = d->base + " scaled by " + shown;
+            made.edit = DrawingEdit{name, std::nullopt, shown};
+            return made;
+        }
         case Kind::kAccentAbove:
         case Kind::kAccentBelow: {
             if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
@@ -763,6 +865,7 @@ Composition compose_glyphs(const std::vector<std::string>& wanted, const std::st
         if (!made->kern_left.empty()) add_kerns(name, made->kern_left, made->kern_right);
         programs.push_back("/" + name + " " + made->program + " " + composer.program().terminator);
         result.composed.push_back({name, made->how});
+        if (made->edit) result.drawing_edits.push_back(*made->edit);
     }
     result.afm_text = with_lines_before(with_lines_before(afm_text, "EndCharMetrics", char_lines), "EndKernPairs",
                                         kern_lines);
@@ -830,6 +933,34 @@ std::string with_scaled_capitals(const std::string& afm_text, const std::map<std
         text += kept + std::string(line.end);
     }
     return with_lines_before(text, "EndKernPairs", kern_lines);
+}
+
+std::string with_drawing_edits(const std::string& mf_text, const std::map<int, DrawingEdit>& edits_by_code) {
+    const std::vector<TextLine> lines = split_lines(mf_text);
+    const std::map<int, MfCharacter> characters = metafont_characters(lines);
+    std::vector<bool> dropped(lines.size(), false);
+    std::map<std::size_t, std::string> before;  // text put before a line
+    for (const auto& [code, edit] : edits_by_code) {
+        const auto c = characters.find(code);
+        if (c == characters.end()) continue;
+        if (edit.left_out_contour) {
+            const auto contours = filled_contours(lines, c->second);
+            if (*edit.left_out_contour < contours.size())
+                for (std::size_t i = contours[*edit.left_out_contour].first; i <= contours[*edit.left_out_contour].second; ++i)
+                    dropped[i] = true;
+        }
+        if (!edit.scale.empty()) {
+            before[c->second.first + (c->second.titled ? 2 : 1)] += "scaledglyph(" + edit.scale + ");\n";
+            before[c->second.last] += "endscaledglyph;\n";
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto put = before.find(i);
+        if (put != before.end()) text += put->second;
+        if (!dropped[i]) text += std::string(lines[i].text) + std::string(lines[i].end);
+    }
+    return text;
 }
 
 }  // namespace kurvofont

@@ -31,10 +31,13 @@ struct Decomposition {
         kCopy,          // hyphenchar: the hyphen itself
         kEmpty,         // compwordmark: nothing, of width 0
         kVisibleSpace,  // a drawn open box
+        kBar,           // dcroat: d with the hyphen as a bar across its stem
+        kWithoutDot,    // dotlessj: j without the contour of its dot
+        kScaled,        // perthousandzero: the zero scaled to the rings of the percent sign
     };
     Kind kind;
     std::string base;
-    std::string part;  // the accent or the second glyph; empty for kCopy, kEmpty, kVisibleSpace
+    std::string part;  // the accent, the second glyph, the bar, or the glyph that sets the scale
 };
 
 // The decomposition of a configured glyph name, or none.
@@ -45,12 +48,27 @@ struct ComposedGlyph {
     std::string how;  // "C + caron", shown in the summary
 };
 
+// What a composed glyph's drawing in kurvo's METAFONT file needs besides
+// the glyph program kurvo read (a copy of its base's): a contour left out
+// (the dot of dotlessj's j), or a scale (perthousandzero's zero).
+struct DrawingEdit {
+    std::string name;
+    std::optional<std::size_t> left_out_contour;  // the index of the contour, in the program's order
+    std::string scale;                            // four decimals, or empty
+};
+
 struct Composition {
     std::string afm_text;            // the AFM with the composed glyphs' lines
     std::string font_program_text;   // the font program text with their glyph programs
     std::vector<ComposedGlyph> composed;  // in the configuration's order
     std::vector<std::string> taken_from_program;  // glyphs the font program has and the AFM lacks
+    std::vector<DrawingEdit> drawing_edits;       // for composed glyphs drawn as copies
 };
+
+// kurvo's METAFONT file with the edits of `edits_by_code` made to the
+// characters of those codes: the FuF statement of a left-out contour goes,
+// a scaled drawing stands between scaledglyph and endscaledglyph.
+std::string with_drawing_edits(const std::string& mf_text, const std::map<int, DrawingEdit>& edits_by_code);
 
 // The glyphs of `wanted` (configured names the AFM has under none of their
 // names) that can be made: a glyph the font program has and the AFM lacks

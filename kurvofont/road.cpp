@@ -612,6 +612,17 @@ void Road::convert() {
          environment);
     for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
         if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
+    if (!composition_.drawing_edits.empty()) {
+        const std::map<std::string, int> code_of = configured_codes(configuration_text_);
+        std::map<int, DrawingEdit> edits;
+        for (const DrawingEdit& edit : composition_.drawing_edits) {
+            const auto code = code_of.find(edit.name);
+            if (code != code_of.end()) edits[code->second] = edit;
+        }
+        const std::string mf = work_->file(name_ + ".mf");
+        write_file(mf, with_drawing_edits(read_file(mf, "the METAFONT file"), edits),
+                   "the METAFONT file " + name_ + ".mf with the drawings of its composed glyphs");
+    }
     if (scaled_capitals_) scale_capitals_in_mf();
     count_converted_glyphs();
     take_math_metrics();

@@ -39,6 +39,9 @@ TEST(Composition, NamesFallApartByTheGlyphList) {
         {"SS", Kind::kSideBySide, "S", "S"},
         {"IJ", Kind::kSideBySide, "I", "J"},
         {"hyphenchar", Kind::kCopy, "hyphen", ""},
+        {"dcroat", Kind::kBar, "d", "hyphen"},
+        {"dotlessj", Kind::kWithoutDot, "j", ""},
+        {"perthousandzero", Kind::kScaled, "zero", "percent"},
         {"compwordmark", Kind::kEmpty, "", ""},
         {"visiblespace", Kind::kVisibleSpace, "", ""},
     };
@@ -51,7 +54,7 @@ TEST(Composition, NamesFallApartByTheGlyphList) {
         EXPECT_EQ(d->part, c.part);
     }
     // No parts: letters of their own, and names whose base is no letter.
-    for (const char* name : {"Eng", "dotlessj", "dcroat", "perthousandzero", "Aringacute", "caron", "acute", "A",
+    for (const char* name : {"Eng", "eng", "Aringacute", "caron", "acute", "A",
                              "uni0162", "threeacute"})
         EXPECT_FALSE(decompose(name).has_value()) << name;
 }
@@ -244,6 +247,88 @@ TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
     const Composition made = compose_glyphs({"Cacute"}, afm, head + glyphs, "");
     EXPECT_EQ(made.font_program_text, head + "/Cacute { 40 620 hsbw 100 240 200 67 194 seac } ND\n" + glyphs);
     EXPECT_NE(made.afm_text.find("C -1 ; WX 620 ; N Cacute ; B 40 -10 560 850 ;\nEndCharMetrics"), std::string::npos);
+}
+
+TEST(Composition, DottedJBarredDAndTheSmallZeroFromTheirLetters) {
+    // j: a stem and, wholly above the x-height, a dot; d: a bowl and a
+    // stem from 400 to 500; percent: its lowest ring 280 high, the zero 700.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nItalicAngle 0\nXHeight 450\nStartCharMetrics 5\n"
+        "C 106 ; WX 300 ; N j ; B 50 -200 150 700 ;\n"
+        "C 100 ; WX 550 ; N d ; B 50 0 500 700 ;\n"
+        "C 45 ; WX 330 ; N hyphen ; B 40 200 290 260 ;\n"
+        "C 48 ; WX 500 ; N zero ; B 50 0 450 700 ;\n"
+        "C 37 ; WX 800 ; N percent ; B 50 0 700 700 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    const std::string head =
+        "/FontInfo 2 dict dup begin\n/ItalicAngle 0 def\nend readonly def\n/FontName /Test def\n"
+        "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n2 index /CharStrings 5 dict dup begin\n";
+    const std::string j_body =
+        "{ 50 300 hsbw 0 -200 rmoveto 100 hlineto 650 vlineto -100 hlineto -650 vlineto closepath\n"
+        "  0 800 rmoveto 100 hlineto 100 vlineto -100 hlineto -100 vlineto closepath endchar }";
+    const std::string zero_body =
+        "{ 50 500 hsbw 0 0 rmoveto 400 hlineto 700 vlineto -400 hlineto -700 vlineto closepath endchar }";
+    const std::string glyphs =
+        "/j " + j_body + " ND\n"
+        "/d { 50 550 hsbw 0 0 rmoveto 350 hlineto 450 vlineto -350 hlineto -450 vlineto closepath\n"
+        "  350 0 rmoveto 100 hlineto 700 vlineto -100 hlineto -700 vlineto closepath endchar } ND\n"
+        "/hyphen { 40 330 hsbw 0 200 rmoveto 250 hlineto 60 vlineto -250 hlineto closepath endchar } ND\n"
+        "/zero " + zero_body + " ND\n"
+        "/percent { 50 800 hsbw 0 0 rmoveto 200 hlineto 280 vlineto -200 hlineto -280 vlineto closepath\n"
+        "  300 0 rmoveto 50 hlineto 700 vlineto -50 hlineto -700 vlineto closepath\n"
+        "  150 420 rmoveto 200 hlineto 280 vlineto -200 hlineto -280 vlineto closepath endchar } ND\n"
+        "end\n";
+    const Composition made = compose_glyphs({"dotlessj", "dcroat", "perthousandzero"}, afm, head + glyphs, "");
+    std::vector<std::string> hows;
+    for (const ComposedGlyph& g : made.composed) hows.push_back(g.name + " (" + g.how + ")");
+    EXPECT_EQ(hows, (std::vector<std::string>{"dotlessj (j without its dot)", "dcroat (d + hyphen)",
+                                              "perthousandzero (zero scaled by 0.4000)"}));
+    // dotlessj: j's program, its box without the dot, and its second
+    // contour left out of the drawing. dcroat: the hyphen's middle (165,
+    // 230) on the stem's middle 450 at (450 + 700) / 2: offset (285, 345),
+    // seac's adx 285 - 50 + 40. perthousandzero: the zero's program and
+    // metrics scaled by 280 / 700.
+    EXPECT_EQ(made.font_program_text,
+              head + "/dotlessj " + j_body + " ND\n/dcroat { 50 550 hsbw 40 275 345 100 45 seac } ND\n" +
+                  "/perthousandzero " + zero_body + " ND\n" + glyphs);
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 300 ; N dotlessj ; B 50 -200 150 450 ;\n"
+                                 "C -1 ; WX 550 ; N dcroat ; B 50 0 575 700 ;\n"
+                                 "C -1 ; WX 200 ; N perthousandzero ; B 20 0 180 280 ;\nEndCharMetrics"),
+              std::string::npos)
+        << made.afm_text;
+    ASSERT_EQ(made.drawing_edits.size(), 2u);
+    EXPECT_EQ(made.drawing_edits[0].name, "dotlessj");
+    EXPECT_EQ(made.drawing_edits[0].left_out_contour, std::optional<std::size_t>(1));
+    EXPECT_EQ(made.drawing_edits[0].scale, "");
+    EXPECT_EQ(made.drawing_edits[1].name, "perthousandzero");
+    EXPECT_FALSE(made.drawing_edits[1].left_out_contour.has_value());
+    EXPECT_EQ(made.drawing_edits[1].scale, "0.4000");
+
+    // A j whose dot is not one contour of its own above the x-height, and no
+    // percent sign: neither is made.
+    std::string joined = head + glyphs;
+    joined.replace(joined.find("0 800 rmoveto"), 13, "0 300 rmoveto");
+    const std::string without_percent = head + glyphs.substr(0, glyphs.find("/percent"));
+    EXPECT_TRUE(compose_glyphs({"dotlessj"}, afm, joined, "").composed.empty());
+    EXPECT_TRUE(compose_glyphs({"perthousandzero"}, afm, without_percent + "end\n", "").composed.empty());
+}
+
+TEST(Composition, DrawingEditsLeaveOutAContourOrScaleTheDrawing) {
+    // Code 26 loses its second FuF statement (of two lines), code 24 is
+    // drawn scaled; code 65 has no edit, and code 99 is not in the file.
+    const std::string mf =
+        "beginchar(26,300FX#,450FY#,200FY#);\n\"dotlessj\";\nz1=hz(1,2);\nFuF (z1 -- z2);\nFuF (z3\n-- z4\n);\n"
+        "lbl (range 1 thru 4);\nendchar;\n"
+        "beginchar(24,200FX#,280FY#,0FY#);\n\"perthousandzero\";\nFuF (z1 -- z2);\nendchar;\n"
+        "beginchar(65,700FX#,700FY#,0FY#);\n\"A\";\nFuF (z1 -- z2);\nendchar;\nend.\n";
+    const std::string edited = with_drawing_edits(
+        mf, {{26, {"dotlessj", 1, ""}}, {24, {"perthousandzero", std::nullopt, "0.4000"}}, {99, {"x", 0, ""}}});
+    EXPECT_EQ(edited,
+              "beginchar(26,300FX#,450FY#,200FY#);\n\"dotlessj\";\nz1=hz(1,2);\nFuF (z1 -- z2);\n"
+              "lbl (range 1 thru 4);\nendchar;\n"
+              "beginchar(24,200FX#,280FY#,0FY#);\n\"perthousandzero\";\nscaledglyph(0.4000);\nFuF (z1 -- z2);\n"
+              "endscaledglyph;\nendchar;\n"
+              "beginchar(65,700FX#,700FY#,0FY#);\n\"A\";\nFuF (z1 -- z2);\nendchar;\nend.\n");
 }
 
 TEST(Composition, GlyphOfTheFontProgramGetsItsMetricsThere) {
