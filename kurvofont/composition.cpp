@@ -488,6 +488,13 @@ std::optional<double> Composer::f_ligature_join() const {
     return std::nullopt;
 }
 
+// Accents drawn symmetric about their middle, which a font centres on a
+// letter alike; acute, grave and hungarumlaut lean and stand off it alike.
+bool symmetric(const std::string& accent) {
+    return accent == "circumflex" || accent == "caron" || accent == "dieresis" || accent == "ring" ||
+           accent == "tilde" || accent == "breve" || accent == "macron" || accent == "dotaccent";
+}
+
 double slope(double italic_angle) { return std::tan(-italic_angle * 3.14159265358979323846 / 180); }
 
 // Where the accent's origin goes, from the base's origin, in AFM units.
@@ -530,10 +537,17 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
             if (p.accent == accent_name && is_capital(p.base) == is_capital(d.base)) values.push_back(residual(p));
         return median(values);
     };
-    std::vector<double> letter_shifts;
-    for (const ExactPlacement& p : placements_)
-        if (p.base == d.base && p.accent != d.part && p.below == below) letter_shifts.push_back(residual(p) - accent_shift(p.accent));
-    const double shift_across = accent_shift(d.part) + median(letter_shifts);
+    std::vector<double> letter_shifts, same_kind;
+    for (const ExactPlacement& p : placements_) {
+        if (p.base != d.base || p.accent == d.part || p.below != below) continue;
+        letter_shifts.push_back(residual(p) - accent_shift(p.accent));
+        if (!below && symmetric(p.accent) == symmetric(d.part)) same_kind.push_back(residual(p));
+    }
+    // Over the letter's other accents of the same kind (symmetric ones, or
+    // acute, grave and hungarumlaut) a font is most alike: their own shift
+    // on this letter, where it has such accents.
+    const double shift_across =
+        same_kind.empty() ? accent_shift(d.part) + median(letter_shifts) : median(same_kind);
 
     struct Reference {
         double dy;
@@ -686,11 +700,20 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
                 }
             } else {
                 // The apostrophe's top at the letter's top; it stands after
-                // the stem: d and l end in theirs, t's and L's is in the
+                // the stem: d and l end in theirs, 40 units after its right
+                // edge where the outline crosses the apostrophe's middle
+                // height (the fonts' own dcaron and lcaron put it 30 to 50
+                // after; their boxes' right edges are their serifs' at the
+                // foot), else 20 after their box; t's and L's stem is in the
                 // first half.
-                const int gap = 20;
                 const int box_width = base.urx - base.llx;
-                int left = base.urx + gap;
+                int left = base.urx + 20;
+                const auto outline = contours_.find(d->base);
+                if (after_ascender && outline != contours_.end()) {
+                    const std::vector<double> xs =
+                        crossings(outline->second, program_units(base.ury - (mark.ury - mark.lly) / 2.0));
+                    if (!xs.empty()) left = static_cast<int>(std::lround(afm_units(xs.back()))) + 40;
+                }
                 if (d->base == "t") left = base.urx - box_width / 4;
                 if (d->base == "L") left = base.llx + box_width * 45 / 100;
                 offset = {left - mark.llx, base.ury - mark.ury};

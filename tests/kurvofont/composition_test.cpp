@@ -223,6 +223,68 @@ TEST(Composition, SmallCapitalsAreTheCapitalsScaledToTheXHeight) {
               "EndKernPairs\nEndKernData\nEndFontMetrics\n");
 }
 
+TEST(Composition, ALettersAccentsOfTheSameKindTeachItsShift) {
+    // U has its circumflex 30 right of the middle of the advances, its acute
+    // 10 left; E all its accents on the middle. Udieresis takes the shift of
+    // U's symmetric accent, the circumflex: 200 + 30 across (by the median
+    // over all of U's accents it would stand on the middle), 200 up as
+    // Edieresis; seac's adx 230 - 50 + 100.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nStartCharMetrics 10\n"
+        "C 85 ; WX 700 ; N U ; B 50 -10 650 700 ;\n"
+        "C 69 ; WX 600 ; N E ; B 50 0 550 700 ;\n"
+        "C 195 ; WX 300 ; N circumflex ; B 100 500 200 600 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 100 500 200 600 ;\n"
+        "C 200 ; WX 300 ; N dieresis ; B 100 500 200 600 ;\n"
+        "C -1 ; WX 700 ; N Ucircumflex ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 700 ; N Uacute ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 600 ; N Ecircumflex ; B 50 0 550 800 ;\n"
+        "C -1 ; WX 600 ; N Eacute ; B 50 0 550 800 ;\n"
+        "C -1 ; WX 600 ; N Edieresis ; B 50 0 550 800 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    std::string glyphs;
+    for (const char* name : {"U", "E"})
+        glyphs += std::string("/") + name + " { 50 " + (name[0] == 'U' ? "700" : "600") +
+                  " hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n";
+    for (const char* name : {"circumflex", "acute", "dieresis"})
+        glyphs += std::string("/") + name + " { 100 300 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n";
+    glyphs += "/Ucircumflex { 50 700 hsbw 100 280 200 85 195 seac } |-\n"
+              "/Uacute { 50 700 hsbw 100 240 200 85 194 seac } |-\n"
+              "/Ecircumflex { 50 600 hsbw 100 200 200 69 195 seac } |-\n"
+              "/Eacute { 50 600 hsbw 100 200 200 69 194 seac } |-\n"
+              "/Edieresis { 50 600 hsbw 100 200 200 69 200 seac } |-\n";
+    const std::string program = std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine;
+    const Composition made = compose_glyphs({"Udieresis"}, afm, program + glyphs + "end\n", "");
+    EXPECT_EQ(made.font_program_text,
+              program + "/Udieresis { 50 700 hsbw 100 280 200 85 200 seac } |-\n" + glyphs + "end\n");
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 700 ; N Udieresis ; B 50 -10 650 800 ;\nEndCharMetrics"),
+              std::string::npos);
+}
+
+TEST(Composition, WithoutALetterToLearnFromTheApostropheFollowsTheStem) {
+    // d's box ends at its foot serif (520); its stem's right edge, where the
+    // outline crosses the apostrophe's middle height 700 - 125, is 480: the
+    // apostrophe's left edge goes 40 after it, at 520 (offset 460), its top
+    // at d's; the width grows by what it stands out, plus d's 30 after its box.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nItalicAngle 0\nXHeight 450\nStartCharMetrics 2\n"
+        "C 100 ; WX 550 ; N d ; B 50 0 520 700 ;\n"
+        "C 39 ; WX 250 ; N quoteright ; B 60 450 160 700 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    const std::string head =
+        "/FontInfo 2 dict dup begin\n/ItalicAngle 0 def\nend readonly def\n/FontName /Test def\n"
+        "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n2 index /CharStrings 2 dict dup begin\n";
+    const std::string glyphs =
+        "/d { 50 550 hsbw 0 0 rmoveto 330 hlineto 450 vlineto -330 hlineto -450 vlineto closepath\n"
+        "  330 0 rmoveto 100 hlineto 700 vlineto -100 hlineto -700 vlineto closepath\n"
+        "  100 0 rmoveto 40 hlineto 30 vlineto -40 hlineto -30 vlineto closepath endchar } ND\n"
+        "/quoteright { 60 250 hsbw 0 450 rmoveto 100 hlineto 250 vlineto -100 hlineto closepath endchar } ND\n"
+        "end\n";
+    const Composition made = compose_glyphs({"dcaron"}, afm, head + glyphs, "");
+    EXPECT_EQ(made.font_program_text, head + "/dcaron { 50 650 hsbw 60 470 0 100 39 seac } ND\n" + glyphs);
+    EXPECT_NE(made.afm_text.find("C -1 ; WX 650 ; N dcaron ; B 50 0 620 700 ;\nEndCharMetrics"), std::string::npos);
+}
+
 TEST(Composition, AccentedLettersDrawnAsOutlinesTeachWhereTheAccentGoes) {
     // Eacute is E's contour and acute's moved by (170, 200): 20 right of the
     // middle of the advances, (600 - 300) / 2. Cacute takes the same 20 and
