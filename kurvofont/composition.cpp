@@ -340,6 +340,17 @@ std::optional<Decomposition> decompose(const std::string& name) {
     return std::nullopt;
 }
 
+std::set<std::string> likely_composed(const std::vector<std::string>& wanted, const std::set<std::string>& font_glyphs) {
+    std::set<std::string> result;
+    for (const std::string& name : wanted) {
+        if (font_glyphs.count(name) != 0) continue;
+        const std::optional<Decomposition> d = decompose(name);
+        if (d && !d->base.empty() && font_glyphs.count(d->base) != 0 && (d->part.empty() || font_glyphs.count(d->part) != 0))
+            result.insert(name);
+    }
+    return result;
+}
+
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,
                                                 const std::string& font_program_text) {
     const FontProgramFacts program = read_font_program_facts(font_program_text);

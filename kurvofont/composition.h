@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,11 @@ std::optional<double> small_capital_scale(const std::string& afm_text);
 // capital scaled before it, as afm2tfm -V makes them; its own kerns go.
 std::string with_scaled_capitals(const std::string& afm_text, const std::map<std::string, std::string>& capital_of,
                                  double scale);
+
+// The names of `wanted` that `font_glyphs` lacks and whose parts (a
+// decomposition's base and second part) it has: the glyphs that composition
+// will likely make.
+std::set<std::string> likely_composed(const std::vector<std::string>& wanted, const std::set<std::string>& font_glyphs);
 
 // The configured glyphs that the font program text holds under their own name.
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,

@@ -423,7 +423,10 @@ void Road::take_small_capitals() {
         configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
         return;
     }
-    // None of its own: its capitals scaled to the x-height, afm2tfm -V's way.
+    // None of its own: its capitals scaled to the x-height, afm2tfm -V's way,
+    // the letters and capitals composition will make counted in (bchr8a's
+    // aogonek and Aogonek).
+    for (const std::string& name : likely_composed(configured_glyphs(configuration_text_), names)) names.insert(name);
     ScaledCapitals scaled;
     scaled.capital_of = capitals_of_letters(configuration_text_, names);
     const std::optional<double> scale = small_capital_scale(afm_text_);

@@ -223,6 +223,15 @@ TEST(Composition, SmallCapitalsAreTheCapitalsScaledToTheXHeight) {
               "EndKernPairs\nEndKernData\nEndFontMetrics\n");
 }
 
+TEST(Composition, GlyphsWhosePartsTheFontHasAreLikelyComposed) {
+    // Aogonek and aogonek from their letters and the ogonek, ffi from f and
+    // fi, dotlessj from j; not Eng (no parts), nor A (the font's own), nor
+    // zcaron (no caron).
+    EXPECT_EQ(likely_composed({"Aogonek", "aogonek", "ffi", "dotlessj", "Eng", "A", "zcaron"},
+                              {"A", "a", "ogonek", "f", "fi", "j", "z"}),
+              (std::set<std::string>{"Aogonek", "aogonek", "ffi", "dotlessj"}));
+}
+
 TEST(Composition, ALettersAccentsOfTheSameKindTeachItsShift) {
     // U has its circumflex 30 right of the middle of the advances, its acute
     // 10 left; E all its accents on the middle. Udieresis takes the shift of
