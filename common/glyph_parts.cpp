@@ -29,6 +29,9 @@ std::optional<Decomposition> decompose(const std::string& name) {
     if (name == "IJ") return Decomposition{Kind::kSideBySide, "I", "J"};
     if (name == "ij") return Decomposition{Kind::kSideBySide, "i", "j"};
     if (name == "hyphenchar") return Decomposition{Kind::kCopy, "hyphen", ""};
+    if (name == "dcroat") return Decomposition{Kind::kBar, "d", "hyphen"};
+    if (name == "dotlessj") return Decomposition{Kind::kWithoutDot, "j", ""};
+    if (name == "perthousandzero") return Decomposition{Kind::kScaled, "zero", "percent"};
     if (name == "compwordmark") return Decomposition{Kind::kEmpty, "", ""};
     if (name == "visiblespace") return Decomposition{Kind::kVisibleSpace, "", ""};
     // The list's Tcommaaccent and tcommaaccent are T and t with cedilla

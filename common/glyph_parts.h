@@ -1,7 +1,8 @@
 // How a glyph name falls apart into the glyphs it can be made of: the Adobe
 // Glyph List's names of accented letters (Ccaron is C and caron), the
-// f-ligatures and SS side by side, and TeX's own glyphs (hyphenchar,
-// compwordmark, visiblespace). kurvofont composes a configured glyph that a
+// f-ligatures and SS side by side, dcroat, dotlessj and perthousandzero
+// from their letters, and TeX's own glyphs (hyphenchar, compwordmark,
+// visiblespace). kurvofont composes a configured glyph that a
 // font lacks from these parts; otfprep keeps the parts in the glyphs it lists.
 #pragma once
 
@@ -19,10 +20,14 @@ struct Decomposition {
         kCopy,          // hyphenchar: the hyphen itself
         kEmpty,         // compwordmark: nothing, of width 0
         kVisibleSpace,  // a drawn open box
+        kBar,           // dcroat: d with the hyphen as a bar across its stem
+        kWithoutDot,    // dotlessj: j without the contour of its dot
+        kScaled,        // perthousandzero: the zero scaled to the rings of the percent sign
     };
     Kind kind;
     std::string base;
-    std::string part;  // the accent or the second glyph; empty for kCopy, kEmpty, kVisibleSpace
+    std::string part;  // the accent, the second glyph, the bar, or the glyph that sets the scale; empty
+                       // for kCopy, kEmpty, kVisibleSpace, kWithoutDot
 
     bool is_accent() const { return kind == Kind::kAccentAbove || kind == Kind::kAccentBelow; }
 };

@@ -9,6 +9,7 @@
 #include "charstring_interpreter.h"
 #include "font_program_reader.h"
 #include "line_scanner.h"
+#include "mf_characters.h"
 #include "program_stop.h"
 #include "standard_encoding.h"
 #include "text_lines.h"
@@ -174,14 +175,30 @@ FontProgramFacts read_font_program_facts(const std::string& text) {
 // the same box, moved.
 struct ContourBox {
     double llx, lly, urx, ury;
+    // The points and control points in order: a polygon around the
+    // contour, close to it where it runs straight (as stems do).
+    std::vector<charstrings::Point> points;
 };
+
+// Where the polygons of `contours` cross the height y, from left to right.
+std::vector<double> crossings(const std::vector<ContourBox>& contours, double y) {
+    std::vector<double> xs;
+    for (const ContourBox& c : contours)
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            const charstrings::Point& p = c.points[i];
+            const charstrings::Point& q = c.points[(i + 1) % c.points.size()];
+            if ((p.y < y) != (q.y < y)) xs.push_back(p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y));
+        }
+    std::sort(xs.begin(), xs.end());
+    return xs;
+}
 
 class ContourCollector : public charstrings::GlyphWriter {
 public:
     std::map<std::string, std::vector<ContourBox>> glyphs;
     std::vector<ContourBox>* current = nullptr;
 
-    void move_to(charstrings::Point p) override { open_ = ContourBox{p.x, p.y, p.x, p.y}; }
+    void move_to(charstrings::Point p) override { open_ = ContourBox{p.x, p.y, p.x, p.y, {p}}; }
     void line_to(charstrings::Point p) override { add(p); }
     void curve_to(charstrings::Point, charstrings::Point c1, charstrings::Point c2, charstrings::Point to) override {
         add(c1);
@@ -198,12 +215,13 @@ public:
 
 private:
     void add(charstrings::Point p) {
+        open_.points.push_back(p);
         open_.llx = std::min(open_.llx, p.x);
         open_.lly = std::min(open_.lly, p.y);
         open_.urx = std::max(open_.urx, p.x);
         open_.ury = std::max(open_.ury, p.y);
     }
-    ContourBox open_{0, 0, 0, 0};
+    ContourBox open_{0, 0, 0, 0, {}};
 };
 
 // The contour boxes of every glyph the font program draws from outlines;
@@ -277,6 +295,17 @@ std::string decimal(long value) { return std::to_string(value); }
 
 }  // namespace
 
+std::set<std::string> likely_composed(const std::vector<std::string>& wanted, const std::set<std::string>& font_glyphs) {
+    std::set<std::string> result;
+    for (const std::string& name : wanted) {
+        if (font_glyphs.count(name) != 0) continue;
+        const std::optional<Decomposition> d = decompose(name);
+        if (d && !d->base.empty() && font_glyphs.count(d->base) != 0 && (d->part.empty() || font_glyphs.count(d->part) != 0))
+            result.insert(name);
+    }
+    return result;
+}
+
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,
                                                 const std::string& font_program_text) {
     const FontProgramFacts program = read_font_program_facts(font_program_text);
@@ -317,6 +346,7 @@ public:
         std::string program;  // the glyph program, "{ ... }"
         std::string kern_left, kern_right;  // whose kerns it takes on its left and right side
         std::string how;
+        std::optional<DrawingEdit> edit;
     };
 
     std::optional<Made> make(const std::string& name) const;
@@ -336,6 +366,7 @@ private:
         return 0;
     }
     std::string seac(int width, const std::string& base, const std::string& accent, std::pair<int, int> offset) const;
+    std::optional<double> f_ligature_join() const;
 
     AfmFacts afm_;
     FontProgramFacts program_;
@@ -348,29 +379,86 @@ private:
         double dx, dy;
     };
     std::vector<ExactPlacement> placements_;
+    // Where the font's own dcaron, lcaron, tcaron and Lcaron have their
+    // apostrophe (the quoteright's contours moved), by the letter's name.
+    std::map<std::string, ExactPlacement> apostrophes_;
+    // The font's own apostrophe letter (its name and placement) that shows
+    // where `base`'s apostrophe goes: d and l carry it alike, after the
+    // ascender; t and L each their own way.
+    std::optional<std::pair<std::string, ExactPlacement>> own_apostrophe(const std::string& base) const {
+        const bool after_ascender = base == "d" || base == "l";
+        for (const auto& [name, p] : apostrophes_)
+            if (p.base == base || (after_ascender && (p.base == "d" || p.base == "l"))) return std::make_pair(name, p);
+        return std::nullopt;
+    }
     void collect_placements();
+    std::optional<std::pair<double, double>> own_offset(const std::string& name, const ProgramGlyph& glyph,
+                                                        const Decomposition& parts) const;
 };
 
+// The offset of the second part in the font's own glyph `name`, from its
+// seac or from its outlines, in AFM units; none when it is neither.
+std::optional<std::pair<double, double>> Composer::own_offset(const std::string& name, const ProgramGlyph& glyph,
+                                                               const Decomposition& parts) const {
+    if (glyph.seac_offset) {
+        if (glyph.seac_base != parts.base || glyph.seac_accent != parts.part) return std::nullopt;
+        return std::make_pair(afm_units(glyph.seac_offset->first), afm_units(glyph.seac_offset->second));
+    }
+    const auto composite = contours_.find(name);
+    const auto base = contours_.find(parts.base);
+    const auto accent = contours_.find(parts.part);
+    if (composite == contours_.end() || base == contours_.end() || accent == contours_.end()) return std::nullopt;
+    const auto offset = accent_offset_in_outline(composite->second, base->second, accent->second);
+    if (!offset) return std::nullopt;
+    return std::make_pair(afm_units(offset->first), afm_units(offset->second));
+}
+
 void Composer::collect_placements() {
+    using Kind = Decomposition::Kind;
     for (const auto& [name, glyph] : program_.glyphs) {
         const std::optional<Decomposition> parts = decompose(name);
-        if (!parts || (parts->kind != Decomposition::Kind::kAccentAbove && parts->kind != Decomposition::Kind::kAccentBelow))
+        if (!parts || (parts->kind != Kind::kAccentAbove && parts->kind != Kind::kAccentBelow &&
+                       parts->kind != Kind::kApostrophe))
             continue;
-        if (box(parts->base) == nullptr || box(parts->part) == nullptr) continue;
-        const bool below = parts->kind == Decomposition::Kind::kAccentBelow;
-        if (glyph.seac_offset) {
-            if (glyph.seac_base == parts->base && glyph.seac_accent == parts->part)
-                placements_.push_back({parts->base, parts->part, below, afm_units(glyph.seac_offset->first),
-                                       afm_units(glyph.seac_offset->second)});
-            continue;
-        }
-        const auto composite = contours_.find(name);
-        const auto base = contours_.find(parts->base);
-        const auto accent = contours_.find(parts->part);
-        if (composite == contours_.end() || base == contours_.end() || accent == contours_.end()) continue;
-        if (const auto offset = accent_offset_in_outline(composite->second, base->second, accent->second))
-            placements_.push_back({parts->base, parts->part, below, afm_units(offset->first), afm_units(offset->second)});
+        if (box(parts->base) == nullptr || box(parts->part) == nullptr || box(name) == nullptr) continue;
+        const std::optional<std::pair<double, double>> offset = own_offset(name, glyph, *parts);
+        if (!offset) continue;
+        const ExactPlacement placement{parts->base, parts->part, parts->kind == Kind::kAccentBelow, offset->first,
+                                       offset->second};
+        if (parts->kind == Kind::kApostrophe) apostrophes_.emplace(name, placement);
+        else placements_.push_back(placement);
     }
+}
+
+// How much closer the font's own f ligatures set f and the next letter
+// than their widths would: ff, ffi and ffl join f to the next f the same
+// way. The font's own ff, ffi and ffl show that join (their mean), else its
+// fi and fl show how f joins a letter. None without either.
+std::optional<double> Composer::f_ligature_join() const {
+    const GlyphBox* f = box("f");
+    if (f == nullptr) return std::nullopt;
+    using Pairs = std::vector<std::pair<const char*, const char*>>;
+    for (const Pairs& ligatures : {Pairs{{"ff", "f"}, {"ffi", "fi"}, {"ffl", "fl"}}, Pairs{{"fi", "i"}, {"fl", "l"}}}) {
+        std::vector<double> joins;
+        for (const auto& [ligature, rest] : ligatures) {
+            const GlyphBox* whole = box(ligature);
+            const GlyphBox* second = box(rest);
+            if (whole != nullptr && second != nullptr && afm_.boxes.count(ligature) != 0)
+                joins.push_back(whole->width - f->width - second->width);
+        }
+        if (joins.empty()) continue;
+        double sum = 0;
+        for (const double join : joins) sum += join;
+        return sum / static_cast<double>(joins.size());
+    }
+    return std::nullopt;
+}
+
+// Accents drawn symmetric about their middle, which a font centres on a
+// letter alike; acute, grave and hungarumlaut lean and stand off it alike.
+bool symmetric(const std::string& accent) {
+    return accent == "circumflex" || accent == "caron" || accent == "dieresis" || accent == "ring" ||
+           accent == "tilde" || accent == "breve" || accent == "macron" || accent == "dotaccent";
 }
 
 double slope(double italic_angle) { return std::tan(-italic_angle * 3.14159265358979323846 / 180); }
@@ -415,10 +503,17 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
             if (p.accent == accent_name && is_capital(p.base) == is_capital(d.base)) values.push_back(residual(p));
         return median(values);
     };
-    std::vector<double> letter_shifts;
-    for (const ExactPlacement& p : placements_)
-        if (p.base == d.base && p.accent != d.part && p.below == below) letter_shifts.push_back(residual(p) - accent_shift(p.accent));
-    const double shift_across = accent_shift(d.part) + median(letter_shifts);
+    std::vector<double> letter_shifts, same_kind;
+    for (const ExactPlacement& p : placements_) {
+        if (p.base != d.base || p.accent == d.part || p.below != below) continue;
+        letter_shifts.push_back(residual(p) - accent_shift(p.accent));
+        if (!below && symmetric(p.accent) == symmetric(d.part)) same_kind.push_back(residual(p));
+    }
+    // Over the letter's other accents of the same kind (symmetric ones, or
+    // acute, grave and hungarumlaut) a font is most alike: their own shift
+    // on this letter, where it has such accents.
+    const double shift_across =
+        same_kind.empty() ? accent_shift(d.part) + median(letter_shifts) : median(same_kind);
 
     struct Reference {
         double dy;
@@ -532,7 +627,9 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
             if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
             const GlyphBox& first = *box(d->base);
             const GlyphBox& second = *box(d->part);
-            const std::pair<int, int> offset{first.width + kern(d->base, d->part.substr(0, 1)), 0};
+            const std::optional<double> join = d->base == "f" ? f_ligature_join() : std::nullopt;
+            const int advance = join ? static_cast<int>(std::lround(*join)) : kern(d->base, d->part.substr(0, 1));
+            const std::pair<int, int> offset{first.width + advance, 0};
             const int width = offset.first + second.width;
             made.box = united(first, second, offset, width);
             // seac draws its accent over its base: the second glyph is the "accent".
@@ -546,22 +643,134 @@ std::optional<Composer::Made> Composer::make(const std::string& name) const {
             if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
             const GlyphBox& base = *box(d->base);
             const GlyphBox& mark = *box(d->part);
-            // The apostrophe's top at the letter's top; it stands after the
-            // stem: d and l end in theirs, t's and L's is in the first half.
-            const int gap = 20;
-            const int box_width = base.urx - base.llx;
-            int left = base.urx + gap;
-            if (d->base == "t") left = base.urx - box_width / 4;
-            if (d->base == "L") left = base.llx + box_width * 45 / 100;
-            const std::pair<int, int> offset{left - mark.llx, base.ury - mark.ury};
-            const int right_edge = mark.urx + offset.first;
+            const bool after_ascender = d->base == "d" || d->base == "l";
+            std::pair<int, int> offset;
             int width = base.width;
-            if (d->base == "d" || d->base == "l") width = std::max(base.width, right_edge + std::max(0, base.width - base.urx));
+            if (const std::optional<std::pair<std::string, ExactPlacement>> own = own_apostrophe(d->base)) {
+                // As the font's own letter of the same kind has it: the
+                // apostrophe's left edge as far from the letter's right
+                // edge, its top as far from the letter's top, and as much
+                // room after it (d and l), or as much more width (t, L).
+                const ExactPlacement& p = own->second;
+                const GlyphBox& reference = *box(p.base);
+                const GlyphBox& composite = *box(own->first);
+                const double gap = p.dx + mark.llx - reference.urx;
+                const double rise = p.dy + mark.ury - reference.ury;
+                offset = {static_cast<int>(std::lround(base.urx + gap - mark.llx)),
+                          static_cast<int>(std::lround(base.ury + rise - mark.ury))};
+                if (after_ascender) {
+                    const double room = composite.width - (p.dx + mark.urx);
+                    width = std::max(base.width, static_cast<int>(std::lround(offset.first + mark.urx + room)));
+                } else {
+                    width = base.width + composite.width - reference.width;
+                }
+            } else {
+                // The apostrophe's top at the letter's top; it stands after
+                // the stem: d and l end in theirs, 40 units after its right
+                // edge where the outline crosses the apostrophe's middle
+                // height (the fonts' own dcaron and lcaron put it 30 to 50
+                // after; their boxes' right edges are their serifs' at the
+                // foot), else 20 after their box; t's and L's stem is in the
+                // first half.
+                const int box_width = base.urx - base.llx;
+                int left = base.urx + 20;
+                const auto outline = contours_.find(d->base);
+                if (after_ascender && outline != contours_.end()) {
+                    const std::vector<double> xs =
+                        crossings(outline->second, program_units(base.ury - (mark.ury - mark.lly) / 2.0));
+                    if (!xs.empty()) left = static_cast<int>(std::lround(afm_units(xs.back()))) + 40;
+                }
+                if (d->base == "t") left = base.urx - box_width / 4;
+                if (d->base == "L") left = base.llx + box_width * 45 / 100;
+                offset = {left - mark.llx, base.ury - mark.ury};
+                const int right_edge = mark.urx + offset.first;
+                if (after_ascender) width = std::max(base.width, right_edge + std::max(0, base.width - base.urx));
+            }
             made.box = united(base, mark, offset, width);
             made.program = seac(width, d->base, d->part, offset);
             made.kern_left = d->base;
             made.kern_right = d->base;
             made.how = d->base + " + " + d->part;
+            return made;
+        }
+        case Kind::kBar: {
+            // The hyphen across d's stem, its middle halfway between the
+            // x-height and d's top, on the middle of the stem there (its
+            // outline's last two crossings of that height).
+            if (!usable_part(d->base) || !usable_part(d->part)) return std::nullopt;
+            const GlyphBox& base = *box(d->base);
+            const GlyphBox& bar = *box(d->part);
+            const auto contours = contours_.find(d->base);
+            if (contours == contours_.end()) return std::nullopt;
+            const double x_height = afm_.x_height.value_or(box("x") ? box("x")->ury : 450);
+            const double middle_y = (x_height + base.ury) / 2;
+            const std::vector<double> stem = crossings(contours->second, program_units(middle_y));
+            if (stem.size() < 2) return std::nullopt;
+            const double middle_x = afm_units((stem[stem.size() - 2] + stem.back()) / 2);
+            const std::pair<int, int> offset{static_cast<int>(std::lround(middle_x - (bar.llx + bar.urx) / 2.0)),
+                                             static_cast<int>(std::lround(middle_y - (bar.lly + bar.ury) / 2.0))};
+            made.box = united(base, bar, offset, base.width);
+            made.program = seac(base.width, d->base, d->part, offset);
+            made.kern_left = made.kern_right = d->base;
+            made.how = d->base + " + " + d->part;
+            return made;
+        }
+        case Kind::kWithoutDot: {
+            // j's program, drawn without the one contour that lies wholly
+            // above the x-height (its dot), where it has such a contour.
+            const auto glyph = program_.glyphs.find(d->base);
+            const auto contours = contours_.find(d->base);
+            const GlyphBox* b = box(d->base);
+            if (glyph == program_.glyphs.end() || contours == contours_.end() || b == nullptr) return std::nullopt;
+            const double x_height = afm_.x_height.value_or(box("x") ? box("x")->ury : 450);
+            std::optional<std::size_t> dot;
+            std::optional<ContourBox> rest;
+            for (std::size_t k = 0; k < contours->second.size(); ++k) {
+                const ContourBox& c = contours->second[k];
+                if (afm_units(c.lly) > x_height) {
+                    if (dot) return std::nullopt;  // two contours above: no dot of one contour
+                    dot = k;
+                } else {
+                    rest = rest ? ContourBox{std::min(rest->llx, c.llx), std::min(rest->lly, c.lly),
+                                             std::max(rest->urx, c.urx), std::max(rest->ury, c.ury), {}}
+                                : c;
+                }
+            }
+            if (!dot || !rest) return std::nullopt;
+            auto afm = [&](double value) { return static_cast<int>(std::lround(afm_units(value))); };
+            made.box = GlyphBox{b->width, afm(rest->llx), afm(rest->lly), afm(rest->urx), afm(rest->ury)};
+            made.program = glyph->second.body;
+            made.kern_left = made.kern_right = d->base;
+            made.how = d->base + " without its dot";
+            made.edit = DrawingEdit{name, dot, ""};
+            return made;
+        }
+        case Kind::kScaled: {
+            // The zero as small as the rings of the percent sign: scaled by
+            // the height of its lowest contour that is less than 0.7 of its
+            // height, over the zero's height.
+            const auto glyph = program_.glyphs.find(d->base);
+            const auto rings = contours_.find(d->part);
+            const GlyphBox* zero = box(d->base);
+            const GlyphBox* percent = box(d->part);
+            if (glyph == program_.glyphs.end() || rings == contours_.end() || zero == nullptr || percent == nullptr ||
+                zero->ury <= zero->lly)
+                return std::nullopt;
+            std::optional<ContourBox> ring;
+            for (const ContourBox& c : rings->second)
+                if (afm_units(c.ury - c.lly) < 0.7 * (percent->ury - percent->lly) && (!ring || c.lly < ring->lly))
+                    ring = c;
+            if (!ring) return std::nullopt;
+            const double scale = std::round(10000.0 * afm_units(ring->ury - ring->lly) / (zero->ury - zero->lly)) / 10000;
+            if (scale < 0.2 || scale > 0.9) return std::nullopt;
+            auto scaled = [&](int value) { return static_cast<int>(std::lround(value * scale)); };
+            made.box = GlyphBox{scaled(zero->width), scaled(zero->llx), scaled(zero->lly), scaled(zero->urx),
+                                scaled(zero->ury)};
+            made.program = glyph->second.body;
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.4f", scale);
+            made.how = d->base + " scaled by " + shown;
+            made.edit = DrawingEdit{name, std::nullopt, shown};
             return made;
         }
         case Kind::kAccentAbove:
@@ -645,6 +854,7 @@ Composition compose_glyphs(const std::vector<std::string>& wanted, const std::st
         if (!made->kern_left.empty()) add_kerns(name, made->kern_left, made->kern_right);
         programs.push_back("/" + name + " " + made->program + " " + composer.program().terminator);
         result.composed.push_back({name, made->how});
+        if (made->edit) result.drawing_edits.push_back(*made->edit);
     }
     result.afm_text = with_lines_before(with_lines_before(afm_text, "EndCharMetrics", char_lines), "EndKernPairs",
                                         kern_lines);
@@ -652,6 +862,94 @@ Composition compose_glyphs(const std::vector<std::string>& wanted, const std::st
     for (const std::string& p : programs) added += p + "\n";
     result.font_program_text.insert(composer.program().insert_at, added);
     return result;
+}
+
+std::optional<double> small_capital_scale(const std::string& afm_text) {
+    const AfmFacts facts = read_afm_facts(afm_text);
+    auto top = [&](const char* name) -> std::optional<int> {
+        const auto found = facts.boxes.find(name);
+        if (found == facts.boxes.end()) return std::nullopt;
+        return found->second.ury;
+    };
+    const std::optional<int> x_height = facts.x_height ? facts.x_height : top("x");
+    const std::optional<int> cap_height = facts.cap_height ? facts.cap_height : top("H");
+    if (!x_height || !cap_height || *x_height <= 0 || *cap_height <= *x_height) return std::nullopt;
+    return std::round(10000.0 * *x_height / *cap_height) / 10000;
+}
+
+std::string with_scaled_capitals(const std::string& afm_text, const std::map<std::string, std::string>& capital_of,
+                                 double scale) {
+    const AfmFacts facts = read_afm_facts(afm_text);
+    std::map<std::string, std::vector<std::string>> letters_of;  // I: i and dotlessi
+    for (const auto& [letter, capital] : capital_of) letters_of[capital].push_back(letter);
+    auto scaled = [&](double value) { return decimal(std::lround(value * scale)); };
+    // A kern's right partner as it follows a small capital or a capital:
+    // a capital's small capitals, another glyph itself (a letter's own
+    // place is taken).
+    auto partners = [&](const std::string& right) {
+        const auto letters = letters_of.find(right);
+        if (letters != letters_of.end()) return letters->second;
+        return capital_of.count(right) != 0 ? std::vector<std::string>{} : std::vector<std::string>{right};
+    };
+    std::vector<std::string> kern_lines;
+    for (const Kern& k : facts.kerns) {
+        if (capital_of.count(k.left) != 0) continue;
+        const auto letters = letters_of.find(k.left);
+        if (letters != letters_of.end())
+            for (const std::string& left : letters->second)
+                for (const std::string& right : partners(k.right))
+                    kern_lines.push_back("KPX " + left + " " + right + " " + scaled(k.amount));
+        const auto right_letters = letters_of.find(k.right);
+        if (right_letters != letters_of.end())
+            for (const std::string& right : right_letters->second)
+                kern_lines.push_back("KPX " + k.left + " " + right + " " + scaled(k.amount));
+    }
+    std::string text;
+    for (const TextLine& line : split_lines(afm_text)) {
+        const std::vector<std::string> w = words(line.text);
+        const auto names = [&](std::size_t i) { return w.size() > i && capital_of.count(w[i]) != 0; };
+        if (!w.empty() && w[0] == "KPX" && (names(1) || names(2))) continue;
+        std::string kept(line.text);
+        if (!w.empty() && (w[0] == "C" || w[0] == "CH")) {
+            const auto n = std::find(w.begin(), w.end(), "N");
+            const auto capital = n != w.end() && n + 1 != w.end() ? capital_of.find(*(n + 1)) : capital_of.end();
+            if (capital != capital_of.end() && facts.boxes.count(capital->second) != 0) {
+                const GlyphBox& b = facts.boxes.at(capital->second);
+                kept = w[0] + " " + w[1] + " ; WX " + scaled(b.width) + " ; N " + capital->first + " ; B " +
+                       scaled(b.llx) + " " + scaled(b.lly) + " " + scaled(b.urx) + " " + scaled(b.ury) + " ;";
+            }
+        }
+        text += kept + std::string(line.end);
+    }
+    return with_lines_before(text, "EndKernPairs", kern_lines);
+}
+
+std::string with_drawing_edits(const std::string& mf_text, const std::map<int, DrawingEdit>& edits_by_code) {
+    const std::vector<TextLine> lines = split_lines(mf_text);
+    const std::map<int, MfCharacter> characters = metafont_characters(lines);
+    std::vector<bool> dropped(lines.size(), false);
+    std::map<std::size_t, std::string> before;  // text put before a line
+    for (const auto& [code, edit] : edits_by_code) {
+        const auto c = characters.find(code);
+        if (c == characters.end()) continue;
+        if (edit.left_out_contour) {
+            const auto contours = filled_contours(lines, c->second);
+            if (*edit.left_out_contour < contours.size())
+                for (std::size_t i = contours[*edit.left_out_contour].first; i <= contours[*edit.left_out_contour].second; ++i)
+                    dropped[i] = true;
+        }
+        if (!edit.scale.empty()) {
+            before[c->second.first + (c->second.titled ? 2 : 1)] += "scaledglyph(" + edit.scale + ");\n";
+            before[c->second.last] += "endscaledglyph;\n";
+        }
+    }
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto put = before.find(i);
+        if (put != before.end()) text += put->second;
+        if (!dropped[i]) text += std::string(lines[i].text) + std::string(lines[i].end);
+    }
+    return text;
 }
 
 }  // namespace kurvofont

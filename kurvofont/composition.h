@@ -10,6 +10,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,27 @@ struct ComposedGlyph {
     std::string how;  // "C + caron", shown in the summary
 };
 
+// What a composed glyph's drawing in kurvo's METAFONT file needs besides
+// the glyph program kurvo read (a copy of its base's): a contour left out
+// (the dot of dotlessj's j), or a scale (perthousandzero's zero).
+struct DrawingEdit {
+    std::string name;
+    std::optional<std::size_t> left_out_contour;  // the index of the contour, in the program's order
+    std::string scale;                            // four decimals, or empty
+};
+
 struct Composition {
     std::string afm_text;            // the AFM with the composed glyphs' lines
     std::string font_program_text;   // the font program text with their glyph programs
     std::vector<ComposedGlyph> composed;  // in the configuration's order
     std::vector<std::string> taken_from_program;  // glyphs the font program has and the AFM lacks
+    std::vector<DrawingEdit> drawing_edits;       // for composed glyphs drawn as copies
 };
+
+// kurvo's METAFONT file with the edits of `edits_by_code` made to the
+// characters of those codes: the FuF statement of a left-out contour goes,
+// a scaled drawing stands between scaledglyph and endscaledglyph.
+std::string with_drawing_edits(const std::string& mf_text, const std::map<int, DrawingEdit>& edits_by_code);
 
 // The glyphs of `wanted` (configured names the AFM has under none of their
 // names) that can be made: a glyph the font program has and the AFM lacks
@@ -57,6 +73,24 @@ struct Composition {
 // those of i, l).
 Composition compose_glyphs(const std::vector<std::string>& wanted, const std::string& afm_text,
                            const std::string& font_program_text, const std::string& program_metrics);
+
+// How much a font's capitals are scaled to stand as its small capitals: to
+// the x-height, XHeight / CapHeight (else the tops of x and H), to four
+// decimals; none without those heights.
+std::optional<double> small_capital_scale(const std::string& afm_text);
+
+// `afm_text` with each lower-case letter of `capital_of` (letter to its
+// capital) as its capital scaled by `scale`: its width and box the
+// capital's scaled, its kerns those of the capital scaled (to the small
+// capital of a capital partner), and the kerns of other glyphs before the
+// capital scaled before it, as afm2tfm -V makes them; its own kerns go.
+std::string with_scaled_capitals(const std::string& afm_text, const std::map<std::string, std::string>& capital_of,
+                                 double scale);
+
+// The names of `wanted` that `font_glyphs` lacks and whose parts (a
+// decomposition's base and second part) it has: the glyphs that composition
+// will likely make.
+std::set<std::string> likely_composed(const std::vector<std::string>& wanted, const std::set<std::string>& font_glyphs);
 
 // The configured glyphs that the font program text holds under their own name.
 std::vector<std::string> glyphs_in_font_program(const std::vector<std::string>& names,

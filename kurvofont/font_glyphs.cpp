@@ -146,10 +146,16 @@ TfmprepChoice choose_tfmprep(const AfmCharacters& afm) {
     return {'G', std::nullopt};
 }
 
-std::vector<std::string> configured_glyphs(const std::string& configuration_text) {
-    std::vector<std::string> order;
+namespace {
+
+struct ConfiguredCodes {
+    std::vector<std::string> order;  // by first entry
     std::map<std::string, long, std::less<>> last_code;
     std::set<std::string, std::less<>> ignored;
+};
+
+ConfiguredCodes read_configured_codes(const std::string& configuration_text) {
+    ConfiguredCodes codes;
     for (const TextLine& each : split_lines(configuration_text)) {
         const std::string_view line = each.text;
         std::vector<std::string_view> w;
@@ -159,20 +165,37 @@ std::vector<std::string> configured_glyphs(const std::string& configuration_text
         if (w.empty()) continue;
         const std::string_view key = w[0];
         if (key == "I" && w.size() >= 2) {
-            ignored.emplace(w[1]);
+            codes.ignored.emplace(w[1]);
             continue;
         }
         const int base = key == "C" || key == "D" ? 10 : key == "H" ? 16 : key == "O" ? 8 : 0;
         if (base == 0 || w.size() < 5 || w[2] != ";" || w[3] != "N") continue;
         // kurvo reads the code from the beginning of its word; -1 means no code.
         const long code = std::strtol(std::string(w[1]).c_str(), nullptr, base);
-        const auto [entry, added] = last_code.emplace(w[4], code);
-        if (added) order.emplace_back(w[4]);
+        const auto [entry, added] = codes.last_code.emplace(w[4], code);
+        if (added) codes.order.emplace_back(w[4]);
         else entry->second = code;
     }
+    return codes;
+}
+
+}  // namespace
+
+std::vector<std::string> configured_glyphs(const std::string& configuration_text) {
+    const ConfiguredCodes codes = read_configured_codes(configuration_text);
     std::vector<std::string> result;
-    for (const std::string& name : order)
-        if (last_code.find(name)->second != -1 && ignored.count(name) == 0) result.push_back(name);
+    for (const std::string& name : codes.order)
+        if (codes.last_code.find(name)->second != -1 && codes.ignored.count(name) == 0) result.push_back(name);
+    return result;
+}
+
+std::map<std::string, int> configured_codes(const std::string& configuration_text) {
+    const ConfiguredCodes codes = read_configured_codes(configuration_text);
+    std::map<std::string, int> result;
+    for (const std::string& name : codes.order) {
+        const long code = codes.last_code.find(name)->second;
+        if (code != -1 && codes.ignored.count(name) == 0) result.emplace(name, static_cast<int>(code));
+    }
     return result;
 }
 

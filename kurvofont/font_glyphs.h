@@ -4,6 +4,7 @@
 // holds.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ TfmprepChoice choose_tfmprep(const AfmCharacters& afm);
 // their first entry: code entries (C, D, H, O) whose last code for the name
 // is not -1, less the names of ignore entries (I).
 std::vector<std::string> configured_glyphs(const std::string& configuration_text);
+
+// The code of each of those names: that of its last code entry.
+std::map<std::string, int> configured_codes(const std::string& configuration_text);
 
 // The glyph names of kurvo's METAFONT file, one per beginchar block, in the
 // file's order (the line after each beginchar holds the name in quotes).

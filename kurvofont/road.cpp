@@ -186,6 +186,14 @@ private:
     // with the glyphs made for the configuration.
     std::string kurvo_ps_, kurvo_afm_;
     Composition composition_;
+    // --smallcaps for a font without small capitals: its capitals scaled.
+    struct ScaledCapitals {
+        std::map<std::string, std::string> capital_of;  // lower-case letter to capital
+        double scale = 1;
+        std::string scale_shown;  // four decimals, as the METAFONT file and afm2tfm -c take it
+    };
+    std::optional<ScaledCapitals> scaled_capitals_;
+    void scale_capitals_in_mf();
     bool math_looked_up_ = false;
     MathChoice math_;
 };
@@ -453,11 +461,45 @@ void Road::take_small_capitals() {
     std::set<std::string> names;
     for (const AfmCharacter& c : afm_characters_.characters) names.insert(c.name);
     const SmallCapsConfiguration small = small_caps_configuration(configuration_text_, names);
-    if (small.replaced == 0)
-        throw RoadError(afm_shown() + " has no small capitals (glyphs such as a.sc, a.smcp or Asmall): "
-                        "--smallcaps takes a font's own");
-    configuration_text_ = small.text;
-    configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
+    if (small.replaced != 0) {
+        configuration_text_ = small.text;
+        configuration_about_ += ", with " + std::to_string(small.replaced) + " small capitals";
+        return;
+    }
+    // None of its own: its capitals scaled to the x-height, afm2tfm -V's way,
+    // the letters and capitals composition will make counted in (bchr8a's
+    // aogonek and Aogonek).
+    for (const std::string& name : likely_composed(configured_glyphs(configuration_text_), names)) names.insert(name);
+    ScaledCapitals scaled;
+    scaled.capital_of = capitals_of_letters(configuration_text_, names);
+    const std::optional<double> scale = small_capital_scale(afm_text_);
+    if (scaled.capital_of.empty() || !scale)
+        throw RoadError(afm_shown() + " has no small capitals (glyphs such as a.sc, a.smcp or Asmall), " +
+                        (scaled.capital_of.empty()
+                             ? std::string("nor capitals of the configuration's lower-case letters")
+                             : std::string("nor an x-height and cap height (XHeight and CapHeight, or x and H) to "
+                                           "scale its capitals to")) +
+                        ": --smallcaps has nothing to make them of");
+    scaled.scale = *scale;
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.4f", *scale);
+    scaled.scale_shown = shown;
+    std::set<std::string> letters;
+    for (const auto& [letter, capital] : scaled.capital_of) letters.insert(letter);
+    configuration_text_ = without_ligatures_of(configuration_text_, letters);
+    configuration_about_ += ", with " + std::to_string(letters.size()) + " small capitals from the capitals scaled by " +
+                            scaled.scale_shown;
+    scaled_capitals_ = std::move(scaled);
+}
+
+// The letters' drawings in kurvo's METAFONT file become their capitals',
+// scaled; kurvo has given them the scaled capitals' metrics already.
+void Road::scale_capitals_in_mf() {
+    const std::map<int, int> capital_code_of = capital_codes(configuration_text_, scaled_capitals_->capital_of);
+    const std::string mf = work_->file(name_ + ".mf");
+    const ScaledCapitalsMf scaled =
+        with_scaled_capitals_mf(read_file(mf, "the METAFONT file"), capital_code_of, scaled_capitals_->scale_shown);
+    write_file(mf, scaled.text, "the METAFONT file " + name_ + ".mf with its capitals scaled as small capitals");
 }
 
 // otfprep's --config arguments: it lists only the glyphs the run's
@@ -658,6 +700,15 @@ void Road::run_step(const PlannedStep& planned, const std::vector<std::string>& 
 void Road::run_kurvo(const std::vector<std::string>& environment) {
     const std::string base = argument(name_);
     compose_missing_glyphs(environment);
+    if (scaled_capitals_) {
+        const std::string afm = name_ + "-smallcaps.afm";
+        write_file(work_->file(afm),
+                   with_scaled_capitals(read_file(work_->file(kurvo_afm_), "the AFM"), scaled_capitals_->capital_of,
+                                        scaled_capitals_->scale),
+                   "the AFM with the capitals' scaled metrics at the lower-case letters");
+        if (kurvo_afm_ != name_ + ".afm") std::remove(work_->file(kurvo_afm_).c_str());
+        kurvo_afm_ = afm;
+    }
     std::vector<std::string> kurvo = {tools_.kurvo};
     if (options_.curl) kurvo.push_back("-C");
     if (options_.hinted) kurvo.push_back("-H");
@@ -675,6 +726,18 @@ void Road::run_kurvo(const std::vector<std::string>& environment) {
          environment);
     for (const std::string& copy : {kurvo_ps_, kurvo_afm_})
         if (copy != name_ + ".ps" && copy != name_ + ".afm") std::remove(work_->file(copy).c_str());
+    if (!composition_.drawing_edits.empty()) {
+        const std::map<std::string, int> code_of = configured_codes(configuration_text_);
+        std::map<int, DrawingEdit> edits;
+        for (const DrawingEdit& edit : composition_.drawing_edits) {
+            const auto code = code_of.find(edit.name);
+            if (code != code_of.end()) edits[code->second] = edit;
+        }
+        const std::string mf = work_->file(name_ + ".mf");
+        write_file(mf, with_drawing_edits(read_file(mf, "the METAFONT file"), edits),
+                   "the METAFONT file " + name_ + ".mf with the drawings of its composed glyphs");
+    }
+    if (scaled_capitals_) scale_capitals_in_mf();
     count_converted_glyphs();
     take_math_metrics();
 }
@@ -780,6 +843,10 @@ void Road::report() {
                 (options_.slant.empty() || options_.extend.empty() ? "" : " and") +
                 (options_.extend.empty() ? "" : " extended by " + options_.extend) +
                 ", as afm2tfm " + shown_command(variant_arguments()) + " makes it\n";
+    if (scaled_capitals_)
+        text += "kurvofont: a variant: small capitals, the capitals scaled by " + scaled_capitals_->scale_shown +
+                " (x-height by cap height), as afm2tfm -V -c " + scaled_capitals_->scale_shown +
+                " makes them (the METAFONT font only: afm2tfm's TFM is of the font as it is)\n";
     if (!options_.embolden.empty())
         text += "kurvofont: emboldened with a round pen of " + options_.embolden +
                 " thousandths of the em (the METAFONT font only: afm2tfm's TFM is of the font as it is)\n";

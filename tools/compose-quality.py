@@ -8,8 +8,13 @@ of them (--groups 2), so that the rest stay for kurvofont to learn the
 placement of accents from; kurvofont then composes the missing ones from
 their parts. Each composed glyph's raster (mf, ljfour 600 dpi) is compared
 with the font's own glyph at the same code: intersection over union of the
-black pixels. Prints one line per font and the overall median, worst and
-share at IoU 0.95 or more.
+black pixels. An accented letter counts only when it is as wide as its
+letter (a symbol font may give such a name to a glyph of its own). Both
+are drawn in the plain form (--unhinted), where the same outline gives the
+same raster: in the hinted form the font's own composite has hints of its
+own that put its accent's stems on the grid elsewhere than the accent
+glyph's hints do (--hinted compares that form). Prints one line per font
+and the overall median, worst and share at IoU 0.95 or more.
 
     tools/compose-quality.py --bindir build/bin font.pfb|t1 [font.afm] ...
 """
@@ -32,6 +37,28 @@ def composable(name):
     if name in LIGATURES:
         return True
     return any(name.endswith(a) and len(name) == len(a) + 1 and name[0].isalpha() for a in ACCENTS)
+
+
+def afm_widths(afm):
+    widths = {}
+    for line in open(afm, errors="replace"):
+        m = re.match(r"C\s+-?\d+\s*;\s*WX\s+(-?[\d.]+)\s*;\s*N\s+(\S+)\s*;", line)
+        if m:
+            widths.setdefault(m.group(2), float(m.group(1)))
+    return widths
+
+
+def is_its_letters(name, widths):
+    """Whether an accented letter of the AFM is as wide as its letter, as an
+    accented letter is: a symbol font may give the name to a glyph of its
+    own (drmsym10's Aacute is no A). Ligatures and the apostrophe letters,
+    which are wider, count as they are."""
+    if name in LIGATURES or name in ("dcaron", "lcaron", "tcaron", "Lcaron"):
+        return True
+    base = name[0]
+    if base == "i" and "dotlessi" in widths and not name.endswith(("cedilla", "ogonek", "commaaccent")):
+        base = "dotlessi"
+    return base in widths and abs(widths[base] - widths[name]) <= 1
 
 
 def cork_codes(cfg):
@@ -84,18 +111,25 @@ def strip(font, afm, names, folder):
     return stripped, stripped_afm
 
 
-def run(bindir, font, afm, folder):
-    result = subprocess.run([os.path.join(bindir, "kurvofont"), "-q", "--no-metrics", "-c", "cork", "-n", "f",
-                             "-o", folder, font, afm], capture_output=True, text=True)
+def run(bindir, font, afm, folder, unhinted):
+    result = subprocess.run([os.path.join(bindir, "kurvofont"), "-q", "--no-metrics", "-c", "cork", "-n", "f"] +
+                            (["--unhinted"] if unhinted else []) + ["-o", folder, font, afm],
+                            capture_output=True, text=True)
     if result.returncode != 0:
         raise RuntimeError(result.stdout + result.stderr)
     return result.stdout, read_gf(os.path.join(folder, "f.600gf"))
 
 
-def iou(a, b):
-    ca, cb = a.black_cells(), b.black_cells()
+def iou(a, b, shift=(0, 0)):
+    ca = a.black_cells()
+    cb = {(x + shift[0], y + shift[1]) for x, y in b.black_cells()}
     union = len(ca | cb)
     return 1.0 if union == 0 else len(ca & cb) / union
+
+
+def best_shift(a, b):
+    """The shift of b by at most a pixel each way that matches a best, and its IoU."""
+    return max((iou(a, b, (dx, dy)), (dx, dy)) for dx in (-1, 0, 1) for dy in (-1, 0, 1))
 
 
 def main():
@@ -105,6 +139,11 @@ def main():
     parser.add_argument("--groups", type=int, default=2,
                         help="runs per font, each without every GROUPS-th of its glyphs (default 2)")
     parser.add_argument("-v", "--verbose", action="store_true", help="every glyph's IoU")
+    parser.add_argument("--hinted", action="store_true",
+                        help="compare the hinted form (kurvofont's default) instead of the plain one; its rasters "
+                             "differ by a pixel where a composite's hints differ from its parts', with the same outline")
+    parser.add_argument("--shifts", action="store_true",
+                        help="with -v: for each glyph below 0.95, the IoU its raster reaches moved by a pixel")
     parser.add_argument("fonts", nargs="+")
     args = parser.parse_args()
     codes = cork_codes(args.cfg)
@@ -114,34 +153,42 @@ def main():
         if afm is None:
             print("%s: no AFM" % font)
             continue
-        afm_names = set(re.findall(r"\bN (\S+)\s*;", open(afm, errors="replace").read()))
-        names = {n for n in codes if composable(n) and n in afm_names}
+        widths = afm_widths(afm)
+        names = {n for n in codes if composable(n) and n in widths and is_its_letters(n, widths)}
+        unlike = {n for n in codes if composable(n) and n in widths} - names
         # Each group is taken out in a run of its own; the others stay as the
         # font's own composites to learn from.
         ordered = sorted(names)
         scores = []
         with tempfile.TemporaryDirectory() as work:
             try:
-                _, own = run(args.bindir, font, afm, os.path.join(work, "own"))
+                _, own = run(args.bindir, font, afm, os.path.join(work, "own"), not args.hinted)
                 for g in range(args.groups):
                     group = set(ordered[g::args.groups])
                     stripped, stripped_afm = strip(font, afm, group, work)
-                    said, composed = run(args.bindir, stripped, stripped_afm, os.path.join(work, "composed%d" % g))
+                    said, composed = run(args.bindir, stripped, stripped_afm, os.path.join(work, "composed%d" % g),
+                                          not args.hinted)
                     made = set(re.findall(r"(\S+) \([^)]*\+[^)]*\)", said)) & group
-                    scores += [(iou(own[codes[n]], composed[codes[n]]), n) for n in made
-                               if codes[n] in own and codes[n] in composed]
+                    for n in made:
+                        if codes[n] not in own or codes[n] not in composed:
+                            continue
+                        score = iou(own[codes[n]], composed[codes[n]])
+                        shifted = best_shift(own[codes[n]], composed[codes[n]]) if args.shifts and score < 0.95 else None
+                        scores.append((score, n, shifted))
             except (RuntimeError, subprocess.CalledProcessError) as e:
                 print("%s: failed: %s" % (font, str(e).strip().splitlines()[-1:]))
                 continue
         scores.sort()
-        everything += [s for s, _ in scores]
+        everything += [s[0] for s in scores]
         if scores:
             median = scores[len(scores) // 2][0]
-            print("%s: %d composed, median IoU %.3f, worst %.3f (%s), %d below 0.95" % (
+            print("%s: %d composed, median IoU %.3f, worst %.3f (%s), %d below 0.95%s" % (
                 os.path.basename(font), len(scores), median, scores[0][0], scores[0][1],
-                sum(1 for s, _ in scores if s < 0.95)))
+                sum(1 for s in scores if s[0] < 0.95),
+                "; left out, not as wide as their letter: " + " ".join(sorted(unlike)) if unlike else ""))
             if args.verbose:
-                print("    " + " ".join("%s %.3f" % (n, s) for s, n in scores))
+                print("    " + " ".join("%s %.3f" % (n, s) + ("" if shifted is None else " (%.3f at %+d%+d)" % (
+                    shifted[0], shifted[1][0], shifted[1][1])) for s, n, shifted in scores))
     if everything:
         everything.sort()
         print("all: %d glyphs, median IoU %.3f, worst %.3f, %.1f%% at 0.95 or more" % (

@@ -979,14 +979,38 @@ TEST_F(KurvofontCommandLine, SeveralFontsEachOnItsOwnThenOneTable) {
 
 namespace {
 
-// A font without small capitals makes no small-caps variant, and says why.
-TEST_F(KurvofontCommandLine, SmallCapsNeedTheFontsOwn) {
+// A font without small capitals, whose configuration has no lower-case
+// letters to draw as its capitals scaled, makes no small-caps variant, and
+// says why.
+TEST_F(KurvofontCommandLine, SmallCapsNeedTheFontsOwnOrLettersWithCapitals) {
     const Finished r = run_kurvofont(launch({"-q", "--no-metrics", "--smallcaps", "-c", "five.cfg", "kit.pfb"}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "kurvofont: kit.afm has no small capitals (glyphs such as a.sc, a.smcp or Asmall): --smallcaps takes a "
-              "font's own\n");
+              "kurvofont: kit.afm has no small capitals (glyphs such as a.sc, a.smcp or Asmall), nor capitals of the "
+              "configuration's lower-case letters: --smallcaps has nothing to make them of\n");
     EXPECT_FALSE(scratch_.exists("kit-smallcaps-kurvo/kit-smallcaps.tfm"));
+}
+
+// Without small capitals of its own, the lower-case letters are drawn as
+// the capitals scaled to the x-height, and their ligatures go; c, whose
+// capital the configuration leaves out, stays as it is.
+TEST_F(KurvofontCommandLine, SmallCapsFromScaledCapitals) {
+    scratch_.write("four.cfg", "Encoding TEST ;\nC 65 ; N A ;\nC 66 ; N B ;\nC 97 ; N a ; L b c ;\nC 98 ; N b ;\n"
+                               "C 99 ; N c ;\n");
+    const Finished r = run_kurvofont(launch({"-q", "--no-metrics", "--smallcaps", "-c", "four.cfg", "kit.pfb"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("kurvofont: a variant: small capitals, the capitals scaled by 0."), std::string::npos) << r.out;
+    EXPECT_EQ(scratch_.read("kit-smallcaps-kurvo/kit-smallcaps.cfg"),
+              "Encoding TEST ;\nC 65 ; N A ;\nC 66 ; N B ;\nC 97 ; N a ;\nC 98 ; N b ;\nC 99 ; N c ;\n");
+    const std::string mf = scratch_.read("kit-smallcaps-kurvo/kit-smallcaps.mf");
+    for (const auto& [letter, scaled] : std::vector<std::pair<std::string, bool>>{
+             {"beginchar(97,", true}, {"beginchar(98,", true}, {"beginchar(99,", false}}) {
+        const std::size_t at = mf.find(letter);
+        ASSERT_NE(at, std::string::npos) << letter;
+        EXPECT_EQ(mf.find("scaledglyph(0.", at) < mf.find("endchar;", at), scaled) << letter;
+    }
+    EXPECT_TRUE(scratch_.exists("kit-smallcaps-kurvo/kit-smallcaps.tfm"));
+    EXPECT_TRUE(scratch_.exists("kit-smallcaps-kurvo/kit-smallcaps.600pk"));
 }
 
 }  // namespace

@@ -848,4 +848,53 @@ TEST(KurvofontSmallCaps, TheSmallCapitalsItMayTakeAreNamedForOtfprep) {
               "C -1 ; N c.sc ;\nC -1 ; N c.smcp ;\nC -1 ; N Csmall ;\n");
 }
 
+TEST(KurvofontSmallCaps, LettersWithoutSmallCapitalsTakeTheirCapitals) {
+    for (const auto& [letter, capital] : std::vector<std::pair<std::string, std::string>>{
+             {"a", "A"}, {"aacute", "Aacute"}, {"dotlessi", "I"}, {"ae", "AE"}, {"oe", "OE"}, {"ij", "IJ"},
+             {"lslash", "Lslash"}, {"dcaron", "Dcaron"}, {"scommaaccent", "Scommaaccent"}, {"germandbls", ""},
+             {"ff", ""}, {"fi", ""}, {"A", ""}, {"one", ""}, {"quoteright", ""}})
+        EXPECT_EQ(capital_of(letter), capital) << letter;
+
+    // Letters whose capital the font has and the configuration codes (in
+    // any of the four kinds of code entry); b's capital has no code, c is
+    // not in the font, the ligature fi has no capital.
+    const std::string configuration =
+        "Encoding T1 ;\nC 65 ; N A ;\nH 61 ; N a ; L b ab ; L i fi ;\nO 142 ; N b ;\nD 99 ; N c ;\n"
+        "C 67 ; N C ;\nC 102 ; N f ; L i fi ; L l fl ;\nC 70 ; N F ;\nC 28 ; N fi ;\nC 48 ; N zero ; L a za ;\n";
+    const std::set<std::string> font = {"A", "a", "b", "B", "C", "f", "F", "fi", "zero"};
+    const std::map<std::string, std::string> letters = capitals_of_letters(configuration, font);
+    EXPECT_EQ(letters, (std::map<std::string, std::string>{{"a", "A"}, {"f", "F"}}));
+    EXPECT_EQ(capital_codes(configuration, letters), (std::map<int, int>{{0x61, 65}, {102, 70}}));
+    // Their ligatures go, and those into them; every other byte stays.
+    EXPECT_EQ(without_ligatures_of(configuration, {"a", "f"}),
+              "Encoding T1 ;\nC 65 ; N A ;\nH 61 ; N a ;\nO 142 ; N b ;\nD 99 ; N c ;\n"
+              "C 67 ; N C ;\nC 102 ; N f ;\nC 70 ; N F ;\nC 28 ; N fi ;\nC 48 ; N zero ;\n");
+}
+
+TEST(KurvofontSmallCaps, TheLettersDrawingIsItsCapitalsScaled) {
+    // a (97) keeps a part for composites, b (98) none; A (65) and B (66)
+    // are drawn. The letters' beginchar lines and titles stay, the
+    // capitals' drawings follow scaled after the last character, without
+    // their chp lines.
+    const std::string mf =
+        "mode_setup;\n"
+        "beginchar(65,700FX#,700FY#,0FY#);\n\"A\";\nFuF (z1 -- z2);\nchp[65]:=currentpicture;\nendchar;\n"
+        "beginchar(97,476FX#,476FY#,0FY#);\n\"a\";\nFuF (z3 -- z4);\nchp[97]:=currentpicture;\nendchar;\n"
+        "beginchar(66,600FX#,700FY#,0FY#);\n\"B\";\nFuF (z5 -- z6);\nendchar;\n"
+        "beginchar(98,408FX#,476FY#,0FY#);\n\"b\";\nFuF (z7 -- z8);\nendchar;\n"
+        "\nligtable 97:\n98 kern -10FX#;\nend.\n";
+    const ScaledCapitalsMf made = with_scaled_capitals_mf(mf, {{97, 65}, {98, 66}, {99, 67}}, "0.6800");
+    EXPECT_EQ(made.scaled, 2u);
+    EXPECT_EQ(made.text,
+              "mode_setup;\n"
+              "beginchar(65,700FX#,700FY#,0FY#);\n\"A\";\nFuF (z1 -- z2);\nchp[65]:=currentpicture;\nendchar;\n"
+              "beginpart;\n\"a\";\nFuF (z3 -- z4);\nchp[97]:=currentpicture;\nendpart;\n"
+              "beginchar(66,600FX#,700FY#,0FY#);\n\"B\";\nFuF (z5 -- z6);\nendchar;\n"
+              "beginchar(97,476FX#,476FY#,0FY#);\n\"a\";\nscaledglyph(0.6800);\nFuF (z1 -- z2);\n"
+              "endscaledglyph;\nendchar;\n"
+              "beginchar(98,408FX#,476FY#,0FY#);\n\"b\";\nscaledglyph(0.6800);\nFuF (z5 -- z6);\n"
+              "endscaledglyph;\nendchar;\n"
+              "\nligtable 97:\n98 kern -10FX#;\nend.\n");
+}
+
 }  // namespace

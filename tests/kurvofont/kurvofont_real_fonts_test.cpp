@@ -1,7 +1,7 @@
 // kurvofont on a font of fonts-urw-base35: the glyphs that the standard
 // configurations give codes and the font lacks (checked against the AFM:
 // NimbusRoman-Regular has no dotlessj and none of the five special names of
-// the T1 encoding; its Omega is uni03A9).
+// the T1 encoding; its Omega is uni03A9), composed from its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,15 +27,15 @@ bool extra_fonts_installed() {
 TEST(KurvofontRealFonts, TheSummaryNamesTheConfiguredGlyphsTheFontLacks) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"textext",
-         "kurvofont: 127 of 128 configured glyphs converted; the font lacks 1:\n"
-         "    dotlessj.\n"},
-        // The glyphs it lacks that its own glyphs make are composed from them.
+         "kurvofont: 128 of 128 configured glyphs converted.\n"
+         "kurvofont: composed 1 glyph from glyphs of the font:\n"
+         "    dotlessj (j without its dot).\n"},
         {"cork",
-         "kurvofont: 254 of 256 configured glyphs converted; the font lacks 2:\n"
-         "    perthousandzero, dotlessj.\n"
-         "kurvofont: composed 4 glyphs from glyphs of the font:\n"
-         "    compwordmark (empty), visiblespace (drawn), hyphenchar (as hyphen),\n"
-         "    SS (S + S).\n"},
+         "kurvofont: 256 of 256 configured glyphs converted.\n"
+         "kurvofont: composed 6 glyphs from glyphs of the font:\n"
+         "    compwordmark (empty), perthousandzero (zero scaled by 0.5377),\n"
+         "    dotlessj (j without its dot), visiblespace (drawn),\n"
+         "    hyphenchar (as hyphen), SS (S + S).\n"},
     };
     for (const auto& [config, report] : cases) {
         Scratch scratch;
@@ -185,23 +185,21 @@ namespace {
 
 // Adobe's, Bitstream's and URW's fonts in texlive-fonts-recommended lack 13
 // to 61 of T1's glyphs; with the ones composed from their own glyphs (and
-// pcrr8a's that its font program has and its AFM leaves out) at most five
-// stay lacking, those that no rule makes.
+// pcrr8a's that its font program has and its AFM leaves out) at most Eng
+// and eng stay lacking, which no rule makes.
 TEST(KurvofontRealFonts, CorkFontsFillAlmostAllTheirSlots) {
     const std::string dir = "/usr/share/texlive/texmf-dist/fonts/type1/";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"adobe/courier/pcrr8a.pfb",
-         "kurvofont: 253 of 256 configured glyphs converted; the font lacks 3:\n"
-         "    perthousandzero, dotlessj, dcroat.\n"},
+        {"adobe/courier/pcrr8a.pfb", "kurvofont: 256 of 256 configured glyphs converted.\n"},
         {"bitstrea/charter/bchr8a.pfb",
-         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
-         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+         "kurvofont: 254 of 256 configured glyphs converted; the font lacks 2:\n"
+         "    Eng, eng.\n"},
         {"adobe/utopia/putr8a.pfb",
-         "kurvofont: 251 of 256 configured glyphs converted; the font lacks 5:\n"
-         "    perthousandzero, dotlessj, Eng, dcroat, eng.\n"},
+         "kurvofont: 254 of 256 configured glyphs converted; the font lacks 2:\n"
+         "    Eng, eng.\n"},
         {"urw/times/utmr8a.pfb",
-         "kurvofont: 252 of 256 configured glyphs converted; the font lacks 4:\n"
-         "    perthousandzero, dotlessj, Eng, eng.\n"},
+         "kurvofont: 254 of 256 configured glyphs converted; the font lacks 2:\n"
+         "    Eng, eng.\n"},
     };
     for (const auto& [font, count] : cases) {
         if (!std::filesystem::exists(dir + font)) continue;
