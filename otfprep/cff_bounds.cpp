@@ -5,35 +5,17 @@
 #include <cmath>
 #include <cstdint>
 
+#include "tolerant_bytes.h"
+
 namespace otfprep {
 
 namespace {
-
-// Reads of the table that report failure instead of stopping: a bound the
-// reader cannot make is left to FreeType.
-struct Bytes {
-    std::string_view data;
-    bool failed = false;
-
-    unsigned u8(std::size_t at) {
-        if (at >= data.size()) {
-            failed = true;
-            return 0;
-        }
-        return static_cast<unsigned char>(data[at]);
-    }
-    unsigned long number(std::size_t at, unsigned size) {
-        unsigned long value = 0;
-        for (unsigned i = 0; i < size; ++i) value = value << 8 | u8(at + i);
-        return value;
-    }
-};
 
 // The operands and operators of a DICT: calls `take(op, operands)` for each
 // operator (escaped ones as 1200 + the second byte); false when it is cut.
 template <typename Take>
 bool read_dict(std::string_view dict, Take take) {
-    Bytes bytes{dict};
+    TolerantBytes bytes{dict};
     std::vector<double> operands;
     std::size_t at = 0;
     while (at < dict.size() && !bytes.failed) {
@@ -79,7 +61,7 @@ int subroutine_bias(std::size_t count) { return count < 1240 ? 107 : count < 339
 }  // namespace
 
 std::optional<CffBounds::Index> CffBounds::read_index(std::size_t at, std::size_t* end) const {
-    Bytes bytes{cff_};
+    TolerantBytes bytes{cff_};
     Index index;
     index.count = bytes.number(at, 2);
     if (bytes.failed) return std::nullopt;
@@ -101,7 +83,7 @@ std::optional<CffBounds::Index> CffBounds::read_index(std::size_t at, std::size_
 }
 
 CffBounds::CffBounds(std::string_view cff, long units_per_em) : cff_(cff) {
-    Bytes bytes{cff};
+    TolerantBytes bytes{cff};
     if (units_per_em != 1000 || bytes.u8(0) != 1 || bytes.failed) return;  // the default FontMatrix, 1/1000
     std::size_t at = bytes.u8(2);
     const auto names = read_index(at, &at);
@@ -198,7 +180,7 @@ private:
 
     bool execute(std::size_t at, std::size_t end, int depth) {
         if (depth > kCallLimit) return false;
-        Bytes bytes{font_.cff_};
+        TolerantBytes bytes{font_.cff_};
         while (at < end) {
             const unsigned b0 = bytes.u8(at);
             if (bytes.failed) return false;

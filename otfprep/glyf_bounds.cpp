@@ -3,28 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "tolerant_bytes.h"
+
 namespace otfprep {
-
-namespace {
-
-// Reads that report failure instead of stopping.
-struct Reader {
-    std::string_view data;
-    bool failed = false;
-
-    unsigned u8(std::size_t at) {
-        if (at >= data.size()) {
-            failed = true;
-            return 0;
-        }
-        return static_cast<unsigned char>(data[at]);
-    }
-    unsigned u16(std::size_t at) { return u8(at) << 8 | u8(at + 1); }
-    int s16(std::size_t at) { return static_cast<int16_t>(u16(at)); }
-    unsigned long u32(std::size_t at) { return static_cast<unsigned long>(u16(at)) << 16 | u16(at + 2); }
-};
-
-}  // namespace
 
 GlyfBounds::GlyfBounds(std::string_view glyf, std::string_view loca, bool long_offsets, std::string_view hmtx,
                        unsigned long_metrics)
@@ -32,7 +13,7 @@ GlyfBounds::GlyfBounds(std::string_view glyf, std::string_view loca, bool long_o
 
 GlyphBound GlyfBounds::bound(unsigned glyph) const {
     GlyphBound result;
-    Reader loca{loca_};
+    TolerantBytes loca{loca_};
     const std::size_t start = long_offsets_ ? loca.u32(4u * glyph) : 2u * static_cast<std::size_t>(loca.u16(2u * glyph));
     const std::size_t end =
         long_offsets_ ? loca.u32(4u * (glyph + 1)) : 2u * static_cast<std::size_t>(loca.u16(2u * (glyph + 1)));
@@ -41,7 +22,7 @@ GlyphBound GlyfBounds::bound(unsigned glyph) const {
         result.known = true;
         return result;
     }
-    Reader g{glyf_.substr(start, end - start)};
+    TolerantBytes g{glyf_.substr(start, end - start)};
     const int contours = g.s16(0);
     const int header_x_min = g.s16(2);
     if (g.failed || contours < 0) return result;  // a composite
@@ -49,7 +30,7 @@ GlyphBound GlyfBounds::bound(unsigned glyph) const {
         result.known = true;
         return result;
     }
-    Reader hmtx{hmtx_};
+    TolerantBytes hmtx{hmtx_};
     const int side_bearing = glyph < long_metrics_ ? hmtx.s16(4u * glyph + 2)
                                                    : hmtx.s16(4u * long_metrics_ + 2u * (glyph - long_metrics_));
     if (hmtx.failed) return result;
