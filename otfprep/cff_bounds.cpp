@@ -137,7 +137,7 @@ public:
         GlyphBound result;
         if (glyph >= font_.charstrings_.count) return result;
         const auto& offsets = font_.charstrings_.offsets;
-        if (!execute(offsets[glyph], offsets[glyph + 1], 0)) return result;
+        if (!execute(offsets[glyph], offsets[glyph + 1], 0) || drawn_before_moveto_) return result;
         result.known = true;
         if (any_point_) result.box = box_;
         return result;
@@ -157,7 +157,16 @@ private:
         box_.ury = std::max(box_.ury, y);
         any_point_ = true;
     }
-    void line(double dx, double dy) { point(x_ + dx, y_ + dy); }
+    // A moveto's point; FreeType draws what comes before the first one from
+    // the origin, which these bounds leave to it.
+    void move(double dx, double dy) {
+        moved_ = true;
+        point(x_ + dx, y_ + dy);
+    }
+    void line(double dx, double dy) {
+        if (!moved_) drawn_before_moveto_ = true;
+        point(x_ + dx, y_ + dy);
+    }
     void curve(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) {
         line(dx1, dy1);
         line(dx2, dy2);
@@ -226,14 +235,14 @@ private:
                 case 21:   // rmoveto
                     take_width(1);
                     if (n - first_ != 2) return false;
-                    line(stack_[first_], stack_[first_ + 1]);
+                    move(stack_[first_], stack_[first_ + 1]);
                     break;
                 case 22:   // hmoveto
                 case 4:    // vmoveto
                     take_width(0);
                     if (n - first_ != 1) return false;
-                    if (b0 == 22) line(stack_[first_], 0);
-                    else line(0, stack_[first_]);
+                    if (b0 == 22) move(stack_[first_], 0);
+                    else move(0, stack_[first_]);
                     break;
                 case 5:    // rlineto
                     if (n % 2 != 0) return false;
@@ -359,6 +368,8 @@ private:
     std::size_t stem_count_ = 0;
     bool ended_ = false;
     bool any_point_ = false;
+    bool moved_ = false;
+    bool drawn_before_moveto_ = false;
     bool fractional_ = false;
     double x_ = 0, y_ = 0;
     UnitBox box_;

@@ -30,6 +30,8 @@ writes into OUTDIR:
                  tall, taller and deeper than every other glyph, and block,
                  glyphs no configuration names; kerning A a, A tall, f f;
                  liga f f; smcp a
+  nomoveto.otf   CFF: A a bar away from the origin, block drawn from the
+                 origin without a moveto
   subset.ttf     the same glyphs in TrueType; block's left side bearing is
                  -200 where its outline begins at 100 (FreeType moves it
                  300 units left, beyond every other glyph)
@@ -445,6 +447,31 @@ def math_font():
     return fb.font
 
 
+def drawn_before_moveto():
+    """A's bar stands away from the origin; block draws from the origin
+    without a moveto (as FreeType draws it: its box is 0 0 170 150), its
+    points inside A's box."""
+    order = [".notdef", "A", "block"]
+    fb = FontBuilder(1000, isTTF=False)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "A"})
+    pen = T2CharStringPen(300, None)
+    bar(pen, 100, 100, 200, 700)
+    charstrings = {".notdef": T2CharStringPen(500, None).getCharString(), "A": pen.getCharString(),
+                   "block": T2CharStringPen(300, None).getCharString()}
+    fb.setupCFF("KitNoMoveto-Regular", {"FullName": "Kit NoMoveto Regular"}, charstrings, {})
+    block = fb.font["CFF "].cff.topDictIndex[0].CharStrings["block"]
+    block.decompile()
+    block.program = [150, 150, 20, 0, "rlineto", "endchar"]
+    block.bytecode = None
+    fb.setupHorizontalMetrics({".notdef": (500, 0), "A": (300, 100), "block": (300, 0)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit NoMoveto", "styleName": "Regular", "psName": "KitNoMoveto-Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    return fb.font
+
+
 def cut_table(path_in, path_out, tag, length):
     data = bytearray(open(path_in, "rb").read())
     tables = struct.unpack(">H", data[4:6])[0]
@@ -477,6 +504,7 @@ def main():
     bare.save(out + "/nooutlines.ttf")
     subset_font(False).save(out + "/subset.otf")
     subset_font(True).save(out + "/subset.ttf")
+    drawn_before_moveto().save(out + "/nomoveto.otf")
 
 
 if __name__ == "__main__":

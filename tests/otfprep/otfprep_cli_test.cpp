@@ -363,18 +363,24 @@ TEST_F(OtfprepCli, ConfigurationsKeepPartsFeaturesAndEachOthersGlyphs) {
 TEST_F(OtfprepCli, TheFontsBoxIsThatOfEveryGlyph) {
     copy_font("subset.otf");
     copy_font("subset.ttf");
+    // An unlisted glyph that draws before its first moveto: FreeType starts
+    // it at the origin, which a bound of its points alone leaves out.
+    copy_font("nomoveto.otf");
     scratch_.write("a.cfg", "C 65 ; N A ;\n");
-    for (const auto& [font, box] : std::vector<std::pair<std::string, std::string>>{
-             {"subset.otf", "0 -300 600 1500"}, {"subset.ttf", "-200 -300 600 1500"}}) {
+    struct Case {
+        std::string font, box, unlisted;
+    };
+    for (const Case& c : {Case{"subset.otf", "0 -300 600 1500", "tall"}, Case{"subset.ttf", "-200 -300 600 1500", "tall"},
+                          Case{"nomoveto.otf", "0 0 200 700", "block"}}) {
         for (const bool configured : {false, true}) {
-            SCOPED_TRACE(font + (configured ? " --config a.cfg" : ""));
-            std::vector<std::string> args = {font, "out"};
+            SCOPED_TRACE(c.font + (configured ? " --config a.cfg" : ""));
+            std::vector<std::string> args = {c.font, "out"};
             if (configured) args.insert(args.begin(), {"--config", "a.cfg"});
             const kit_test::RunResult r = otfprep(args);
             ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + box)) << scratch_.read("out.afm");
-            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + box + "} readonly def"), std::string::npos);
-            EXPECT_EQ(scratch_.read("out.afm").find(" N tall ;") != std::string::npos, !configured);
+            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + c.box)) << scratch_.read("out.afm");
+            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + c.box + "} readonly def"), std::string::npos);
+            EXPECT_EQ(scratch_.read("out.afm").find(" N " + c.unlisted + " ;") != std::string::npos, !configured);
         }
     }
 }
