@@ -253,14 +253,7 @@ def freetype_hinted(facts, dpi):
         if index == 0:
             continue
         face.load_glyph(index, flags)
-        bitmap = face.glyph.bitmap
-        rows, width, pitch = bitmap.rows, bitmap.width, bitmap.pitch
-        if rows == 0 or width == 0:
-            result[name] = gfread.Raster(np.zeros((0, 0), dtype=bool), 0, 0)
-            continue
-        buf = np.frombuffer(bytes(bitmap.buffer), dtype=np.uint8).reshape(rows, abs(pitch))
-        bits = np.unpackbits(buf, axis=1)[:, :width].astype(bool)
-        result[name] = gfread.Raster(bits, face.glyph.bitmap_left, face.glyph.bitmap_top - rows)
+        result[name] = rasters.slot_raster(face.glyph)
     return result
 
 

@@ -196,19 +196,21 @@ def freetype_rasters(font_path, names, dpi=1200, refused=None):
                 raise
             refused.append(name)
             continue
-        bitmap = face.glyph.bitmap
-        rows, width, pitch = bitmap.rows, bitmap.width, bitmap.pitch
-        if rows == 0 or width == 0:
-            result[name] = gfread.Raster(np.zeros((0, 0), dtype=bool), 0, 0)
-            continue
-        buf = np.frombuffer(bytes(bitmap.buffer), dtype=np.uint8).reshape(rows, abs(pitch))
-        bits = np.unpackbits(buf, axis=1)[:, :width].astype(bool)
-        if pitch < 0:
-            bits = bits[::-1]
-        left = face.glyph.bitmap_left
-        top = face.glyph.bitmap_top
-        result[name] = gfread.Raster(bits, left, top - rows)
+        result[name] = slot_raster(face.glyph)
     return result
+
+
+def slot_raster(slot):
+    """The Raster of the monochrome bitmap FreeType rendered into `slot`."""
+    bitmap = slot.bitmap
+    rows, width, pitch = bitmap.rows, bitmap.width, bitmap.pitch
+    if rows == 0 or width == 0:
+        return gfread.Raster(np.zeros((0, 0), dtype=bool), 0, 0)
+    buf = np.frombuffer(bytes(bitmap.buffer), dtype=np.uint8).reshape(rows, abs(pitch))
+    bits = np.unpackbits(buf, axis=1)[:, :width].astype(bool)
+    if pitch < 0:
+        bits = bits[::-1]
+    return gfread.Raster(bits, slot.bitmap_left, slot.bitmap_top - rows)
 
 
 def iou(a, b):
