@@ -33,30 +33,24 @@ void MfGlyphWriter::start_glyph_text() {
 }
 
 void MfGlyphWriter::insert_stem_table() {
-    std::vector<std::pair<double, double>> slanted;
-    if (hinted_ && stem_slope_ != 0)
-        slanted = find_slanted_stems(pieces_, stem_slope_, shortest_slanted_, widest_slanted_);
+    // The pieces are noted in the hinted form of a slanted font only.
+    const std::vector<std::pair<double, double>> slanted =
+        pieces_.empty() ? std::vector<std::pair<double, double>>{}
+                        : find_slanted_stems(pieces_, stem_slope_, shortest_slanted_, widest_slanted_);
     pieces_.clear();
     if (stems_.empty() && slanted.empty()) return;
     TextBuffer table;
-    for (const Stem& stem : stems_) {
+    const auto put_stem = [&table](const char* kind, double a, double b) {
         char* p = table.room(8 + 2 * 64 + 8);
-        p = put_text(p, stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(");
-        p = put_mf_number(p, stem.a);
+        p = put_text(p, kind);
+        p = put_mf_number(p, a);
         *p++ = ',';
-        p = put_mf_number(p, stem.b);
+        p = put_mf_number(p, b);
         p = put_text(p, ");\n");
         table.commit(p);
-    }
-    for (const auto& [lo, hi] : slanted) {
-        char* p = table.room(8 + 2 * 64 + 8);
-        p = put_text(p, "ss(");
-        p = put_mf_number(p, lo);
-        *p++ = ',';
-        p = put_mf_number(p, hi);
-        p = put_text(p, ");\n");
-        table.commit(p);
-    }
+    };
+    for (const Stem& stem : stems_) put_stem(stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(", stem.a, stem.b);
+    for (const auto& [lo, hi] : slanted) put_stem("ss(", lo, hi);
     TextBuffer rest;
     rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
     glyph_text_.commit(glyph_text_.room(0) - rest.size());
