@@ -423,6 +423,101 @@ TEST(KurvoHintedItalic, AStrokeAlongTheSlantIsAsWideInEveryRow) {
     }
 }
 
+
+// Every row of each character drawn at `dpi` (hinted) has one run of
+// `width` black pixels.
+void expect_rows_of_width(const Scratch& scratch, const std::string& name, int dpi,
+                          const std::map<int, std::size_t>& widths) {
+    run_metafont(scratch, name, "mode=ljfour; mag=" + std::to_string(dpi) + "/600");
+    std::map<int, Character> gf = read_gf(name + "." + std::to_string(dpi) + "gf", scratch.dir());
+    for (const auto& [code, width] : widths) {
+        const Character& c = gf[code];
+        ASSERT_FALSE(c.rows.empty()) << code << " at " << dpi << " dpi";
+        for (const std::string& row : c.rows) {
+            const std::size_t first = row.find('*');
+            ASSERT_NE(first, std::string::npos) << code;
+            EXPECT_EQ(row.substr(first), std::string(width, '*'))
+                << "character " << code << " at " << dpi << " dpi, row " << row;
+        }
+    }
+}
+
+// Strokes 98 units wide of a font with ItalicAngle -15.5: l's edges run
+// along the slant; i's right edge leans 3 units further over its height,
+// a stroke that tapers as those of Times-like italics do.
+const char* const kSlantedStrokesPs =
+    "%!PS-AdobeFont-1.0: KurvoSlanted 001.000\n"
+    "/FontInfo 8 dict dup begin\n"
+    "/ItalicAngle -15.5 def\n"
+    "end readonly def\n"
+    "/FontName /KurvoSlanted def\n"
+    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+    "currentfile eexec\n"
+    "dup /Private 8 dict dup begin\n"
+    "/BlueValues [ -10 0 653 663 ] def\n"
+    "/StdVW [98] def\n"
+    "2 index /CharStrings 3 dict dup begin\n"
+    "/.notdef {  0 250 hsbw endchar }  ND\n"
+    "/l {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 181 653 rlineto -98 0 rlineto closepath endchar }  ND\n"
+    "/i {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 184 653 rlineto -101 0 rlineto closepath endchar }  ND\n"
+    "end\n";
+
+TEST(KurvoHintedItalic, StraightAndTaperedStrokesAreAsWideInEveryRow) {
+    // Sampled at 2 x 2 points a pixel, the samples of a row lie at four
+    // offsets along the slant, spread over (1 + slope) / 2 pixel: the band
+    // must be narrower by that much, and a tapered edge straight, or some
+    // rows take a pixel more (rows of 4 and 5 at 300 dpi before).
+    Scratch scratch;
+    scratch.write("slanted.ps", kSlantedStrokesPs);
+    scratch.write("slanted.afm",
+                  "StartFontMetrics 2.0\nFontName KurvoSlanted\nItalicAngle -15.5\nXHeight 653\n"
+                  "StartCharMetrics 2\nC 105 ; WX 400 ; N i ; B 40 0 322 653 ;\n"
+                  "C 108 ; WX 400 ; N l ; B 40 0 319 653 ;\nEndCharMetrics\nEndFontMetrics\n");
+    scratch.write("slanted.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 108 ; N l ;\n");
+    RunResult k = run_program("kurvo", {"-H", "slanted"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    // 98 units: 2.03 pixels at 150 dpi, 4.07 at 300.
+    expect_rows_of_width(scratch, "slanted", 150, {{105, 2}, {108, 2}});
+    expect_rows_of_width(scratch, "slanted", 300, {{105, 4}, {108, 4}});
+}
+
+// Upright stems of 83, 85 and 88 units in a font whose standard widths are
+// 83 and 88: at 300 dpi (3.45, 3.53 and 3.65 pixels) each takes the pixels
+// of the nearest standard width, 3, 3 and 4. (A stem of exactly a standard
+// width once took the next one's instead.)
+const char* const kStandardWidthsPs =
+    "%!PS-AdobeFont-1.0: KurvoWidths 001.000\n"
+    "/FontInfo 8 dict dup begin\n"
+    "/ItalicAngle 0 def\n"
+    "end readonly def\n"
+    "/FontName /KurvoWidths def\n"
+    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+    "currentfile eexec\n"
+    "dup /Private 8 dict dup begin\n"
+    "/BlueValues [ -10 0 450 460 ] def\n"
+    "/StdVW [83] def\n"
+    "/StemSnapV [83 88] def\n"
+    "2 index /CharStrings 4 dict dup begin\n"
+    "/.notdef {  0 250 hsbw endchar }  ND\n"
+    "/l {  0 300 hsbw 100 83 vstem 100 0 rmoveto 83 0 rlineto 0 450 rlineto -83 0 rlineto closepath endchar }  ND\n"
+    "/i {  0 300 hsbw 100 85 vstem 100 0 rmoveto 85 0 rlineto 0 450 rlineto -85 0 rlineto closepath endchar }  ND\n"
+    "/j {  0 300 hsbw 100 88 vstem 100 0 rmoveto 88 0 rlineto 0 450 rlineto -88 0 rlineto closepath endchar }  ND\n"
+    "end\n";
+
+TEST(KurvoHintedStems, AStemTakesTheNearestStandardWidth) {
+    Scratch scratch;
+    scratch.write("widths.ps", kStandardWidthsPs);
+    scratch.write("widths.afm",
+                  "StartFontMetrics 2.0\nFontName KurvoWidths\nItalicAngle 0\nXHeight 450\n"
+                  "StartCharMetrics 3\nC 105 ; WX 300 ; N i ; B 100 0 185 450 ;\n"
+                  "C 106 ; WX 300 ; N j ; B 100 0 188 450 ;\n"
+                  "C 108 ; WX 300 ; N l ; B 100 0 183 450 ;\nEndCharMetrics\nEndFontMetrics\n");
+    scratch.write("widths.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 106 ; N j ;\nC 108 ; N l ;\n");
+    RunResult k = run_program("kurvo", {"-H", "widths"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    expect_rows_of_width(scratch, "widths", 300, {{105, 3}, {106, 4}, {108, 3}});
+}
+
 }  // namespace
 
 // A font whose names are METAFONT code: its FontName, a glyph name and the
