@@ -34,12 +34,20 @@ void MfGlyphWriter::start_glyph_text() {
 
 void MfGlyphWriter::insert_stem_table() {
     // The pieces are noted in the hinted form of a slanted font only.
+    const double slope = pieces_.empty() ? stem_slope_ : glyph_stroke_slope(pieces_, stem_slope_, shortest_slanted_);
     const std::vector<std::pair<double, double>> slanted =
         pieces_.empty() ? std::vector<std::pair<double, double>>{}
-                        : find_slanted_stems(pieces_, stem_slope_, shortest_slanted_, widest_slanted_);
+                        : find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
     pieces_.clear();
     if (stems_.empty() && slanted.empty()) return;
     TextBuffer table;
+    if (!slanted.empty() && slope != stem_slope_) {
+        char* p = table.room(16 + 64);
+        p = put_text(p, "strokeslope(");
+        p = put_mf_number(p, slope);
+        p = put_text(p, ");\n");
+        table.commit(p);
+    }
     const auto put_stem = [&table](const char* kind, double a, double b) {
         char* p = table.room(8 + 2 * 64 + 8);
         p = put_text(p, kind);

@@ -84,4 +84,25 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
     return stems;
 }
 
+double glyph_stroke_slope(const std::vector<OutlineSegment>& segments, double font_slope, double shortest) {
+    std::vector<std::pair<double, double>> leans;  // (slope, height)
+    double total = 0;
+    for (const OutlineSegment& s : segments) {
+        const double dy = std::fabs(s.to.y - s.from.y);
+        if (!s.straight || dy < shortest) continue;
+        const double slope = (s.to.x - s.from.x) / (s.to.y - s.from.y);
+        if (slope * font_slope <= 0 || std::fabs(slope - font_slope) > 0.15) continue;
+        leans.emplace_back(slope, dy);
+        total += dy;
+    }
+    if (leans.empty()) return font_slope;
+    std::sort(leans.begin(), leans.end());
+    double below = 0;
+    for (const auto& [slope, height] : leans) {
+        below += height;
+        if (below >= total / 2) return std::fabs(slope - font_slope) > 0.03 ? slope : font_slope;
+    }
+    return font_slope;
+}
+
 }  // namespace kurvo

@@ -33,4 +33,12 @@ struct OutlineSegment {
 std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<OutlineSegment>& segments, double slope,
                                                           double shortest, double widest);
 
+// The slope of a glyph's strokes: `font_slope` (the font's ItalicAngle),
+// unless the glyph's straight pieces at least `shortest` high that lean
+// the same way, within 0.15 of it, lean elsewhere: then the median of
+// their slopes weighted by height, where it is more than 0.03 from
+// `font_slope` (some fonts' strokes lean 0.25 under an ItalicAngle of
+// -9.5 degrees, 0.17).
+double glyph_stroke_slope(const std::vector<OutlineSegment>& segments, double font_slope, double shortest);
+
 }  // namespace kurvo

@@ -442,9 +442,10 @@ void expect_rows_of_width(const Scratch& scratch, const std::string& name, int d
     }
 }
 
-// Strokes 98 units wide of a font with ItalicAngle -15.5: l's edges run
-// along the slant; i's right edge leans 3 units further over its height,
-// a stroke that tapers as those of Times-like italics do.
+// Strokes 98 units wide of a font with ItalicAngle -15.5 (0.277 x per
+// y): l's edges run along the slant; i's right edge leans 3 units further
+// over its height, a stroke that tapers as those of Times-like italics do;
+// k's stroke leans 0.2, not as the ItalicAngle says.
 const char* const kSlantedStrokesPs =
     "%!PS-AdobeFont-1.0: KurvoSlanted 001.000\n"
     "/FontInfo 8 dict dup begin\n"
@@ -460,9 +461,10 @@ const char* const kSlantedStrokesPs =
     "/.notdef {  0 250 hsbw endchar }  ND\n"
     "/l {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 181 653 rlineto -98 0 rlineto closepath endchar }  ND\n"
     "/i {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 184 653 rlineto -101 0 rlineto closepath endchar }  ND\n"
+    "/k {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 131 653 rlineto -98 0 rlineto closepath endchar }  ND\n"
     "end\n";
 
-TEST(KurvoHintedItalic, StraightAndTaperedStrokesAreAsWideInEveryRow) {
+TEST(KurvoHintedItalic, StraightTaperedAndOtherwiseLeaningStrokesAreAsWideInEveryRow) {
     // Sampled at 2 x 2 points a pixel, the samples of a row lie at four
     // offsets along the slant, spread over (1 + slope) / 2 pixel: the band
     // must be narrower by that much, and a tapered edge straight, or some
@@ -471,14 +473,16 @@ TEST(KurvoHintedItalic, StraightAndTaperedStrokesAreAsWideInEveryRow) {
     scratch.write("slanted.ps", kSlantedStrokesPs);
     scratch.write("slanted.afm",
                   "StartFontMetrics 2.0\nFontName KurvoSlanted\nItalicAngle -15.5\nXHeight 653\n"
-                  "StartCharMetrics 2\nC 105 ; WX 400 ; N i ; B 40 0 322 653 ;\n"
+                  "StartCharMetrics 3\nC 105 ; WX 400 ; N i ; B 40 0 322 653 ;\n"
+                  "C 107 ; WX 400 ; N k ; B 40 0 269 653 ;\n"
                   "C 108 ; WX 400 ; N l ; B 40 0 319 653 ;\nEndCharMetrics\nEndFontMetrics\n");
-    scratch.write("slanted.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 108 ; N l ;\n");
+    scratch.write("slanted.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 107 ; N k ;\nC 108 ; N l ;\n");
     RunResult k = run_program("kurvo", {"-H", "slanted"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
+    EXPECT_NE(scratch.read("slanted.mf").find("strokeslope(0.200613);\nss(40,138);"), std::string::npos);
     // 98 units: 2.03 pixels at 150 dpi, 4.07 at 300.
-    expect_rows_of_width(scratch, "slanted", 150, {{105, 2}, {108, 2}});
-    expect_rows_of_width(scratch, "slanted", 300, {{105, 4}, {108, 4}});
+    expect_rows_of_width(scratch, "slanted", 150, {{105, 2}, {107, 2}, {108, 2}});
+    expect_rows_of_width(scratch, "slanted", 300, {{105, 4}, {107, 4}, {108, 4}});
 }
 
 // Upright stems of 83, 85 and 88 units in a font whose standard widths are

@@ -68,4 +68,40 @@ TEST(SlantedStems, TheWhiteBetweenTwoStrokesIsNoStemEvenWhereItIsNarrower) {
     }
 }
 
+
+// The slope a glyph's strokes are found along: the font's, or the glyph's
+// own where its long straight pieces lean otherwise.
+TEST(SlantedStems, AGlyphWhoseStrokesLeanOtherwiseThanTheFontsSlopeIsTakenAlongItsOwn) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<charstrings::Point>> contours;
+        double font_slope, expected;
+    };
+    const std::vector<Case> cases = {
+        {"strokes along the font's slope", {stroke(40, 75), stroke(315, 80)}, 0.25, 0.25},
+        {"strokes along 0.25 in a font of 0.167", {stroke(40, 75), stroke(315, 80)}, 0.167, 0.25},
+        {"within 0.03 of the font's slope", {stroke(40, 75)}, 0.23, 0.23},
+        // Upright pieces, pieces leaning the other way and pieces more than
+        // 0.15 from the font's slope say nothing of its strokes.
+        {"an upright stroke", {{{40, 0}, {115, 0}, {115, 440}, {40, 440}}}, 0.167, 0.167},
+        {"a stroke leaning back", {{{150, 0}, {225, 0}, {115, 440}, {40, 440}}}, 0.167, 0.167},
+        {"a stroke leaning far more", {{{40, 0}, {115, 0}, {335, 440}, {260, 440}}}, 0.167, 0.167},
+        {"no straight piece long enough", {{{40, 0}, {115, 0}, {125, 40}, {50, 40}}}, 0.167, 0.167},
+        // The longer edges win: a stroke's edges along 0.25 (440 high)
+        // against a short one along 0.3 (100 high).
+        {"the median by height", {stroke(40, 75), {{300, 0}, {375, 0}, {405, 100}, {330, 100}}}, 0.167, 0.25},
+    };
+    for (const Case& c : cases) {
+        std::vector<OutlineSegment> segments;
+        for (const auto& contour : c.contours) add_contour(segments, contour);
+        EXPECT_DOUBLE_EQ(kurvo::glyph_stroke_slope(segments, c.font_slope, 80), c.expected) << c.what;
+    }
+    // Along its own slope the glyph's strokes are stems.
+    std::vector<OutlineSegment> segments;
+    add_contour(segments, stroke(40, 75));
+    EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.167, 80, 200), Stems{});
+    EXPECT_EQ(kurvo::find_slanted_stems(segments, kurvo::glyph_stroke_slope(segments, 0.167, 80), 80, 200),
+              (Stems{{40, 115}}));
+}
+
 }  // namespace
