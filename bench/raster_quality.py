@@ -70,6 +70,16 @@ HELD_OUT = [
     ("cmss10", CM + "type1/public/amsfonts/cm/cmss10.pfb", CM + "afm/public/amsfonts/cm/cmss10.afm"),
     ("cmsl10", CM + "type1/public/amsfonts/cm/cmsl10.pfb", CM + "afm/public/amsfonts/cm/cmsl10.afm"),
 ]
+# Fonts neither set tuned the hinting on, for --fonts more.
+MORE = [
+    ("P052-Italic", URW + "P052-Italic.t1", URW + "P052-Italic.afm"),
+    ("URWBookman-LightItalic", URW + "URWBookman-LightItalic.t1", URW + "URWBookman-LightItalic.afm"),
+    ("NimbusMonoPS-Italic", URW + "NimbusMonoPS-Italic.t1", URW + "NimbusMonoPS-Italic.afm"),
+    ("URWGothic-BookOblique", URW + "URWGothic-BookOblique.t1", URW + "URWGothic-BookOblique.afm"),
+    ("NimbusRoman-Bold", URW + "NimbusRoman-Bold.t1", URW + "NimbusRoman-Bold.afm"),
+    ("cmbxti10", CM + "type1/public/amsfonts/cm/cmbxti10.pfb", CM + "afm/public/amsfonts/cm/cmbxti10.afm"),
+    ("cmsl12", CM + "type1/public/amsfonts/cm/cmsl12.pfb", CM + "afm/public/amsfonts/cm/cmsl12.afm"),
+]
 
 PUNCTUATION = {".": "period", ",": "comma", ":": "colon", ";": "semicolon", "!": "exclam", "?": "question"}
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
@@ -287,7 +297,7 @@ def main():
     p.add_argument("--base-extra", default="")
     p.add_argument("--rasterizers", default=",".join(RASTERIZERS))
     p.add_argument("--dpi", default="100,150,300,600")
-    p.add_argument("--fonts", default="", help="names of the fonts, or 'held-out' (default: the nine)")
+    p.add_argument("--fonts", default="", help="names of the fonts, or 'held-out' or 'more' (default: the nine)")
     p.add_argument("--no-iou", action="store_true", help="skip the 1200 dpi comparison")
     p.add_argument("--label", default="ours")
     p.add_argument("--work")
@@ -299,9 +309,11 @@ def main():
     fonts = FONTS
     if a.fonts == "held-out":
         fonts = HELD_OUT
+    elif a.fonts == "more":
+        fonts = MORE
     elif a.fonts:
         wanted = a.fonts.split(",")
-        fonts = [f for f in FONTS + HELD_OUT if f[0] in wanted]
+        fonts = [f for f in FONTS + HELD_OUT + MORE if f[0] in wanted]
     dpis = [int(d) for d in a.dpi.split(",")]
     chosen = [r for r in a.rasterizers.split(",") if r]
     work = a.work or tempfile.mkdtemp(prefix="raster-quality-")
