@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "cli_runner.h"
 #include "font_builder.h"
@@ -520,6 +521,53 @@ TEST(KurvoHintedStems, AStemTakesTheNearestStandardWidth) {
     RunResult k = run_program("kurvo", {"-H", "widths"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
     expect_rows_of_width(scratch, "widths", 300, {{105, 3}, {106, 4}, {108, 3}});
+}
+
+// A box whose four edges lie within 1/128 pixel of pixel centres at 1200
+// dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810 (134.4956),
+// y 262 to 539 (89.4977).
+const char* const kEdgesOnCentresPs =
+    "%!PS-AdobeFont-1.0: KurvoCentres 001.000\n"
+    "/FontInfo 8 dict dup begin\n"
+    "/ItalicAngle 0 def\n"
+    "end readonly def\n"
+    "/FontName /KurvoCentres def\n"
+    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+    "currentfile eexec\n"
+    "dup /Private 8 dict dup begin\n"
+    "/BlueValues [ -10 0 700 710 ] def\n"
+    "2 index /CharStrings 2 dict dup begin\n"
+    "/.notdef {  0 250 hsbw endchar }  ND\n"
+    "/B {  0 900 hsbw 262 262 rmoveto 548 0 rlineto 0 277 rlineto -548 0 rlineto closepath endchar }  ND\n"
+    "end\n";
+
+TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Rasterizers) {
+    // Above the hint limit the hinted form takes the centres within 1/128
+    // pixel of an edge, as FreeType does, which rounds points to 1/64
+    // pixel and counts a centre on an edge as inside: columns 43 to 134,
+    // rows 43 to 89. The plain form is METAFONT's own: a centre must lie
+    // above a bottom edge, right of a left one, and at most on a top or
+    // right one: columns 44 to 133, rows 44 to 88.
+    Scratch scratch;
+    scratch.write("centres.ps", kEdgesOnCentresPs);
+    scratch.write("centres.afm",
+                  "StartFontMetrics 2.0\nFontName KurvoCentres\nItalicAngle 0\nXHeight 500\n"
+                  "StartCharMetrics 1\nC 66 ; WX 900 ; N B ; B 262 262 810 539 ;\nEndCharMetrics\nEndFontMetrics\n");
+    scratch.write("centres.cfg", "Encoding Test ;\nC 66 ; N B ;\n");
+    for (const auto& [option, left, right, bottom, top] :
+         {std::tuple<const char*, int, int, int, int>{"-H", 43, 134, 43, 89}, {"", 44, 133, 44, 88}}) {
+        std::vector<std::string> args = {"centres"};
+        if (*option) args.insert(args.begin(), option);
+        RunResult k = run_program("kurvo", args, "", scratch.dir());
+        ASSERT_EQ(k.status, 0) << k.err;
+        run_metafont(scratch, "centres", "mode=ljfour; mag=2");
+        const Character box = read_gf("centres.1200gf", scratch.dir())[66];
+        ASSERT_FALSE(box.rows.empty()) << option;
+        EXPECT_EQ(box.left, left) << option;
+        EXPECT_EQ(box.rows.front(), std::string(right - left + 1, '*')) << option;
+        EXPECT_EQ(box.highest_black(), top + 1) << option;
+        EXPECT_EQ(box.rows.size(), static_cast<std::size_t>(top - bottom + 1)) << option;
+    }
 }
 
 }  // namespace
