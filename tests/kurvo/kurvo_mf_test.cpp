@@ -379,6 +379,18 @@ TEST_F(KurvoHintedForm, AboveTheHintLimitThePointsStayWhereTheOutlineHasThem) {
     EXPECT_EQ(hinted[111].highest_black(), 80);  // the overshoot kept: 480 units are 79.7 pixels
 }
 
+TEST_F(KurvoHintedForm, At1200DpiASmallSizeIsNotHintedThoughItsEmHasFewPixels) {
+    // 83 pixels to the em both: 10 points at 600 dpi and 5 points at 1200.
+    // The bar l, 30 units from x = 40, is 2.49 pixels: hinted, 2 pixels;
+    // as the outline has it at 1200 dpi, the 3 whose centres it holds.
+    std::map<int, Character> at600 = raster(true, 600);
+    EXPECT_EQ(at600[108].rows.front(), "**");
+    run_metafont(scratch, "hints", "FontSize:=5pt#; mode=ljfour; mag=2");
+    std::map<int, Character> at1200 = read_gf("hints.1200gf", scratch.dir());
+    EXPECT_EQ(at1200[108].rows.front(), "***");
+    EXPECT_EQ(at1200[108].left, 3);
+}
+
 // An italic font's stroke along its slant (ItalicAngle -14.04: 0.25 to the
 // right per unit up), 75 units wide, with no hint of its own.
 const char* const kItalicPs =
