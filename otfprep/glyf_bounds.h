@@ -2,14 +2,14 @@
 // included, which hold its quadratic pieces), read from the glyf table
 // without FreeType, placed as FreeType places it: moved across by the
 // difference of its left side bearing (hmtx) and its header's xMin. Like
-// CffBounds (cff_bounds.h) it bounds the glyph's exact box for otfprep's
+// CffCharstrings (cff_charstrings.h) it bounds the glyph's exact box for otfprep's
 // box of the whole font. A composite glyph, and one whose data do not hold
 // together, get no bound: FreeType reads them. It never stops the run.
 #pragma once
 
 #include <string_view>
 
-#include "cff_bounds.h"
+#include "cff_charstrings.h"
 
 namespace otfprep {
 
