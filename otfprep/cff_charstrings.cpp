@@ -141,8 +141,9 @@ public:
         const auto& offsets = font_.charstrings_.offsets;
         result.followed = execute(offsets[glyph], offsets[glyph + 1], 0) && !drawn_before_moveto_;
         // FreeType reads no operand or hint mask past the end of its
-        // charstring and refuses hint masks of more than 96 stems.
-        result.as_freetype = result.followed && !overran_ && stem_count_ <= 96;
+        // charstring, refuses hint masks of more than 96 stems and stops
+        // at stems declared after a hint mask or a path operator.
+        result.as_freetype = result.followed && !overran_ && stem_count_ <= 96 && !late_stems_;
         return result;
     }
 
@@ -185,6 +186,7 @@ private:
 
     void stems() {
         take_width(1);
+        if (size_ > first_ && (masked_ || open_)) late_stems_ = true;
         stem_count_ += (size_ - first_) / 2;
     }
 
@@ -235,6 +237,7 @@ private:
                 case 19:   // hintmask
                 case 20:   // cntrmask
                     stems();  // operands before it are vstem hints
+                    masked_ = true;
                     at += (stem_count_ + 7) / 8;
                     if (at > end) overran_ = true;
                     break;
@@ -373,6 +376,8 @@ private:
     std::size_t first_ = 0;  // 1 when the stack's first operand is the width
     bool width_taken_ = false;
     std::size_t stem_count_ = 0;
+    bool masked_ = false;      // a hint or counter mask came
+    bool late_stems_ = false;  // stems came after a mask or the first moveto
     bool ended_ = false;
     bool open_ = false;
     bool drawn_before_moveto_ = false;
@@ -383,12 +388,14 @@ private:
 namespace {
 
 // Where FreeType places a point of the charstring (a 16.16 number, exact
-// in a double): at whole units, those below it but for the last 32/65536
-// of a unit, which count to the unit above (as measured against FreeType on
-// every fractional point of the CFF fonts of TeX Live).
+// in a double): rounded to 1/1024 of a unit, half away from zero, then cut
+// to the whole unit below (as measured against FreeType on every
+// fractional point of the CFF fonts of TeX Live).
 double freetype_units(double units) {
     const int64_t fixed = static_cast<int64_t>(units * 65536);
-    return static_cast<double>((fixed + 32) >> 16);  // an arithmetic shift: towards minus infinity
+    const int64_t magnitude = ((fixed < 0 ? -fixed : fixed) + 32) >> 6;
+    const int64_t fine = fixed < 0 ? -magnitude : magnitude;
+    return static_cast<double>(fine >> 10);  // an arithmetic shift: towards minus infinity
 }
 
 // The box of the points a charstring draws through, as FreeType places them
