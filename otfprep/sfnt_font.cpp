@@ -46,7 +46,7 @@ bool has_sfnt_signature(const std::string& data) {
 // A glyph name that every reader of the kit takes as one word: printable
 // ASCII without the delimiters of PostScript, of the line scanner and of
 // METAFONT's strings.
-bool usable_glyph_name(const std::string& name) {
+bool usable_glyph_name(std::string_view name) {
     if (name.empty() || name.size() > 127) return false;
     for (const unsigned char c : name) {
         if (c <= 32 || c >= 127) return false;
@@ -509,15 +509,21 @@ std::vector<std::string> SfntFont::glyph_names() const {
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
     std::vector<std::string> names(glyph_count_);
-    std::unordered_set<std::string> taken(2 * static_cast<std::size_t>(glyph_count_));
+    // Views of the names given so far (the vector's strings stay in place).
+    std::unordered_set<std::string_view> taken(2 * static_cast<std::size_t>(glyph_count_));
     const bool has_names = FT_HAS_GLYPH_NAMES(face);
     // Own names first, so that a made-up name never takes one the font gives.
-    for (unsigned g = 0; g < glyph_count_; ++g) {
-        std::string name = g == 0 ? ".notdef" : "";
-        char buffer[256];
-        if (g > 0 && has_names && FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) == 0) name = buffer;
-        if (g > 0 && name == ".notdef") name.clear();
-        if (usable_glyph_name(name) && taken.insert(name).second) names[g] = name;
+    if (glyph_count_ > 0) {
+        names[0] = ".notdef";
+        taken.insert(names[0]);
+    }
+    char buffer[256];
+    for (unsigned g = 1; g < glyph_count_ && has_names; ++g) {
+        if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) continue;
+        const std::string_view name(buffer);
+        if (name == ".notdef" || !usable_glyph_name(name) || taken.count(name) != 0) continue;
+        names[g] = name;
+        taken.insert(names[g]);
     }
     for (unsigned g = 0; g < glyph_count_; ++g) {
         if (!names[g].empty()) continue;
@@ -525,8 +531,8 @@ std::vector<std::string> SfntFont::glyph_names() const {
         if (unicode[g] != 0) name = unicode[g] <= 0xFFFF ? hex_name("uni", unicode[g], 4) : hex_name("u", unicode[g], 5);
         if (name.empty() || taken.count(name) != 0) name = "glyph" + std::to_string(g);
         for (int n = 1; taken.count(name) != 0; ++n) name = "glyph" + std::to_string(g) + "." + std::to_string(n);
-        taken.insert(name);
-        names[g] = name;
+        names[g] = std::move(name);
+        taken.insert(names[g]);
     }
     return names;
 }
