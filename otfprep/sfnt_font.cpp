@@ -277,7 +277,7 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
         if (cff.size() > 0) cff_charstrings_ = std::make_unique<CffCharstrings>(cff.bytes(), units_per_em_);
         if (glyf.size() > 0 && hhea.size() >= 36)
             glyf_bounds_ = std::make_unique<GlyfBounds>(glyf.bytes(), loca.bytes(), head.s16(50) != 0,
-                                                        table("hmtx").bytes(), hhea.u16(34));
+                                                        table("hmtx").bytes(), hhea.u16(34), glyph_count_);
     }
 
     // One font unit is 64 of FreeType's 26.6 units: the outlines come

@@ -124,7 +124,7 @@ private:
     std::string data_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<CffCharstrings> cff_charstrings_;  // for a static CFF font of 1000 units per em
-    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font
+    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font; keeps the parts it read
     unsigned glyph_count_ = 0;
     long units_per_em_ = 1000;
     long unit_factor_ = 1;
