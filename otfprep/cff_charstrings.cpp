@@ -390,7 +390,7 @@ namespace {
 // Where FreeType places a point of the charstring (a 16.16 number, exact
 // in a double): rounded to 1/1024 of a unit, half away from zero, then cut
 // to the whole unit below (as measured against FreeType on every
-// fractional point of the CFF fonts of TeX Live).
+// fractional point of the CFF fonts of TeX Live and /usr/share/fonts).
 double freetype_units(double units) {
     const int64_t fixed = static_cast<int64_t>(units * 65536);
     const int64_t magnitude = ((fixed < 0 ? -fixed : fixed) + 32) >> 6;
