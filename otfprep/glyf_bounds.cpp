@@ -14,25 +14,12 @@ GlyfBounds::GlyfBounds(std::string_view glyf, std::string_view loca, bool long_o
       hmtx_(hmtx),
       long_offsets_(long_offsets),
       long_metrics_(long_metrics),
-      glyph_count_(glyph_count),
-      parts_(glyph_count) {}
+      glyph_count_(glyph_count) {}
 
 // The box of a glyph's points as the glyf table gives them (not moved
 // across); none when the glyph has no points. False where this reader does
 // not follow the glyph; `header` says whether it is a composite.
-bool GlyfBounds::raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header) {
-    // Parts are read once, however many composites take them.
-    if (glyph < parts_.size() && parts_[glyph].read) {
-        box = parts_[glyph].box;
-        header = parts_[glyph].header;
-        return parts_[glyph].followed;
-    }
-    const bool followed = read_raw_box(glyph, box, header);
-    if (glyph < parts_.size()) parts_[glyph] = Part{true, followed, box, header};
-    return followed;
-}
-
-bool GlyfBounds::read_raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header) const {
+bool GlyfBounds::raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header) const {
     box.reset();
     TolerantBytes loca{loca_};
     const std::size_t start = long_offsets_ ? loca.u32(4u * glyph) : 2u * static_cast<std::size_t>(loca.u16(2u * glyph));
@@ -122,18 +109,23 @@ bool GlyfBounds::composite_box(std::string_view data, std::optional<UnitBox>& bo
             dy = static_cast<int8_t>(g.u8(at + 1));
             at += 2;
         }
-        // Offsets, not matched points; no scale; not the component's metrics.
+        // Offsets, not matched points; no scale.
         if (g.failed || !(flags & 0x0002) || (flags & (0x0008 | 0x0040 | 0x0080)) || component >= glyph_count_)
             return false;
-        std::optional<UnitBox> part;
-        Header header;
-        if (!raw_box(component, part, header) || header.composite) return false;
+        // Parts are read once, however many composites take them.
+        auto part = parts_.find(component);
+        if (part == parts_.end()) {
+            Part read;
+            read.followed = raw_box(component, read.box, read.header);
+            part = parts_.emplace(component, read).first;
+        }
+        if (!part->second.followed || part->second.header.composite) return false;
         if (flags & 0x0200) {  // the composite's metrics are this part's
             metrics_from = component;
-            metrics_x_min = header.x_min;
+            metrics_x_min = part->second.header.x_min;
         }
-        if (part) {
-            const UnitBox moved{part->llx + dx, part->lly + dy, part->urx + dx, part->ury + dy};
+        if (const std::optional<UnitBox>& part_box = part->second.box) {
+            const UnitBox moved{part_box->llx + dx, part_box->lly + dy, part_box->urx + dx, part_box->ury + dy};
             if (!box) box = moved;
             box->llx = std::min(box->llx, moved.llx);
             box->lly = std::min(box->lly, moved.lly);

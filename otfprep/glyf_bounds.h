@@ -10,7 +10,7 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
+#include <unordered_map>
 
 #include "cff_charstrings.h"
 
@@ -32,15 +32,13 @@ private:
         bool composite = false;
         std::string_view data;  // a composite's
     };
-    // What raw_box read of a glyph.
+    // What raw_box read of a composite's part.
     struct Part {
-        bool read = false;
         bool followed = false;
         std::optional<UnitBox> box;
         Header header;
     };
-    bool raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header);
-    bool read_raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header) const;
+    bool raw_box(unsigned glyph, std::optional<UnitBox>& box, Header& header) const;
     bool composite_box(std::string_view data, std::optional<UnitBox>& box, std::optional<unsigned>& metrics_from,
                        int& metrics_x_min);
 
@@ -48,7 +46,7 @@ private:
     bool long_offsets_;
     unsigned long_metrics_;
     unsigned glyph_count_;
-    std::vector<Part> parts_;  // by glyph
+    std::unordered_map<unsigned, Part> parts_;  // by glyph
 };
 
 }  // namespace otfprep
