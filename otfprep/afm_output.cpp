@@ -1,5 +1,6 @@
 #include "afm_output.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace otfprep {
@@ -18,6 +19,14 @@ std::string decimal(double value) {
     char text[40];
     std::snprintf(text, sizeof text, "%g", value == 0 ? 0.0 : value);  // no "-0"
     return text;
+}
+
+// A number appended without a string of its own: an AFM has a few of them
+// for each of its thousands of lines.
+void append_number(std::string& out, long value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
 }
 
 }  // namespace
@@ -48,18 +57,39 @@ std::string afm_text(const AfmContent& content) {
     out += "StartCharMetrics " + std::to_string(content.glyphs.size()) + "\n";
     for (const AfmGlyph& glyph : content.glyphs) {
         const std::array<long, 4> box = glyph.box.value_or(std::array<long, 4>{0, 0, 0, 0});
-        out += "C " + std::to_string(glyph.code) + " ; WX " + std::to_string(glyph.width) + " ; N " + glyph.name +
-               " ; B " + std::to_string(box[0]) + " " + std::to_string(box[1]) + " " + std::to_string(box[2]) + " " +
-               std::to_string(box[3]) + " ;";
-        for (const auto& [successor, result] : glyph.ligatures) out += " L " + successor + " " + result + " ;";
-        out += "\n";
+        out += "C ";
+        append_number(out, glyph.code);
+        out += " ; WX ";
+        append_number(out, glyph.width);
+        out += " ; N ";
+        out += glyph.name;
+        out += " ; B ";
+        for (int i = 0; i < 4; ++i) {
+            append_number(out, box[i]);
+            out += i < 3 ? " " : " ;";
+        }
+        for (const auto& [successor, result] : glyph.ligatures) {
+            out += " L ";
+            out += successor;
+            out += ' ';
+            out += result;
+            out += " ;";
+        }
+        out += '\n';
     }
     out += "EndCharMetrics\n";
     if (!content.kern_pairs.empty()) {
         out += "StartKernData\n";
         out += "StartKernPairs " + std::to_string(content.kern_pairs.size()) + "\n";
-        for (const AfmKernPair& pair : content.kern_pairs)
-            out += "KPX " + pair.first + " " + pair.second + " " + std::to_string(pair.amount) + "\n";
+        for (const AfmKernPair& pair : content.kern_pairs) {
+            out += "KPX ";
+            out += pair.first;
+            out += ' ';
+            out += pair.second;
+            out += ' ';
+            append_number(out, pair.amount);
+            out += '\n';
+        }
         out += "EndKernPairs\n";
         out += "EndKernData\n";
     }

@@ -6,7 +6,14 @@
 namespace otfprep {
 
 GlyphSet::GlyphSet(std::vector<GlyphId> glyphs) : glyphs_(std::move(glyphs)) {
-    for (std::size_t i = 0; i < glyphs_.size(); ++i) index_.emplace(glyphs_[i], static_cast<int>(i));
+    if (glyphs_.empty()) return;
+    first_place_.assign(static_cast<std::size_t>(*std::max_element(glyphs_.begin(), glyphs_.end())) + 1, -1);
+    by_glyph_.reserve(glyphs_.size());
+    for (std::size_t i = 0; i < glyphs_.size(); ++i) {
+        if (first_place_[glyphs_[i]] < 0) first_place_[glyphs_[i]] = static_cast<int>(i);
+        by_glyph_.emplace_back(glyphs_[i], i);
+    }
+    std::sort(by_glyph_.begin(), by_glyph_.end());
 }
 
 namespace {
@@ -48,6 +55,13 @@ std::vector<uint16_t> feature_indices(const SfntView& language_system) {
     return indices;
 }
 
+// Whether `count` records of `size` bytes from `at` lie within `view`: then
+// a range's glyphs can be looked up in the set; else the records are read
+// one after the other, up to the one that is cut (as its message says).
+bool records_within(const SfntView& view, std::size_t at, std::size_t size, std::size_t count) {
+    return at + size * count <= view.size();
+}
+
 // The coverage index of each glyph of `glyphs` (-1: not covered).
 std::vector<int> coverage_of(const SfntView& coverage, const GlyphSet& glyphs) {
     std::vector<int> result(glyphs.size(), -1);
@@ -59,14 +73,22 @@ std::vector<int> coverage_of(const SfntView& coverage, const GlyphSet& glyphs) {
             if (at >= 0 && result[static_cast<std::size_t>(at)] < 0) result[static_cast<std::size_t>(at)] = i;
         }
     } else if (format == 2) {
+        const bool whole = records_within(coverage, 4, 6, count);
         for (uint16_t i = 0; i < count; ++i) {
             const std::size_t record = 4 + 6u * i;
             const uint16_t first = coverage.u16(record);
             const uint16_t last = coverage.u16(record + 2);
             const uint16_t start_index = coverage.u16(record + 4);
+            const auto cover = [&](std::size_t k) {
+                if (result[k] < 0) result[k] = start_index + (glyphs.glyphs()[k] - first);
+            };
+            if (whole) {
+                glyphs.visit_range(first, last, cover);
+                continue;
+            }
             for (std::size_t k = 0; k < glyphs.size(); ++k) {
                 const GlyphId glyph = glyphs.glyphs()[k];
-                if (glyph >= first && glyph <= last && result[k] < 0) result[k] = start_index + (glyph - first);
+                if (glyph >= first && glyph <= last) cover(k);
             }
         }
     } else {
@@ -89,11 +111,16 @@ std::vector<int> classes_of(const SfntView& class_definition, const GlyphSet& gl
         }
     } else if (format == 2) {
         const uint16_t count = class_definition.u16(2);
+        const bool whole = records_within(class_definition, 4, 6, count);
         for (uint16_t i = 0; i < count; ++i) {
             const std::size_t record = 4 + 6u * i;
             const uint16_t first = class_definition.u16(record);
             const uint16_t last = class_definition.u16(record + 2);
             const uint16_t value = class_definition.u16(record + 4);
+            if (whole) {
+                glyphs.visit_range(first, last, [&](std::size_t k) { result[k] = value; });
+                continue;
+            }
             for (std::size_t k = 0; k < glyphs.size(); ++k) {
                 const GlyphId glyph = glyphs.glyphs()[k];
                 if (glyph >= first && glyph <= last) result[k] = value;
@@ -104,6 +131,37 @@ std::vector<int> classes_of(const SfntView& class_definition, const GlyphSet& gl
     }
     return result;
 }
+
+// Whether a class definition's ranges or classes lie whole within it (its
+// format, start and count read as classes_of reads them).
+bool class_definition_within(const SfntView& class_definition) {
+    const uint16_t format = class_definition.u16(0);
+    if (format == 1) {
+        class_definition.u16(2);
+        return records_within(class_definition, 6, 2, class_definition.u16(4));
+    }
+    if (format == 2) return records_within(class_definition, 4, 6, class_definition.u16(2));
+    return false;
+}
+
+// The classes of the first glyphs of a class pair subtable, read when a
+// first glyph is covered: those of every glyph at once where the class
+// definition lies whole in the table, else the glyph's alone.
+class FirstClasses {
+public:
+    int of(const SfntView& class_definition, const GlyphSet& glyphs, std::size_t first) {
+        if (!read_) {
+            read_ = true;
+            if (class_definition_within(class_definition)) classes_ = classes_of(class_definition, glyphs);
+        }
+        if (!classes_.empty()) return classes_[first];
+        return classes_of(class_definition, GlyphSet({glyphs.glyphs()[first]}))[0];
+    }
+
+private:
+    bool read_ = false;
+    std::vector<int> classes_;
+};
 
 // A lookup's subtables with their types, extension subtables resolved.
 struct Subtable {
@@ -157,8 +215,8 @@ long x_advance(const SfntView& parent, std::size_t record, uint16_t format, cons
 // (covered at `coverage_index`): adds the pairs it decides that no earlier
 // subtable of the lookup decided.
 void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage_index, const GlyphSet& glyphs,
-                       const std::vector<int>& second_classes, const VariationDeltas& deltas, std::vector<char>& decided,
-                       KernPairs& pairs) {
+                       FirstClasses& first_classes, const std::vector<int>& second_classes,
+                       const VariationDeltas& deltas, std::vector<char>& decided, KernPairs& pairs) {
     const uint16_t format = subtable.u16(0);
     const uint16_t format1 = subtable.u16(4);
     const uint16_t format2 = subtable.u16(6);
@@ -179,7 +237,7 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
         }
     } else if (format == 2) {
         const SfntView class_definition1 = subtable.from(subtable.u16(8));
-        const int first_class = classes_of(class_definition1, GlyphSet({first_glyph}))[0];
+        const int first_class = first_classes.of(class_definition1, glyphs, first);
         const uint16_t class1_count = subtable.u16(12);
         const uint16_t class2_count = subtable.u16(14);
         if (first_class >= class1_count) return;
@@ -327,19 +385,21 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
         // Per subtable: the coverage of every glyph, and for format 2 the
         // class of every glyph as a second glyph.
         std::vector<std::vector<int>> coverages;
+        std::vector<FirstClasses> first_classes(subtables.size());
         std::vector<std::vector<int>> second_classes;
         for (const Subtable& subtable : subtables) {
             coverages.push_back(coverage_of(subtable.view.from(subtable.view.u16(2)), glyphs));
             if (subtable.view.u16(0) == 2) second_classes.push_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs));
             else second_classes.emplace_back();
         }
+        std::vector<char> decided(glyphs.size());
         for (std::size_t first = 0; first < glyphs.size(); ++first) {
-            std::vector<char> decided(glyphs.size(), 0);
+            std::fill(decided.begin(), decided.end(), 0);
             for (std::size_t s = 0; s < subtables.size(); ++s) {
                 const int coverage_index = coverages[s][first];
                 if (coverage_index < 0) continue;
-                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, second_classes[s], deltas, decided,
-                                  pairs);
+                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, first_classes[s], second_classes[s],
+                                  deltas, decided, pairs);
             }
         }
     }
@@ -410,9 +470,14 @@ std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uin
                 const uint16_t count = set.u16(0);
                 for (uint16_t i = 0; i < count; ++i) {
                     const SfntView ligature = set.from(set.u16(2 + 2u * i));
-                    Ligature found{{glyphs.glyphs()[first]}, ligature.u16(0)};
+                    const GlyphId result = ligature.u16(0);
                     const uint16_t components = ligature.u16(2);
-                    bool known = glyphs.index_of(found.result) >= 0 && components >= 2;
+                    bool known = glyphs.index_of(result) >= 0 && components >= 2;
+                    // Most ligatures make a glyph not asked about: their
+                    // components need no reading unless one is cut.
+                    if (!known && records_within(ligature, 4, 2, components > 0 ? components - 1u : 0u)) continue;
+                    Ligature found{{glyphs.glyphs()[first]}, result};
+                    found.components.reserve(components);
                     for (uint16_t c = 1; c < components; ++c) {
                         const GlyphId component = ligature.u16(4 + 2u * (c - 1u));
                         known = known && glyphs.index_of(component) >= 0;

@@ -7,6 +7,7 @@
 // the results stay bounded by that set, not by the table.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,15 +28,20 @@ public:
     explicit GlyphSet(std::vector<GlyphId> glyphs);
     const std::vector<GlyphId>& glyphs() const { return glyphs_; }
     std::size_t size() const { return glyphs_.size(); }
-    // The glyph's place in the list, or -1.
-    int index_of(GlyphId glyph) const {
-        const auto found = index_.find(glyph);
-        return found == index_.end() ? -1 : found->second;
+    // The glyph's (first) place in the list, or -1.
+    int index_of(GlyphId glyph) const { return glyph < first_place_.size() ? first_place_[glyph] : -1; }
+    // Calls `visit(place)` for every place of the list whose glyph lies
+    // within first to last.
+    template <typename Visit>
+    void visit_range(GlyphId first, GlyphId last, Visit visit) const {
+        auto at = std::lower_bound(by_glyph_.begin(), by_glyph_.end(), std::make_pair(first, std::size_t{0}));
+        for (; at != by_glyph_.end() && at->first <= last; ++at) visit(at->second);
     }
 
 private:
     std::vector<GlyphId> glyphs_;
-    std::map<GlyphId, int> index_;
+    std::vector<int> first_place_;                            // by glyph, to the largest of the list
+    std::vector<std::pair<GlyphId, std::size_t>> by_glyph_;  // every place, in the order of their glyphs
 };
 
 // The lookups (indices into the lookup list, in list order) of the feature

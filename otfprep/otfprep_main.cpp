@@ -286,6 +286,7 @@ private:
     // fit the AFM are left out, named in a warning and a comment.
     void choose_entries(const std::vector<std::string>& names, const std::vector<bool>& wanted) {
         std::string unfit;
+        entries_.reserve(names.size());
         for (std::size_t g = 0; g < names.size(); ++g) {
             const bool listed = fits_afm(static_cast<GlyphId>(g));
             entries_.push_back(
@@ -551,6 +552,7 @@ private:
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
         });
+        content.glyphs.reserve(entries_.size());
         for (const std::size_t i : order) {
             const Entry& entry = entries_[i];
             if (!entry.listed || !entry.wanted) continue;

@@ -46,7 +46,7 @@ bool has_sfnt_signature(const std::string& data) {
 // A glyph name that every reader of the kit takes as one word: printable
 // ASCII without the delimiters of PostScript, of the line scanner and of
 // METAFONT's strings.
-bool usable_glyph_name(const std::string& name) {
+bool usable_glyph_name(std::string_view name) {
     if (name.empty() || name.size() > 127) return false;
     for (const unsigned char c : name) {
         if (c <= 32 || c >= 127) return false;
@@ -274,10 +274,10 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
     const SfntView cff = table("CFF ");
     const SfntView hhea = table("hhea");
     if (!FT_HAS_MULTIPLE_MASTERS(face) && unit_factor_ == 1) {
-        if (cff.size() > 0) cff_bounds_ = std::make_unique<CffBounds>(cff.bytes(), units_per_em_);
+        if (cff.size() > 0) cff_charstrings_ = std::make_unique<CffCharstrings>(cff.bytes(), units_per_em_);
         if (glyf.size() > 0 && hhea.size() >= 36)
             glyf_bounds_ = std::make_unique<GlyfBounds>(glyf.bytes(), loca.bytes(), head.s16(50) != 0,
-                                                        table("hmtx").bytes(), hhea.u16(34));
+                                                        table("hmtx").bytes(), hhea.u16(34), glyph_count_);
     }
 
     // One font unit is 64 of FreeType's 26.6 units: the outlines come
@@ -301,16 +301,13 @@ namespace {
 // FreeType's outline of one contour as lines and cubics in ticks: implied
 // on-curve points of quadratic pieces are the exact midpoints, quadratic
 // pieces their exact cubics.
-class ContourBuilder {
+class FreeTypeContours {
 public:
-    ContourBuilder(const FT_Outline& outline, int64_t ticks_per_point, const std::string& file, unsigned glyph)
-        : outline_(outline), scale_(ticks_per_point), file_(file), glyph_(glyph) {}
+    FreeTypeContours(const FT_Outline& outline, int64_t ticks_per_point, const std::string& file, unsigned glyph,
+                     ContourBuilder& builder)
+        : outline_(outline), scale_(ticks_per_point), file_(file), glyph_(glyph), builder_(builder) {}
 
-    // Appends the contour's segments to `segments`; its span is the
-    // returned contour's [first, end), empty for a contour that draws nothing.
-    OutlineContour contour(int first, int last, std::vector<OutlineSegment>& segments) {
-        OutlineContour contour;
-        contour.first = segments.size();
+    void contour(int first, int last) {
         int limit = last;
         int at = first;
         TickPoint start = point(first);
@@ -325,14 +322,12 @@ public:
             }
             at = first - 1;  // the first point is a control point, taken in the loop
         }
-        contour.start = start;
-        current_ = start;
-        segments_ = &segments;
+        builder_.start(start);
         while (at < limit) {
             ++at;
             const int t = tag(at);
             if (t == FT_CURVE_TAG_ON) {
-                line(point(at));
+                builder_.line(point(at));
             } else if (t == FT_CURVE_TAG_CONIC) {
                 TickPoint control = point(at);
                 for (;;) {
@@ -357,18 +352,14 @@ public:
                 const TickPoint c2 = point(at + 1);
                 at += 2;
                 if (at <= limit) {
-                    cubic(c1, c2, point(at));
+                    builder_.cubic(c1, c2, point(at));
                 } else {
-                    cubic(c1, c2, start);
+                    builder_.cubic(c1, c2, start);
                     break;
                 }
             }
         }
-        // The closing line back to the start is the contour's own.
-        if (segments.size() > contour.first && !segments.back().curve && segments.back().to == start)
-            segments.pop_back();
-        contour.end = segments.size();
-        return contour;
+        builder_.close();
     }
 
 private:
@@ -378,22 +369,13 @@ private:
     int tag(int i) const { return FT_CURVE_TAG(outline_.tags[i]); }
     static TickPoint middle(TickPoint a, TickPoint b) { return TickPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; }
 
-    void line(TickPoint to) {
-        if (to == current_) return;
-        segments_->push_back(OutlineSegment{false, {}, {}, to});
-        current_ = to;
-    }
-    void cubic(TickPoint c1, TickPoint c2, TickPoint to) {
-        if (c1 == current_ && c2 == current_ && to == current_) return;
-        segments_->push_back(OutlineSegment{true, c1, c2, to});
-        current_ = to;
-    }
     // The cubic of a quadratic piece: its control points two thirds of the
     // way from each end to the quadratic's control point.
     void conic(TickPoint control, TickPoint to) {
-        const TickPoint c1{(current_.x + 2 * control.x) / 3, (current_.y + 2 * control.y) / 3};
+        const TickPoint from = builder_.current();
+        const TickPoint c1{(from.x + 2 * control.x) / 3, (from.y + 2 * control.y) / 3};
         const TickPoint c2{(to.x + 2 * control.x) / 3, (to.y + 2 * control.y) / 3};
-        cubic(c1, c2, to);
+        builder_.cubic(c1, c2, to);
     }
     [[noreturn]] void broken() const {
         fatal("! " + file_ + " is cut or corrupt: the outline of glyph " + std::to_string(glyph_) +
@@ -404,8 +386,7 @@ private:
     const int64_t scale_;
     const std::string& file_;
     const unsigned glyph_;
-    TickPoint current_;
-    std::vector<OutlineSegment>* segments_ = nullptr;
+    ContourBuilder& builder_;
 };
 
 }  // namespace
@@ -442,17 +423,23 @@ SfntFont::ControlBox SfntFont::read_control_box(GlyphId glyph) const {
     return result;
 }
 
+std::optional<int64_t> SfntFont::unscaled_advance(GlyphId glyph) const {
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(library_->face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT,
+                       &advance) != 0)
+        return std::nullopt;
+    return static_cast<int64_t>(advance);
+}
+
 std::optional<SfntFont::ControlBox> SfntFont::quick_control_box(GlyphId glyph) const {
     GlyphBound bound;
-    if (cff_bounds_ && cff_bounds_->usable()) bound = cff_bounds_->bound(glyph);
+    if (cff_charstrings_ && cff_charstrings_->usable()) bound = cff_charstrings_->bound(glyph);
     else if (glyf_bounds_) bound = glyf_bounds_->bound(glyph);
-    FT_Fixed advance = 0;
-    if (!bound.known || FT_Get_Advance(library_->face, glyph,
-                                       FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT,
-                                       &advance) != 0)
-        return std::nullopt;
+    if (!bound.known) return std::nullopt;
+    const std::optional<int64_t> advance = unscaled_advance(glyph);
+    if (!advance) return std::nullopt;
     ControlBox result;
-    result.advance = static_cast<int64_t>(advance) * kTicksPerUnit;
+    result.advance = *advance * kTicksPerUnit;
     if (bound.box) {
         // Ticks, rounded outward: a bound stays a bound.
         const auto low = [](double units) { return static_cast<int64_t>(std::floor(units * kTicksPerUnit)); };
@@ -464,21 +451,28 @@ std::optional<SfntFont::ControlBox> SfntFont::quick_control_box(GlyphId glyph) c
 }
 
 void SfntFont::read_outline(GlyphId glyph, GlyphOutline& result) const {
+    if (cff_charstrings_ && cff_charstrings_->outline(glyph, result)) {
+        if (const std::optional<int64_t> advance = unscaled_advance(glyph)) {
+            result.advance = *advance * kTicksPerUnit;
+            return;
+        }
+    }
+    read_freetype_outline(glyph, result);
+}
+
+void SfntFont::read_freetype_outline(GlyphId glyph, GlyphOutline& result) const {
     const FT_GlyphSlot slot = load_glyph(glyph);
-    const int64_t ticks_per_point = this->ticks_per_point();
-    result.contours.clear();
-    result.segments.clear();
     result.advance = advance_ticks(slot);
     const FT_Outline& outline = slot->outline;
-    ContourBuilder builder(outline, ticks_per_point, file_, glyph);
+    ContourBuilder builder(result);
+    FreeTypeContours contours(outline, ticks_per_point(), file_, glyph, builder);
     int first = 0;
     for (int c = 0; c < outline.n_contours; ++c) {
         const int last = outline.contours[c];
         if (last < first || last >= outline.n_points)
             fatal("! " + file_ + " is cut or corrupt: the outline of glyph " + std::to_string(glyph) +
                   " has contour ends out of order");
-        const OutlineContour contour = builder.contour(first, last, result.segments);
-        if (contour.end > contour.first) result.contours.push_back(contour);
+        contours.contour(first, last);
         first = last + 1;
     }
 }
@@ -515,15 +509,21 @@ std::vector<std::string> SfntFont::glyph_names() const {
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
     std::vector<std::string> names(glyph_count_);
-    std::unordered_set<std::string> taken(2 * static_cast<std::size_t>(glyph_count_));
+    // Views of the names given so far (the vector's strings stay in place).
+    std::unordered_set<std::string_view> taken(2 * static_cast<std::size_t>(glyph_count_));
     const bool has_names = FT_HAS_GLYPH_NAMES(face);
     // Own names first, so that a made-up name never takes one the font gives.
-    for (unsigned g = 0; g < glyph_count_; ++g) {
-        std::string name = g == 0 ? ".notdef" : "";
-        char buffer[256];
-        if (g > 0 && has_names && FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) == 0) name = buffer;
-        if (g > 0 && name == ".notdef") name.clear();
-        if (usable_glyph_name(name) && taken.insert(name).second) names[g] = name;
+    if (glyph_count_ > 0) {
+        names[0] = ".notdef";
+        taken.insert(names[0]);
+    }
+    char buffer[256];
+    for (unsigned g = 1; g < glyph_count_ && has_names; ++g) {
+        if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) continue;
+        const std::string_view name(buffer);
+        if (name == ".notdef" || !usable_glyph_name(name) || taken.count(name) != 0) continue;
+        names[g] = name;
+        taken.insert(names[g]);
     }
     for (unsigned g = 0; g < glyph_count_; ++g) {
         if (!names[g].empty()) continue;
@@ -531,8 +531,8 @@ std::vector<std::string> SfntFont::glyph_names() const {
         if (unicode[g] != 0) name = unicode[g] <= 0xFFFF ? hex_name("uni", unicode[g], 4) : hex_name("u", unicode[g], 5);
         if (name.empty() || taken.count(name) != 0) name = "glyph" + std::to_string(g);
         for (int n = 1; taken.count(name) != 0; ++n) name = "glyph" + std::to_string(g) + "." + std::to_string(n);
-        taken.insert(name);
-        names[g] = name;
+        names[g] = std::move(name);
+        taken.insert(names[g]);
     }
     return names;
 }

@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "cff_bounds.h"
+#include "cff_charstrings.h"
 #include "glyf_bounds.h"
+#include "glyph_outline.h"
 #include "layout_tables.h"
 #include "sfnt_view.h"
 
@@ -26,43 +27,6 @@ struct FontChoice {
     long index = 0;                                    // in a collection
     std::optional<std::string> instance;               // a named instance's style name
     std::vector<std::pair<std::string, double>> axes;  // axis tag and design value
-};
-
-// Outline coordinates are exact: whole multiples of a tick, 1/384 of the
-// unit written (FreeType's 1/64 of a font unit, halved for TrueType's
-// implied on-curve points, in thirds for the control points of a quadratic
-// piece written as a cubic).
-constexpr int64_t kTicksPerUnit = 384;
-
-struct TickPoint {
-    int64_t x = 0;
-    int64_t y = 0;
-    bool operator==(const TickPoint& other) const { return x == other.x && y == other.y; }
-    bool operator!=(const TickPoint& other) const { return !(*this == other); }
-};
-
-struct OutlineSegment {
-    bool curve = false;  // a cubic through c1 and c2; else a line
-    TickPoint c1;
-    TickPoint c2;
-    TickPoint to;
-};
-
-// A closed contour: from `start` through the outline's segments [first,
-// end), and back to `start` by a straight line when the last segment ends
-// elsewhere.
-struct OutlineContour {
-    TickPoint start;
-    std::size_t first = 0;
-    std::size_t end = 0;
-};
-
-// The contours' segments are kept in one vector, so that an outline read
-// into the same GlyphOutline again reuses its storage.
-struct GlyphOutline {
-    std::vector<OutlineContour> contours;
-    std::vector<OutlineSegment> segments;
-    int64_t advance = 0;  // ticks
 };
 
 // The font's own values for the AFM and the listing's head.
@@ -105,8 +69,12 @@ public:
 
     // Reads the glyph's outline, unhinted and exactly, into `outline`
     // (replacing what it held); stops with a fatal message when FreeType
-    // cannot load it or it is no outline.
+    // cannot load it or it is no outline. The kit's CFF reader reads what it
+    // follows (cff_charstrings.h), FreeType the rest.
     void read_outline(GlyphId glyph, GlyphOutline& outline) const;
+    // The same read by FreeType alone: the outline the kit's reader must
+    // equal.
+    void read_freetype_outline(GlyphId glyph, GlyphOutline& outline) const;
 
     // The glyph's advance (ticks) and the box of all points of its outline
     // (ticks), control points included, which holds the outline; none for a
@@ -118,7 +86,7 @@ public:
     };
     ControlBox read_control_box(GlyphId glyph) const;
     // The same read from the font's CFF charstrings or glyf table without
-    // FreeType's loading (cff_bounds.h, glyf_bounds.h), a few times faster;
+    // FreeType's loading (cff_charstrings.h, glyf_bounds.h), a few times faster;
     // none where those readers do not follow the glyph or the font.
     std::optional<ControlBox> quick_control_box(GlyphId glyph) const;
 
@@ -148,12 +116,15 @@ private:
     ::FT_GlyphSlotRec_* load_glyph(GlyphId glyph) const;
     int64_t ticks_per_point() const;
     int64_t advance_ticks(::FT_GlyphSlotRec_* slot) const;
+    // The glyph's advance in font units as FreeType gives it without loading
+    // the glyph (hmtx); none where it cannot.
+    std::optional<int64_t> unscaled_advance(GlyphId glyph) const;
 
     std::string file_;
     std::string data_;
     std::unique_ptr<Library> library_;
-    std::unique_ptr<CffBounds> cff_bounds_;  // for a static CFF font of 1000 units per em
-    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font
+    std::unique_ptr<CffCharstrings> cff_charstrings_;  // for a static CFF font of 1000 units per em
+    std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font; keeps the parts it read
     unsigned glyph_count_ = 0;
     long units_per_em_ = 1000;
     long unit_factor_ = 1;

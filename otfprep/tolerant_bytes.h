@@ -1,5 +1,5 @@
 // Big-endian reads of a table that note a read past its end instead of
-// stopping the run: cff_bounds and glyf_bounds leave a glyph whose bound
+// stopping the run: cff_charstrings and glyf_bounds leave a glyph whose bound
 // they cannot make to FreeType, which reads it with every check.
 #pragma once
 

@@ -42,6 +42,11 @@ writes into OUTDIR:
                  MathConstants of distinct values (MATH_CONSTANTS)
   cut-math.otf   math.otf whose directory gives the MATH table 20 bytes
   text.otf       tiny.otf, a font without a MATH table
+  charstrings.otf CFF whose glyphs are the Type 2 programs of CHARSTRINGS
+                 (with SUBRS and GLOBAL_SUBRS): each operator otfprep's own
+                 reader follows, 16.16 operands next to whole units, and
+                 what it leaves to FreeType (seac, arithmetic, drawing
+                 before the first moveto)
 """
 import struct
 import sys
@@ -472,6 +477,68 @@ def drawn_before_moveto():
     return fb.font
 
 
+# Local subroutines 0 and 1 and global subroutine 0 (bias 107).
+SUBRS = [[100, 0, "rlineto", 0, 100, "rlineto", "return"],
+         [50, 50, 50, 50, 0, 50, "rrcurveto", "endchar"]]
+GLOBAL_SUBRS = [[-100, 0, "rlineto", "return"]]
+CHARSTRINGS = {
+    "A": [500, 100, 0, "rmoveto", 300, 700, "rlineto", 100, -700, "rlineto", "endchar"],
+    "acute": [200, 150, 600, "rmoveto", 80, 100, 20, -20, "rlineto", "endchar"],
+    "lines": [600, 50, 50, "rmoveto", 400, 300, -200, "hlineto", 100, -200, "vlineto", -100, 0, -200, 0, "rlineto",
+              "endchar"],
+    "curves": [600, 100, 0, "rmoveto", 100, 0, 50, 50, 0, 100, "rrcurveto", 20, 30, 40, 50, 60, "hhcurveto",
+               10, 20, 30, 40, 50, "vvcurveto", 30, 40, 50, 60, 70, "hvcurveto", 30, 40, 50, 60, 70, "vhcurveto",
+               10, 20, 30, 40, 50, 60, -50, -60, "rcurveline", -10, -20, -30, -40, -50, -60, -70, -80,
+               "rlinecurve", "endchar"],
+    "flex": [600, 0, 300, "rmoveto", 50, 10, 50, 20, 50, 0, 50, -20, 50, -10, 50, 0, 50, "flex",
+             50, 50, 10, 50, 50, -10, 50, "hflex", 50, 10, 50, 20, 50, 50, -20, 50, -10, "hflex1",
+             10, 50, 20, 50, 0, 50, -20, 50, -10, 50, 20, "flex1", "endchar"],
+    "hints": [600, 0, 20, 100, 20, "hstemhm", 50, 20, 300, 20, "hintmask", b"\xc0", 100, 100, "rmoveto",
+              300, 0, 0, 200, "rlineto", "hintmask", b"\x30", -300, 0, "rlineto", 50, 20, "vstemhm", 20, 30,
+              "cntrmask", b"\xff", 0, -100, "rlineto", "endchar"],
+    "subroutines": [600, 100, 100, "rmoveto", -107, "callsubr", -107, "callgsubr", 300, 300, "rmoveto", -106,
+                    "callsubr"],
+    "fractions": [600, 100, 0, "rmoveto", 99.99951171875, -0.00048828125, "rlineto", -0.0000152587890625,
+                  -0.0000152587890625, "rlineto", 0, 0.000030517578125, "rlineto", -50.25, 100.75, -50.5, -0.5,
+                  -99.75, -150.5, "rrcurveto", "endchar"],
+    "empty": [300, "endchar"],
+    "lone": [300, 100, 100, "rmoveto", 200, 200, "rmoveto", 0, 0, "rlineto", 100, 0, 0, 100, -100, -100,
+             "rlineto", "endchar"],
+    "closed": [600, 100, 100, "rmoveto", 200, 0, 0, 200, -200, 0, 0, -200, "rlineto", 0, 0, 0, 0, 0, 0,
+               "rrcurveto", 300, 0, "rmoveto", 100, 0, 0, 100, -100, 0, "rlineto", 0, -30, 0, -40, 0, -30,
+               "rrcurveto", "endchar"],
+    "seac": [600, 0, 0, 0, 65, 194, "endchar"],
+    "arithmetic": [600, 100, 100, "rmoveto", 100, 50, 50, "add", "rlineto", 0, 100, "rlineto", "endchar"],
+    "nomoveto": [100, 0, "rlineto", 0, 100, "rlineto", "endchar"],
+}
+
+
+def charstrings_font():
+    from fontTools.cffLib import SubrsIndex
+    from fontTools.misc.psCharStrings import T2CharString
+    order = [".notdef"] + list(CHARSTRINGS)
+    fb = FontBuilder(1000, isTTF=False)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x41: "A"})
+    programs = {".notdef": [500, "endchar"], **CHARSTRINGS}
+    fb.setupCFF("KitCharstrings-Regular", {"FullName": "Kit Charstrings Regular"},
+                {name: T2CharString(program=list(program)) for name, program in programs.items()}, {})
+    cff = fb.font["CFF "].cff
+    top = cff.topDictIndex[0]
+    top.Private.Subrs = SubrsIndex()
+    for program in SUBRS:
+        top.Private.Subrs.append(T2CharString(program=list(program)))
+    for program in GLOBAL_SUBRS:
+        cff.GlobalSubrs.append(T2CharString(program=list(program)))
+    fb.setupHorizontalMetrics({name: (600, 0) for name in order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit Charstrings", "styleName": "Regular", "psName": "KitCharstrings-Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    fb.font.recalcBBoxes = False  # fontTools does not draw seac or arithmetic
+    return fb.font
+
+
 def cut_table(path_in, path_out, tag, length):
     data = bytearray(open(path_in, "rb").read())
     tables = struct.unpack(">H", data[4:6])[0]
@@ -505,6 +572,7 @@ def main():
     subset_font(False).save(out + "/subset.otf")
     subset_font(True).save(out + "/subset.ttf")
     drawn_before_moveto().save(out + "/nomoveto.otf")
+    charstrings_font().save(out + "/charstrings.otf")
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-#include "cff_bounds.h"
+#include "cff_charstrings.h"
 
 #include <algorithm>
 #include <array>
@@ -60,7 +60,7 @@ int subroutine_bias(std::size_t count) { return count < 1240 ? 107 : count < 339
 
 }  // namespace
 
-std::optional<CffBounds::Index> CffBounds::read_index(std::size_t at, std::size_t* end) const {
+std::optional<CffCharstrings::Index> CffCharstrings::read_index(std::size_t at, std::size_t* end) const {
     TolerantBytes bytes{cff_};
     Index index;
     index.count = bytes.number(at, 2);
@@ -82,7 +82,7 @@ std::optional<CffBounds::Index> CffBounds::read_index(std::size_t at, std::size_
     return index;
 }
 
-CffBounds::CffBounds(std::string_view cff, long units_per_em) : cff_(cff) {
+CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(cff) {
     TolerantBytes bytes{cff};
     if (units_per_em != 1000 || bytes.u8(0) != 1 || bytes.failed) return;  // the default FontMatrix, 1/1000
     std::size_t at = bytes.u8(2);
@@ -128,18 +128,22 @@ CffBounds::CffBounds(std::string_view cff, long units_per_em) : cff_(cff) {
     usable_ = true;
 }
 
-// One glyph's charstring run for the box of its points.
-class Type2Bounds {
+// One glyph's charstring run, drawing into a pen (of a final class, whose
+// calls the compiler makes direct).
+template <typename Pen>
+class Type2Interpreter {
 public:
-    explicit Type2Bounds(const CffBounds& font) : font_(font) {}
+    Type2Interpreter(const CffCharstrings& font, Pen& pen) : font_(font), pen_(pen) {}
 
-    GlyphBound run(unsigned glyph) {
-        GlyphBound result;
+    CharstringRun run(unsigned glyph) {
+        CharstringRun result;
         if (glyph >= font_.charstrings_.count) return result;
         const auto& offsets = font_.charstrings_.offsets;
-        if (!execute(offsets[glyph], offsets[glyph + 1], 0) || drawn_before_moveto_) return result;
-        result.known = true;
-        if (any_point_) result.box = box_;
+        result.followed = execute(offsets[glyph], offsets[glyph + 1], 0) && !drawn_before_moveto_;
+        // FreeType reads no operand or hint mask past the end of its
+        // charstring, refuses hint masks of more than 96 stems and stops
+        // at stems declared after a hint mask or a path operator.
+        result.as_freetype = result.followed && !overran_ && stem_count_ <= 96 && !late_stems_;
         return result;
     }
 
@@ -147,30 +151,28 @@ private:
     static constexpr std::size_t kStackLimit = 48;
     static constexpr int kCallLimit = 10;
 
-    void point(double x, double y) {
-        x_ = x;
-        y_ = y;
-        if (!any_point_) box_ = UnitBox{x, y, x, y};
-        box_.llx = std::min(box_.llx, x);
-        box_.lly = std::min(box_.lly, y);
-        box_.urx = std::max(box_.urx, x);
-        box_.ury = std::max(box_.ury, y);
-        any_point_ = true;
-    }
     // A moveto's point; FreeType draws what comes before the first one from
-    // the origin, which these bounds leave to it.
+    // the origin, which this reader leaves to it.
     void move(double dx, double dy) {
-        moved_ = true;
-        point(x_ + dx, y_ + dy);
+        if (open_) pen_.close_path();
+        open_ = true;
+        x_ += dx;
+        y_ += dy;
+        pen_.move_to(x_, y_);
     }
     void line(double dx, double dy) {
-        if (!moved_) drawn_before_moveto_ = true;
-        point(x_ + dx, y_ + dy);
+        if (!open_) drawn_before_moveto_ = true;
+        x_ += dx;
+        y_ += dy;
+        pen_.line_to(x_, y_);
     }
     void curve(double dx1, double dy1, double dx2, double dy2, double dx3, double dy3) {
-        line(dx1, dy1);
-        line(dx2, dy2);
-        line(dx3, dy3);
+        if (!open_) drawn_before_moveto_ = true;
+        const double x1 = x_ + dx1, y1 = y_ + dy1;
+        const double x2 = x1 + dx2, y2 = y1 + dy2;
+        x_ = x2 + dx3;
+        y_ = y2 + dy3;
+        pen_.curve_to(x1, y1, x2, y2, x_, y_);
     }
 
     // The first stack-clearing operator of a charstring may have the
@@ -184,37 +186,42 @@ private:
 
     void stems() {
         take_width(1);
+        if (size_ > first_ && (masked_ || open_)) late_stems_ = true;
         stem_count_ += (size_ - first_) / 2;
     }
 
     bool execute(std::size_t at, std::size_t end, int depth) {
         if (depth > kCallLimit) return false;
-        TolerantBytes bytes{font_.cff_};
+        // The INDEXes keep every charstring within the table; an operand
+        // may run on past the charstring's end.
+        const auto* data = reinterpret_cast<const unsigned char*>(font_.cff_.data());
+        const std::size_t size = font_.cff_.size();
         while (at < end) {
-            const unsigned b0 = bytes.u8(at);
-            if (bytes.failed) return false;
+            const unsigned b0 = data[at];
             if (b0 >= 32 || b0 == 28) {
+                if (size_ >= kStackLimit) return false;
+                if (b0 >= 32 && b0 <= 246) {
+                    stack_[size_++] = static_cast<double>(b0) - 139;
+                    at += 1;
+                    continue;
+                }
+                const std::size_t length = b0 == 28 ? 3 : b0 <= 254 ? 2 : 5;
+                if (length > size - at) return false;
+                const unsigned char* p = data + at;
                 double value;
                 if (b0 == 28) {
-                    value = static_cast<int16_t>(bytes.number(at + 1, 2));
-                    at += 3;
-                } else if (b0 <= 246) {
-                    value = static_cast<double>(b0) - 139;
-                    at += 1;
+                    value = static_cast<int16_t>(p[1] << 8 | p[2]);
                 } else if (b0 <= 250) {
-                    value = (static_cast<double>(b0) - 247) * 256 + bytes.u8(at + 1) + 108;
-                    at += 2;
+                    value = (static_cast<double>(b0) - 247) * 256 + p[1] + 108;
                 } else if (b0 <= 254) {
-                    value = -(static_cast<double>(b0) - 251) * 256 - bytes.u8(at + 1) - 108;
-                    at += 2;
-                } else {
-                    // 16.16: FreeType's fixed-point path may round such a
-                    // point by a 64th of a unit either way.
-                    value = static_cast<int32_t>(bytes.number(at + 1, 4)) / 65536.0;
-                    fractional_ = true;
-                    at += 5;
+                    value = -(static_cast<double>(b0) - 251) * 256 - p[1] - 108;
+                } else {  // 16.16
+                    const uint32_t fixed = static_cast<uint32_t>(p[1]) << 24 | static_cast<uint32_t>(p[2]) << 16 |
+                                           static_cast<uint32_t>(p[3]) << 8 | p[4];
+                    value = static_cast<int32_t>(fixed) / 65536.0;
                 }
-                if (bytes.failed || size_ >= kStackLimit) return false;
+                at += length;
+                if (at > end) overran_ = true;
                 stack_[size_++] = value;
                 continue;
             }
@@ -230,7 +237,9 @@ private:
                 case 19:   // hintmask
                 case 20:   // cntrmask
                     stems();  // operands before it are vstem hints
+                    masked_ = true;
                     at += (stem_count_ + 7) / 8;
+                    if (at > end) overran_ = true;
                     break;
                 case 21:   // rmoveto
                     take_width(1);
@@ -309,13 +318,13 @@ private:
                 case 14:   // endchar; with four operands more, seac
                     take_width(1);
                     if (n - first_ != 0) return false;
+                    if (open_) pen_.close_path();
+                    open_ = false;
                     ended_ = true;
                     return true;
-                case 12: {
-                    const unsigned op = bytes.u8(at++);
-                    if (bytes.failed || !flex(op, n)) return false;
+                case 12:
+                    if (at >= size || !flex(data[at++], n)) return false;
                     break;
-                }
                 default:
                     return false;
             }
@@ -360,35 +369,130 @@ private:
         }
     }
 
-    const CffBounds& font_;
+    const CffCharstrings& font_;
+    Pen& pen_;
     std::array<double, kStackLimit> stack_{};
     std::size_t size_ = 0;
     std::size_t first_ = 0;  // 1 when the stack's first operand is the width
     bool width_taken_ = false;
     std::size_t stem_count_ = 0;
+    bool masked_ = false;      // a hint or counter mask came
+    bool late_stems_ = false;  // stems came after a mask or the first moveto
     bool ended_ = false;
-    bool any_point_ = false;
-    bool moved_ = false;
+    bool open_ = false;
     bool drawn_before_moveto_ = false;
-    bool fractional_ = false;
+    bool overran_ = false;
     double x_ = 0, y_ = 0;
-    UnitBox box_;
-
-    friend class CffBounds;
 };
 
-GlyphBound CffBounds::bound(unsigned glyph) const {
-    if (!usable_) return {};
-    Type2Bounds reader(*this);
-    GlyphBound result = reader.run(glyph);
-    if (result.box && reader.fractional_) {
-        // A point of fractions may come out of FreeType a 64th of a unit away.
-        result.box->llx -= 1.0 / 64;
-        result.box->lly -= 1.0 / 64;
-        result.box->urx += 1.0 / 64;
-        result.box->ury += 1.0 / 64;
+namespace {
+
+// Where FreeType places a point of the charstring (a 16.16 number, exact
+// in a double): rounded to 1/1024 of a unit, half away from zero, then cut
+// to the whole unit below (as measured against FreeType on every
+// fractional point of the CFF fonts of TeX Live and /usr/share/fonts).
+double freetype_units(double units) {
+    const int64_t fixed = static_cast<int64_t>(units * 65536);
+    const int64_t magnitude = ((fixed < 0 ? -fixed : fixed) + 32) >> 6;
+    const int64_t fine = fixed < 0 ? -magnitude : magnitude;
+    return static_cast<double>(fine >> 10);  // an arithmetic shift: towards minus infinity
+}
+
+// The box of the points a charstring draws through, as FreeType places them
+// (where it places them keeps their order, so the box's corners are placed).
+class PointBoxPen final : public CharstringPen {
+public:
+    void move_to(double x, double y) override { point(x, y); }
+    void line_to(double x, double y) override { point(x, y); }
+    void curve_to(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        point(x1, y1);
+        point(x2, y2);
+        point(x3, y3);
     }
+    void close_path() override {}
+
+    std::optional<UnitBox> box() const {
+        if (!any_point_) return std::nullopt;
+        return UnitBox{freetype_units(box_.llx), freetype_units(box_.lly), freetype_units(box_.urx),
+                       freetype_units(box_.ury)};
+    }
+
+private:
+    void point(double x, double y) {
+        if (!any_point_) {
+            box_ = UnitBox{x, y, x, y};
+            any_point_ = true;
+            return;
+        }
+        box_.llx = std::min(box_.llx, x);
+        box_.lly = std::min(box_.lly, y);
+        box_.urx = std::max(box_.urx, x);
+        box_.ury = std::max(box_.ury, y);
+    }
+
+    bool any_point_ = false;
+    UnitBox box_;
+};
+
+// The contours FreeType makes of a charstring.
+class OutlinePen final : public CharstringPen {
+public:
+    explicit OutlinePen(GlyphOutline& outline) : builder_(outline) {}
+
+    void move_to(double x, double y) override {
+        builder_.start(tick(x, y));
+        points_ += 1;
+    }
+    void line_to(double x, double y) override {
+        builder_.line(tick(x, y));
+        points_ += 1;
+    }
+    void curve_to(double x1, double y1, double x2, double y2, double x3, double y3) override {
+        builder_.cubic(tick(x1, y1), tick(x2, y2), tick(x3, y3));
+        points_ += 3;
+    }
+    void close_path() override {
+        builder_.close();
+        points_ += 1;  // FreeType's closing line
+    }
+
+    // Every point within FreeType's exact range, and few enough points
+    // for its outline.
+    bool within_limits() const { return in_range_ && points_ <= kPointLimit; }
+
+private:
+    // FreeType's charstring engine counts in 16.16 numbers; its outlines
+    // hold at most 32767 points.
+    static constexpr double kCoordinateLimit = 16000;
+    static constexpr std::size_t kPointLimit = 30000;
+
+    TickPoint tick(double x, double y) {
+        if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) in_range_ = false;
+        return TickPoint{static_cast<int64_t>(freetype_units(x)) * kTicksPerUnit,
+                         static_cast<int64_t>(freetype_units(y)) * kTicksPerUnit};
+    }
+
+    ContourBuilder builder_;
+    bool in_range_ = true;
+    std::size_t points_ = 0;
+};
+
+}  // namespace
+
+GlyphBound CffCharstrings::bound(unsigned glyph) const {
+    GlyphBound result;
+    if (!usable_) return result;
+    PointBoxPen pen;
+    if (!Type2Interpreter<PointBoxPen>(*this, pen).run(glyph).followed) return result;
+    result.known = true;
+    result.box = pen.box();
     return result;
+}
+
+bool CffCharstrings::outline(unsigned glyph, GlyphOutline& outline) const {
+    if (!usable_) return false;
+    OutlinePen pen(outline);
+    return Type2Interpreter<OutlinePen>(*this, pen).run(glyph).as_freetype && pen.within_limits();
 }
 
 }  // namespace otfprep

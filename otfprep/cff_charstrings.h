@@ -1,0 +1,89 @@
+// The glyphs of a static CFF font read from their Type 2 charstrings
+// without FreeType: one interpreter that hands what a charstring draws to a
+// pen (CharstringPen), and two pens over it. The box of a glyph's points
+// (its control points included) bounds its exact box: otfprep reads the
+// glyphs it does not list this way and has only those whose bound could
+// widen the font's box read exactly. The outline is the one FreeType gives
+// (glyph_outline.h's rules on its points, which FreeType cuts to whole
+// units).
+//
+// It follows a subset of Type 2 charstrings: the path and hint operators,
+// subroutines and flex. A glyph that uses anything else (seac's endchar, the
+// arithmetic operators), draws before its first moveto or whose data do not
+// hold together gets neither, and a font it does not take (CFF2, a
+// CID-keyed font, a FontMatrix of its own, units per em other than 1000)
+// none: FreeType then reads the glyph. It never stops the run: what
+// FreeType refuses, FreeType refuses.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "glyph_outline.h"
+
+namespace otfprep {
+
+struct UnitBox {
+    double llx = 0, lly = 0, urx = 0, ury = 0;
+};
+
+// Bounds of a glyph: whether the reader followed its charstring, and the
+// box of its points (none for a glyph without points).
+struct GlyphBound {
+    bool known = false;
+    std::optional<UnitBox> box;  // font units
+};
+
+// What a charstring draws, in font units (absolute points). A contour
+// begins at move_to and ends at close_path, which comes before the next
+// move_to and at the end of the glyph when a contour is open.
+class CharstringPen {
+public:
+    virtual ~CharstringPen() = default;
+    virtual void move_to(double x, double y) = 0;
+    virtual void line_to(double x, double y) = 0;
+    virtual void curve_to(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
+    virtual void close_path() = 0;
+};
+
+// How a charstring's run went.
+struct CharstringRun {
+    bool followed = false;     // every operator followed, to the glyph's endchar
+    bool as_freetype = false;  // followed, and FreeType follows it alike
+};
+
+class CffCharstrings {
+public:
+    // `cff` is the font's CFF table; `units_per_em` the head table's.
+    CffCharstrings(std::string_view cff, long units_per_em);
+
+    // False for a font whose charstrings this reader does not take.
+    bool usable() const { return usable_; }
+
+    // The box of the glyph's points as FreeType places them.
+    GlyphBound bound(unsigned glyph) const;
+    // The glyph's outline as FreeType reads it (its advance left as it
+    // was); false, with `outline` undefined, where FreeType must read it:
+    // a run not followed as FreeType follows it, points beyond the range
+    // FreeType's 16.16 numbers hold, more points than its outlines hold.
+    bool outline(unsigned glyph, GlyphOutline& outline) const;
+
+private:
+    // An INDEX of the table: where its items lie.
+    struct Index {
+        std::size_t count = 0;
+        std::vector<std::size_t> offsets;  // count + 1, absolute in the table
+    };
+    std::optional<Index> read_index(std::size_t at, std::size_t* end) const;
+
+    std::string_view cff_;
+    bool usable_ = false;
+    Index charstrings_;
+    Index global_subrs_;
+    Index local_subrs_;
+    template <typename Pen>
+    friend class Type2Interpreter;
+};
+
+}  // namespace otfprep

@@ -1,0 +1,91 @@
+// A glyph's outline as otfprep lists it, in exact ticks, and the one set of
+// rules by which a path becomes its contours, whoever reads the path
+// (FreeType's outline or the kit's own CFF reader).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace otfprep {
+
+// Outline coordinates are exact: whole multiples of a tick, 1/384 of the
+// unit written (FreeType's 1/64 of a font unit, halved for TrueType's
+// implied on-curve points, in thirds for the control points of a quadratic
+// piece written as a cubic).
+constexpr int64_t kTicksPerUnit = 384;
+
+struct TickPoint {
+    int64_t x = 0;
+    int64_t y = 0;
+    bool operator==(const TickPoint& other) const { return x == other.x && y == other.y; }
+    bool operator!=(const TickPoint& other) const { return !(*this == other); }
+};
+
+struct OutlineSegment {
+    bool curve = false;  // a cubic through c1 and c2; else a line
+    TickPoint c1;
+    TickPoint c2;
+    TickPoint to;
+};
+
+// A closed contour: from `start` through the outline's segments [first,
+// end), and back to `start` by a straight line when the last segment ends
+// elsewhere.
+struct OutlineContour {
+    TickPoint start;
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// The contours' segments are kept in one vector, so that an outline read
+// into the same GlyphOutline again reuses its storage.
+struct GlyphOutline {
+    std::vector<OutlineContour> contours;
+    std::vector<OutlineSegment> segments;
+    int64_t advance = 0;  // ticks
+};
+
+// Builds an outline's contours from a path: lines that go nowhere and
+// cubics whose points all lie at the current point are dropped, so is a
+// contour's last line when it returns to the start (the contour closes
+// itself), and a contour left without segments.
+class ContourBuilder {
+public:
+    // Empties `outline` of contours and segments; its advance stays.
+    explicit ContourBuilder(GlyphOutline& outline) : outline_(outline) {
+        outline_.contours.clear();
+        outline_.segments.clear();
+    }
+
+    void start(TickPoint at) {
+        contour_.start = at;
+        contour_.first = outline_.segments.size();
+        current_ = at;
+    }
+    void line(TickPoint to) {
+        if (to == current_) return;
+        outline_.segments.push_back(OutlineSegment{false, {}, {}, to});
+        current_ = to;
+    }
+    void cubic(TickPoint c1, TickPoint c2, TickPoint to) {
+        if (c1 == current_ && c2 == current_ && to == current_) return;
+        outline_.segments.push_back(OutlineSegment{true, c1, c2, to});
+        current_ = to;
+    }
+    void close() {
+        std::vector<OutlineSegment>& segments = outline_.segments;
+        if (segments.size() > contour_.first && !segments.back().curve && segments.back().to == contour_.start)
+            segments.pop_back();
+        contour_.end = segments.size();
+        if (contour_.end > contour_.first) outline_.contours.push_back(contour_);
+    }
+    TickPoint current() const { return current_; }
+
+private:
+    GlyphOutline& outline_;
+    OutlineContour contour_;
+    TickPoint current_;
+};
+
+}  // namespace otfprep
