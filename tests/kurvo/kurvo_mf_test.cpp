@@ -455,105 +455,86 @@ void expect_rows_of_width(const Scratch& scratch, const std::string& name, int d
     }
 }
 
-// Strokes 98 units wide of a font with ItalicAngle -15.5 (0.277 x per
-// y): l's edges run along the slant; i's right edge leans 3 units further
-// over its height, a stroke that tapers as those of Times-like italics do;
-// k's stroke leans 0.2, not as the ItalicAngle says.
-const char* const kSlantedStrokesPs =
-    "%!PS-AdobeFont-1.0: KurvoSlanted 001.000\n"
-    "/FontInfo 8 dict dup begin\n"
-    "/ItalicAngle -15.5 def\n"
-    "end readonly def\n"
-    "/FontName /KurvoSlanted def\n"
-    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-    "currentfile eexec\n"
-    "dup /Private 8 dict dup begin\n"
-    "/BlueValues [ -10 0 653 663 ] def\n"
-    "/StdVW [98] def\n"
-    "2 index /CharStrings 3 dict dup begin\n"
-    "/.notdef {  0 250 hsbw endchar }  ND\n"
-    "/l {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 181 653 rlineto -98 0 rlineto closepath endchar }  ND\n"
-    "/i {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 184 653 rlineto -101 0 rlineto closepath endchar }  ND\n"
-    "/k {  0 400 hsbw 40 0 rmoveto 98 0 rlineto 131 653 rlineto -98 0 rlineto closepath endchar }  ND\n"
-    "end\n";
+// A glyph of the small test fonts below: its code, name, width, box (for
+// the AFM) and program (for the listing, after hsbw).
+struct ListedGlyph {
+    int code;
+    std::string name;
+    int width;
+    std::string box;
+    std::string program;
+};
+
+// Writes `name`.ps (a font program listing with FontMatrix 1/1000),
+// `name`.afm and `name`.cfg (each glyph at its code) of a font of `glyphs`.
+void write_listed_font(const Scratch& scratch, const std::string& name, const std::string& italic_angle,
+                       const std::string& private_entries, int x_height, const std::vector<ListedGlyph>& glyphs) {
+    const std::string font_name = "Kurvo" + name;
+    std::string ps = "%!PS-AdobeFont-1.0: " + font_name + " 001.000\n/FontInfo 8 dict dup begin\n/ItalicAngle " +
+                     italic_angle + " def\nend readonly def\n/FontName /" + font_name +
+                     " def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\ncurrentfile eexec\n"
+                     "dup /Private 8 dict dup begin\n" + private_entries + "2 index /CharStrings " +
+                     std::to_string(glyphs.size() + 1) + " dict dup begin\n/.notdef {  0 250 hsbw endchar }  ND\n";
+    std::string afm = "StartFontMetrics 2.0\nFontName " + font_name + "\nItalicAngle " + italic_angle + "\nXHeight " +
+                      std::to_string(x_height) + "\nStartCharMetrics " + std::to_string(glyphs.size()) + "\n";
+    std::string cfg = "Encoding Test ;\n";
+    for (const ListedGlyph& g : glyphs) {
+        ps += "/" + g.name + " {  0 " + std::to_string(g.width) + " hsbw " + g.program + " endchar }  ND\n";
+        afm += "C " + std::to_string(g.code) + " ; WX " + std::to_string(g.width) + " ; N " + g.name + " ; B " + g.box +
+               " ;\n";
+        cfg += "C " + std::to_string(g.code) + " ; N " + g.name + " ;\n";
+    }
+    scratch.write(name + ".ps", ps + "end\n");
+    scratch.write(name + ".afm", afm + "EndCharMetrics\nEndFontMetrics\n");
+    scratch.write(name + ".cfg", cfg);
+}
 
 TEST(KurvoHintedItalic, StraightTaperedAndOtherwiseLeaningStrokesAreAsWideInEveryRow) {
+    // Strokes 98 units wide of a font with ItalicAngle -15.5 (0.277 x per
+    // y): l's edges run along the slant; i's right edge leans 3 units
+    // further over its height, a stroke that tapers as those of Times-like
+    // italics do; k's stroke leans 0.2, not as the ItalicAngle says.
     // Sampled at 2 x 2 points a pixel, the samples of a row lie at four
     // offsets along the slant, spread over (1 + slope) / 2 pixel: the band
     // must be narrower by that much, and a tapered edge straight, or some
     // rows take a pixel more (rows of 4 and 5 at 300 dpi before).
     Scratch scratch;
-    scratch.write("slanted.ps", kSlantedStrokesPs);
-    scratch.write("slanted.afm",
-                  "StartFontMetrics 2.0\nFontName KurvoSlanted\nItalicAngle -15.5\nXHeight 653\n"
-                  "StartCharMetrics 3\nC 105 ; WX 400 ; N i ; B 40 0 322 653 ;\n"
-                  "C 107 ; WX 400 ; N k ; B 40 0 269 653 ;\n"
-                  "C 108 ; WX 400 ; N l ; B 40 0 319 653 ;\nEndCharMetrics\nEndFontMetrics\n");
-    scratch.write("slanted.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 107 ; N k ;\nC 108 ; N l ;\n");
-    RunResult k = run_program("kurvo", {"-H", "slanted"}, "", scratch.dir());
+    write_listed_font(scratch, "Slanted", "-15.5", "/BlueValues [ -10 0 653 663 ] def\n/StdVW [98] def\n", 653,
+                      {{105, "i", 400, "40 0 322 653", "40 0 rmoveto 98 0 rlineto 184 653 rlineto -101 0 rlineto closepath"},
+                       {107, "k", 400, "40 0 269 653", "40 0 rmoveto 98 0 rlineto 131 653 rlineto -98 0 rlineto closepath"},
+                       {108, "l", 400, "40 0 319 653", "40 0 rmoveto 98 0 rlineto 181 653 rlineto -98 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Slanted"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
-    EXPECT_NE(scratch.read("slanted.mf").find("strokeslope(0.200613);\nss(40,138);"), std::string::npos);
+    EXPECT_NE(scratch.read("Slanted.mf").find("strokeslope(0.200613);\nss(40,138);"), std::string::npos);
     // 98 units: 2.03 pixels at 150 dpi, 4.07 at 300.
-    expect_rows_of_width(scratch, "slanted", 150, {{105, 2}, {107, 2}, {108, 2}});
-    expect_rows_of_width(scratch, "slanted", 300, {{105, 4}, {107, 4}, {108, 4}});
+    expect_rows_of_width(scratch, "Slanted", 150, {{105, 2}, {107, 2}, {108, 2}});
+    expect_rows_of_width(scratch, "Slanted", 300, {{105, 4}, {107, 4}, {108, 4}});
 }
-
-// Upright stems of 83, 85 and 88 units in a font whose standard widths are
-// 83 and 88: at 300 dpi (3.45, 3.53 and 3.65 pixels) each takes the pixels
-// of the nearest standard width, 3, 3 and 4. (A stem of exactly a standard
-// width once took the next one's instead.)
-const char* const kStandardWidthsPs =
-    "%!PS-AdobeFont-1.0: KurvoWidths 001.000\n"
-    "/FontInfo 8 dict dup begin\n"
-    "/ItalicAngle 0 def\n"
-    "end readonly def\n"
-    "/FontName /KurvoWidths def\n"
-    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-    "currentfile eexec\n"
-    "dup /Private 8 dict dup begin\n"
-    "/BlueValues [ -10 0 450 460 ] def\n"
-    "/StdVW [83] def\n"
-    "/StemSnapV [83 88] def\n"
-    "2 index /CharStrings 4 dict dup begin\n"
-    "/.notdef {  0 250 hsbw endchar }  ND\n"
-    "/l {  0 300 hsbw 100 83 vstem 100 0 rmoveto 83 0 rlineto 0 450 rlineto -83 0 rlineto closepath endchar }  ND\n"
-    "/i {  0 300 hsbw 100 85 vstem 100 0 rmoveto 85 0 rlineto 0 450 rlineto -85 0 rlineto closepath endchar }  ND\n"
-    "/j {  0 300 hsbw 100 88 vstem 100 0 rmoveto 88 0 rlineto 0 450 rlineto -88 0 rlineto closepath endchar }  ND\n"
-    "end\n";
 
 TEST(KurvoHintedStems, AStemTakesTheNearestStandardWidth) {
+    // Upright stems of 83, 85 and 88 units in a font whose standard widths
+    // are 83 and 88: at 300 dpi (3.45, 3.53 and 3.65 pixels) each takes the
+    // pixels of the nearest standard width, 3, 3 and 4. (A stem of exactly
+    // a standard width once took the next one's instead.)
     Scratch scratch;
-    scratch.write("widths.ps", kStandardWidthsPs);
-    scratch.write("widths.afm",
-                  "StartFontMetrics 2.0\nFontName KurvoWidths\nItalicAngle 0\nXHeight 450\n"
-                  "StartCharMetrics 3\nC 105 ; WX 300 ; N i ; B 100 0 185 450 ;\n"
-                  "C 106 ; WX 300 ; N j ; B 100 0 188 450 ;\n"
-                  "C 108 ; WX 300 ; N l ; B 100 0 183 450 ;\nEndCharMetrics\nEndFontMetrics\n");
-    scratch.write("widths.cfg", "Encoding Test ;\nC 105 ; N i ;\nC 106 ; N j ;\nC 108 ; N l ;\n");
-    RunResult k = run_program("kurvo", {"-H", "widths"}, "", scratch.dir());
+    const auto stem = [](int width) {
+        const std::string w = std::to_string(width);
+        return "100 " + w + " vstem 100 0 rmoveto " + w + " 0 rlineto 0 450 rlineto -" + w + " 0 rlineto closepath";
+    };
+    write_listed_font(scratch, "Widths", "0", "/BlueValues [ -10 0 450 460 ] def\n/StdVW [83] def\n/StemSnapV [83 88] def\n",
+                      450,
+                      {{105, "i", 300, "100 0 185 450", stem(85)},
+                       {106, "j", 300, "100 0 188 450", stem(88)},
+                       {108, "l", 300, "100 0 183 450", stem(83)}});
+    RunResult k = run_program("kurvo", {"-H", "Widths"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
-    expect_rows_of_width(scratch, "widths", 300, {{105, 3}, {106, 4}, {108, 3}});
+    expect_rows_of_width(scratch, "Widths", 300, {{105, 3}, {106, 4}, {108, 3}});
 }
 
-// A box whose four edges lie within 1/128 pixel of pixel centres at 1200
-// dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810 (134.4956),
-// y 262 to 539 (89.4977).
-const char* const kEdgesOnCentresPs =
-    "%!PS-AdobeFont-1.0: KurvoCentres 001.000\n"
-    "/FontInfo 8 dict dup begin\n"
-    "/ItalicAngle 0 def\n"
-    "end readonly def\n"
-    "/FontName /KurvoCentres def\n"
-    "/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
-    "currentfile eexec\n"
-    "dup /Private 8 dict dup begin\n"
-    "/BlueValues [ -10 0 700 710 ] def\n"
-    "2 index /CharStrings 2 dict dup begin\n"
-    "/.notdef {  0 250 hsbw endchar }  ND\n"
-    "/B {  0 900 hsbw 262 262 rmoveto 548 0 rlineto 0 277 rlineto -548 0 rlineto closepath endchar }  ND\n"
-    "end\n";
-
 TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Rasterizers) {
+    // A box whose four edges lie within 1/128 pixel of pixel centres at
+    // 1200 dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810
+    // (134.4956), y 262 to 539 (89.4977).
     // Above the hint limit the hinted form takes the centres within 1/128
     // pixel of an edge, as FreeType does, which rounds points to 1/64
     // pixel and counts a centre on an edge as inside: columns 43 to 134,
@@ -561,19 +542,17 @@ TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Ra
     // above a bottom edge, right of a left one, and at most on a top or
     // right one: columns 44 to 133, rows 44 to 88.
     Scratch scratch;
-    scratch.write("centres.ps", kEdgesOnCentresPs);
-    scratch.write("centres.afm",
-                  "StartFontMetrics 2.0\nFontName KurvoCentres\nItalicAngle 0\nXHeight 500\n"
-                  "StartCharMetrics 1\nC 66 ; WX 900 ; N B ; B 262 262 810 539 ;\nEndCharMetrics\nEndFontMetrics\n");
-    scratch.write("centres.cfg", "Encoding Test ;\nC 66 ; N B ;\n");
+    write_listed_font(scratch, "Centres", "0", "/BlueValues [ -10 0 700 710 ] def\n", 500,
+                      {{66, "B", 900, "262 262 810 539",
+                        "262 262 rmoveto 548 0 rlineto 0 277 rlineto -548 0 rlineto closepath"}});
     for (const auto& [option, left, right, bottom, top] :
          {std::tuple<const char*, int, int, int, int>{"-H", 43, 134, 43, 89}, {"", 44, 133, 44, 88}}) {
-        std::vector<std::string> args = {"centres"};
+        std::vector<std::string> args = {"Centres"};
         if (*option) args.insert(args.begin(), option);
         RunResult k = run_program("kurvo", args, "", scratch.dir());
         ASSERT_EQ(k.status, 0) << k.err;
-        run_metafont(scratch, "centres", "mode=ljfour; mag=2");
-        const Character box = read_gf("centres.1200gf", scratch.dir())[66];
+        run_metafont(scratch, "Centres", "mode=ljfour; mag=2");
+        const Character box = read_gf("Centres.1200gf", scratch.dir())[66];
         ASSERT_FALSE(box.rows.empty()) << option;
         EXPECT_EQ(box.left, left) << option;
         EXPECT_EQ(box.rows.front(), std::string(right - left + 1, '*')) << option;
