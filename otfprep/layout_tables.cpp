@@ -503,8 +503,10 @@ std::map<GlyphId, GlyphId> gsub_single_substitutions(const SfntView& gsub, const
             const uint16_t format = view.u16(0);
             const std::vector<int> coverage = coverage_of(view.from(view.u16(2)), now);
             for (std::size_t k = 0; k < current.size(); ++k) {
+                // A glyph an earlier subtable substituted may lie outside `now`.
+                if (done[k]) continue;
                 const int covered = coverage[static_cast<std::size_t>(now.index_of(current[k]))];
-                if (covered < 0 || done[k]) continue;
+                if (covered < 0) continue;
                 done[k] = 1;  // the first subtable that covers a glyph substitutes it
                 if (format == 1) {
                     current[k] = static_cast<GlyphId>(current[k] + view.u16(4));

@@ -35,7 +35,7 @@ run_target() {
     [ -f tests/fuzz/"$t".dict ] && dict=(-dict=tests/fuzz/"$t".dict)
     # -close_fd_mask=3: the programs' console text goes nowhere; libFuzzer
     # and the sanitizers still report on the original standard error.
-    if "$dir/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} "$dir/fuzz/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -malloc_limit_mb=1024 -close_fd_mask=3 -print_final_stats=1 \
         -artifact_prefix="$work/artifacts/" "$work/corpus" "${extra[@]}" >"$work/log" 2>&1; then
         echo "fuzz_$t: ok  $(grep -E '^#[0-9]+.*(DONE|pulse|NEW|REDUCE)' "$work/log" | tail -1 | sed -E 's/ *(lim|exec\/s|rss|L|MS):.*//')" \
@@ -45,6 +45,12 @@ run_target() {
     echo "fuzz_$t: FINDING (log and input below)"
     tail -n 80 "$work/log"
     ls -l "$work/artifacts"
+    # The input itself, so that a finding on another machine can be replayed
+    # (base64 -d > file; build-fuzz/fuzz/fuzz_TARGET file).
+    local input
+    for input in "$work/artifacts"/*; do
+        [ -f "$input" ] && [ "$(stat -c %s "$input")" -le 65536 ] && { echo "base64 of $(basename "$input"):"; base64 "$input"; }
+    done
     return 1
 }
 

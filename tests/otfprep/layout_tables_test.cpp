@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "layout_tables.h"
 #include "program_stop.h"
@@ -135,6 +136,31 @@ TEST(LayoutTables, AppleKernTable) {
     }
     const SfntView kern(b.data, "t.ttf", "kern table");
     EXPECT_EQ(otfprep::kern_table_pairs(kern, GlyphSet({5, 7})), (KernPairs{{{5, 7}, -20}, {{7, 5}, 15}}));
+}
+
+
+// One lookup of two single substitution subtables: glyph 5 by +100 (format
+// 1), then glyphs 5 and 6 to 20 and 21 (format 2). The first subtable that
+// covers a glyph decides it, even where its result lies outside the set
+// asked about; a second lookup then works on what the first made.
+TEST(LayoutTables, SingleSubstitutionsFirstSubtableWins) {
+    Bytes b;
+    b.u16(1), b.u16(0), b.u16(10), b.u16(12), b.u16(14);  // header: empty script and feature lists
+    b.u16(0), b.u16(0);
+    b.u16(2), b.u16(6), b.u16(46);                      // lookup list at 14: lookups at 20 and 60
+    b.u16(1), b.u16(0), b.u16(2), b.u16(10), b.u16(22);  // lookup 0 at 20: type 1, subtables at 30 and 42
+    b.u16(1), b.u16(6), b.u16(100);                      // format 1 at 30: coverage at +6, +100
+    b.u16(1), b.u16(1), b.u16(5);                        // coverage: 5
+    b.u16(2), b.u16(10), b.u16(2), b.u16(20), b.u16(21);  // format 2 at 42: coverage at +10, to 20 and 21
+    b.u16(1), b.u16(2), b.u16(5), b.u16(6);              // coverage: 5, 6
+    ASSERT_EQ(b.here(), 60u);
+    b.u16(1), b.u16(0), b.u16(1), b.u16(8);              // lookup 1 at 60: type 1, subtable at 68
+    b.u16(1), b.u16(6), b.u16(2);                        // format 1 at 68: coverage at +6, +2
+    b.u16(1), b.u16(1), b.u16(21);                       // coverage: 21
+    const SfntView gsub(b.data, "t.otf", "GSUB table");
+    using Map = std::map<otfprep::GlyphId, otfprep::GlyphId>;
+    EXPECT_EQ(otfprep::gsub_single_substitutions(gsub, {0}, GlyphSet({5, 6, 7})), (Map{{5, 105}, {6, 21}}));
+    EXPECT_EQ(otfprep::gsub_single_substitutions(gsub, {0, 1}, GlyphSet({5, 6, 7})), (Map{{5, 105}, {6, 23}}));
 }
 
 
