@@ -114,6 +114,10 @@ public:
         std::vector<bool> wanted(count, true);
         if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
         glyphs_.resize(count);
+        declared_box_ = declared_box();
+        // The glyphs that are not written are only bounded where the font's
+        // box is made from every glyph's, or a feature may choose them.
+        bound_unwritten_ = !declared_box_ || !request_.features.empty();
         // Charstrings take about as many bytes as the font's outline table:
         // room for twice that spares copying them as the text grows (room
         // never written costs nothing).
@@ -122,7 +126,7 @@ public:
                 2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) + 16 * count);
         for (unsigned g = 0; g < count; ++g) {
             if (wanted[g]) read_glyph(static_cast<GlyphId>(g));
-            else read_bound(static_cast<GlyphId>(g));
+            else if (bound_unwritten_) read_bound(static_cast<GlyphId>(g));
         }
         describe_source();
         choose_entries(names, wanted);
@@ -283,15 +287,17 @@ private:
     }
 
     // An entry per glyph under its own name; glyphs whose measures do not
-    // fit the AFM are left out, named in a warning and a comment.
+    // fit the AFM are left out, those to be written named in a warning and
+    // a comment. Glyphs not bounded count as neither listed nor encodable:
+    // nothing asks about them.
     void choose_entries(const std::vector<std::string>& names, const std::vector<bool>& wanted) {
         std::string unfit;
         entries_.reserve(names.size());
         for (std::size_t g = 0; g < names.size(); ++g) {
-            const bool listed = fits_afm(static_cast<GlyphId>(g));
+            const bool listed = (wanted[g] || bound_unwritten_) && fits_afm(static_cast<GlyphId>(g));
             entries_.push_back(
                 Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed, wanted[g]});
-            if (!listed) unfit += " " + names[g];
+            if (wanted[g] && !listed) unfit += " " + names[g];
         }
         if (request_.configured_names) {
             std::string files;
@@ -466,11 +472,30 @@ private:
         }
     }
 
-    // The union of the boxes of every glyph an entry draws, written or not:
-    // the exact boxes first, then a glyph known by its bound only where the
-    // bound reaches beyond that union (most lie within it).
+    // The box the font gives, where the AFM's numbers can hold it.
+    std::optional<afmgen::Box> declared_box() const {
+        const std::optional<std::array<long, 4>> declared = font_.declared_box();
+        if (!declared) return std::nullopt;
+        const afmgen::Box box{static_cast<double>((*declared)[0]), static_cast<double>((*declared)[1]),
+                              static_cast<double>((*declared)[2]), static_cast<double>((*declared)[3])};
+        if (!box_fits_afm(box)) return std::nullopt;
+        return box;
+    }
+
+    // The font's box: the one it gives, widened to hold every glyph
+    // written. Where it gives none (and for a math layout, whose glyphs are
+    // moved), the union of the boxes of every glyph an entry draws, written
+    // or not: the exact boxes first, then a glyph known by its bound only
+    // where the bound reaches beyond that union (most lie within it).
     afmgen::Box font_box() {
         std::optional<afmgen::Box> box;
+        if (declared_box_) {
+            box = declared_box_;
+            for (const Entry& entry : entries_)
+                if (entry.listed && entry.wanted)
+                    if (const auto& glyph = exact_box(entry.glyph)) box = box->united(*glyph);
+            return *box;
+        }
         for (const Entry& entry : entries_) {
             const GlyphData& glyph = glyphs_[entry.glyph];
             if (entry.listed && glyph.exact && glyph.box) box = box ? box->united(*glyph.box) : *glyph.box;
@@ -594,6 +619,8 @@ private:
     GlyphOutline outline_;           // one for all glyphs: its storage is reused
     std::string charstrings_;        // the glyphs' charstrings, one after the other
     afmgen::Box font_box_;
+    std::optional<afmgen::Box> declared_box_;  // the font's own, where it gives one (not for a math layout)
+    bool bound_unwritten_ = true;              // the glyphs not written are bounded too
     std::vector<Entry> entries_;
     std::vector<int> codes_;  // each entry's code, with a math layout (else StandardEncoding's)
     std::multimap<GlyphId, std::size_t> by_glyph_;

@@ -289,6 +289,14 @@ SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& 
 
 SfntFont::~SfntFont() = default;
 
+std::optional<std::array<long, 4>> SfntFont::declared_box() const {
+    const SfntView head = table("head");
+    const std::array<long, 4> box = {head.s16(36) * unit_factor_, head.s16(38) * unit_factor_,
+                                     head.s16(40) * unit_factor_, head.s16(42) * unit_factor_};
+    if (box[0] >= box[2] || box[1] >= box[3]) return std::nullopt;
+    return box;
+}
+
 SfntView SfntFont::table(const char* tag) const {
     const auto found = table_places_.find(tag);
     const std::string part = std::string(tag) + " table";

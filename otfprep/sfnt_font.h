@@ -4,6 +4,7 @@
 // values of its naming and metrics tables.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -98,6 +99,11 @@ public:
 
     // The glyph the Unicode cmap gives `code`; none where it gives none.
     std::optional<GlyphId> glyph_of_unicode(char32_t code) const;
+
+    // The box the font gives for all its glyphs (its head table's), in the
+    // outlines' unit: lower left x and y, upper right x and y; none where
+    // it gives an empty or inverted one.
+    std::optional<std::array<long, 4>> declared_box() const;
 
     // The raw bytes of the table `tag`; an empty view when the font has none.
     SfntView table(const char* tag) const;

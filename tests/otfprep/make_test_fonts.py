@@ -31,7 +31,11 @@ writes into OUTDIR:
                  glyphs no configuration names; kerning A a, A tall, f f;
                  liga f f; smcp a
   nomoveto.otf   CFF: A a bar away from the origin, block drawn from the
-                 origin without a moveto
+                 origin without a moveto; its head table gives an empty box
+  bigbox.otf     subset.otf whose head table gives a box beyond every glyph:
+                 -100 -500 900 2000
+  brokenblock.otf subset.otf whose block calls a local subroutine the font
+                 lacks (FreeType cannot load it)
   subset.ttf     the same glyphs in TrueType; block's left side bearing is
                  -200 where its outline begins at 100 (FreeType moves it
                  300 units left, beyond every other glyph)
@@ -474,7 +478,25 @@ def drawn_before_moveto():
     fb.setupNameTable({"familyName": "Kit NoMoveto", "styleName": "Regular", "psName": "KitNoMoveto-Regular"})
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
     fb.setupPost()
-    return fb.font
+    return with_head_box(fb.font, (0, 0, 0, 0))
+
+
+def broken_block():
+    font = subset_font(False)
+    block = font["CFF "].cff.topDictIndex[0].CharStrings["block"]
+    block.decompile()
+    block.program = [300, 100, 0, "rmoveto", 5, "callsubr", "endchar"]
+    block.bytecode = None
+    return with_head_box(font, (0, -300, 600, 1500))
+
+
+def with_head_box(font, box):
+    """The font with `box` (xMin, yMin, xMax, yMax) in its head table, as
+    saved (fontTools would otherwise compute the glyphs' box)."""
+    head = font["head"]
+    head.xMin, head.yMin, head.xMax, head.yMax = box
+    font.recalcBBoxes = False
+    return font
 
 
 # Local subroutines 0 and 1 and global subroutine 0 (bias 107).
@@ -572,6 +594,8 @@ def main():
     subset_font(False).save(out + "/subset.otf")
     subset_font(True).save(out + "/subset.ttf")
     drawn_before_moveto().save(out + "/nomoveto.otf")
+    with_head_box(subset_font(False), (-100, -500, 900, 2000)).save(out + "/bigbox.otf")
+    broken_block().save(out + "/brokenblock.otf")
     charstrings_font().save(out + "/charstrings.otf")
 
 

@@ -75,10 +75,12 @@ TEST_F(OtfprepCli, TrueTypeQuadraticPiecesAreExactCubics) {
     // The box holds the curves' extremes (125.75, 88.25, 574.25, 613.25), not their control points.
     const std::string afm = scratch_.read("out.afm");
     EXPECT_TRUE(has_line(afm, "C 79 ; WX 700 ; N O ; B 125 88 575 614 ;")) << afm;
-    // Everything else is the CFF font's.
+    // Everything else is the CFF font's, but for the font's box: the head
+    // table's, which holds O's control points (one reaches 701).
     std::string expected = kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.afm"));
     expected.replace(expected.find("tiny.otf"), 8, "tiny.ttf");
     expected.replace(expected.find("B 50 350 650 700"), 16, "B 125 88 575 614");
+    expected.replace(expected.find("FontBBox 0 0 5150 700"), 21, "FontBBox 0 0 5150 701");
     EXPECT_EQ(afm, expected);
 }
 
@@ -358,31 +360,55 @@ TEST_F(OtfprepCli, ConfigurationsKeepPartsFeaturesAndEachOthersGlyphs) {
     }
 }
 
-// The font's box is every glyph's, listed or not, as FreeType places them:
-// subset.ttf's block is moved 300 units left by its side bearing.
-TEST_F(OtfprepCli, TheFontsBoxIsThatOfEveryGlyph) {
+// The font's box is the one its head table gives, widened to hold every
+// glyph written as FreeType places it: subset.ttf's block is moved 300 units
+// left by its side bearing, beyond the head table's box. A font that gives
+// an empty box gets the box of every glyph, written or not.
+TEST_F(OtfprepCli, TheFontsBoxIsItsOwnWidenedByTheGlyphsWritten) {
     copy_font("subset.otf");
     copy_font("subset.ttf");
+    copy_font("bigbox.otf");
     // An unlisted glyph that draws before its first moveto: FreeType starts
     // it at the origin, which a bound of its points alone leaves out.
     copy_font("nomoveto.otf");
     scratch_.write("a.cfg", "C 65 ; N A ;\n");
     struct Case {
-        std::string font, box, unlisted;
+        std::string font, box, configured_box, unlisted;
     };
-    for (const Case& c : {Case{"subset.otf", "0 -300 600 1500", "tall"}, Case{"subset.ttf", "-200 -300 600 1500", "tall"},
-                          Case{"nomoveto.otf", "0 0 200 700", "block"}}) {
+    const Case cases[] = {
+        {"subset.otf", "0 -300 600 1500", "0 -300 600 1500", "tall"},
+        {"subset.ttf", "-200 -300 600 1500", "0 -300 600 1500", "block"},
+        {"bigbox.otf", "-100 -500 900 2000", "-100 -500 900 2000", "tall"},
+        {"nomoveto.otf", "0 0 200 700", "0 0 200 700", "block"},
+    };
+    for (const Case& c : cases) {
         for (const bool configured : {false, true}) {
             SCOPED_TRACE(c.font + (configured ? " --config a.cfg" : ""));
             std::vector<std::string> args = {c.font, "out"};
             if (configured) args.insert(args.begin(), {"--config", "a.cfg"});
             const kit_test::RunResult r = otfprep(args);
             ASSERT_EQ(r.status, 0) << r.err;
-            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + c.box)) << scratch_.read("out.afm");
-            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + c.box + "} readonly def"), std::string::npos);
+            const std::string box = configured ? c.configured_box : c.box;
+            EXPECT_TRUE(has_line(scratch_.read("out.afm"), "FontBBox " + box)) << scratch_.read("out.afm");
+            EXPECT_NE(scratch_.read("out.ps").find("/FontBBox {" + box + "} readonly def"), std::string::npos);
             EXPECT_EQ(scratch_.read("out.afm").find(" N " + c.unlisted + " ;") != std::string::npos, !configured);
         }
     }
+}
+
+// A glyph FreeType cannot load stops the run where it is to be written;
+// with a configuration that does not name it, it is not read at all.
+TEST_F(OtfprepCli, ABrokenGlyphStopsTheRunThatWritesIt) {
+    copy_font("brokenblock.otf");
+    scratch_.write("a.cfg", "C 65 ; N A ;\n");
+    kit_test::RunResult r = otfprep({"brokenblock.otf"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(kBanner) + "\n! brokenblock.otf is cut or corrupt: FreeType cannot load glyph 10 (broken file)\n");
+    EXPECT_FALSE(scratch_.exists("brokenblock.afm"));
+    r = otfprep({"--config", "a.cfg", "brokenblock.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has_line(scratch_.read("brokenblock.afm"), "C 65 ; WX 600 ; N A ; B 0 0 600 700 ;"))
+        << scratch_.read("brokenblock.afm");
 }
 
 TEST_F(OtfprepCli, AConfigurationKurvoWouldRefuseStopsTheRun) {
