@@ -321,27 +321,83 @@ void add_unicode_names(char32_t value, std::vector<std::string>& names) {
 
 const std::vector<NamedGlyph>& named_glyphs() { return kNamedGlyphs; }
 
-std::vector<std::string> alternative_names(std::string_view name) {
-    static const std::unordered_map<std::string_view, const NamedGlyph*> by_name = [] {
-        std::unordered_map<std::string_view, const NamedGlyph*> index;
-        for (const NamedGlyph& glyph : kNamedGlyphs) index.emplace(glyph.name, &glyph);
-        return index;
-    }();
-    std::vector<std::string> names;
-    const auto found = by_name.find(name);
-    if (found == by_name.end()) return names;
-    const NamedGlyph& glyph = *found->second;
+namespace {
+
+// Calls `visit` with each of the glyph's other names.
+template <typename Visit>
+void visit_other_names(const NamedGlyph& glyph, Visit visit) {
     const std::string_view others = glyph.other_names;
     std::size_t at = 0;
     while (at < others.size()) {
         std::size_t end = others.find(' ', at);
         if (end == std::string_view::npos) end = others.size();
-        if (end > at) names.emplace_back(others.substr(at, end - at));
+        if (end > at) visit(others.substr(at, end - at));
         at = end + 1;
     }
-    for (char32_t value : {glyph.letter_unicode, glyph.unicode})
+}
+
+// The table's glyphs by their names, by their other names and by their
+// Unicode values (the letter's and the list's).
+struct Index {
+    std::unordered_map<std::string_view, const NamedGlyph*> by_name;
+    std::unordered_map<std::string_view, const NamedGlyph*> by_other_name;
+    std::unordered_map<char32_t, const NamedGlyph*> by_value;
+
+    Index() {
+        for (const NamedGlyph& glyph : kNamedGlyphs) {
+            by_name.emplace(glyph.name, &glyph);
+            visit_other_names(glyph, [&](std::string_view other) { by_other_name.emplace(other, &glyph); });
+            for (const char32_t value : {glyph.letter_unicode, glyph.unicode})
+                if (value != 0) by_value.emplace(value, &glyph);
+        }
+    }
+};
+
+const Index& index() {
+    static const Index built;
+    return built;
+}
+
+const NamedGlyph* found_in(const std::unordered_map<std::string_view, const NamedGlyph*>& map, std::string_view name) {
+    const auto found = map.find(name);
+    return found == map.end() ? nullptr : found->second;
+}
+
+// The value of hexadecimal digits as hex_name writes them (capitals, at
+// least four, no leading zero beyond four), or -1.
+long hex_value(std::string_view digits) {
+    if (digits.size() < 4 || digits.size() > 6 || (digits.size() > 4 && digits[0] == '0')) return -1;
+    long value = 0;
+    for (const char c : digits) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::vector<std::string> alternative_names(std::string_view name) {
+    std::vector<std::string> names;
+    const NamedGlyph* glyph = named_glyph(name);
+    if (glyph == nullptr) return names;
+    visit_other_names(*glyph, [&names](std::string_view other) { names.emplace_back(other); });
+    for (char32_t value : {glyph->letter_unicode, glyph->unicode})
         if (value != 0) add_unicode_names(value, names);
     return names;
+}
+
+const NamedGlyph* named_glyph(std::string_view name) { return found_in(index().by_name, name); }
+
+const NamedGlyph* glyph_of_alternative(std::string_view name) {
+    if (const NamedGlyph* glyph = found_in(index().by_other_name, name)) return glyph;
+    long value = -1;
+    if (name.substr(0, 3) == "uni" && name.size() == 7) value = hex_value(name.substr(3));
+    else if (name.substr(0, 1) == "u" && name.substr(0, 3) != "uni") value = hex_value(name.substr(1));
+    if (value < 0) return nullptr;
+    const auto found = index().by_value.find(static_cast<char32_t>(value));
+    return found == index().by_value.end() ? nullptr : found->second;
 }
 
 }  // namespace glyph_aliases

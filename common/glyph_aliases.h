@@ -32,4 +32,11 @@ const std::vector<NamedGlyph>& named_glyphs();
 // has can stand for one glyph only.
 std::vector<std::string> alternative_names(std::string_view name);
 
+// The table's glyph named `name`, or none.
+const NamedGlyph* named_glyph(std::string_view name);
+
+// The table's glyph that `name` is an alternative name of (one of its
+// alternative_names), or none: the way back, without making the names.
+const NamedGlyph* glyph_of_alternative(std::string_view name);
+
 }  // namespace glyph_aliases

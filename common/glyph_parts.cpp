@@ -1,6 +1,7 @@
 #include "glyph_parts.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace glyph_parts {
 
@@ -41,14 +42,14 @@ std::optional<Decomposition> decompose(const std::string& name) {
     if (name == "dcaron" || name == "lcaron" || name == "tcaron" || name == "Lcaron")
         return Decomposition{Kind::kApostrophe, name.substr(0, 1), "quoteright"};
     for (const AccentName& accent : kAccents) {
-        const std::string suffix = accent.name;
+        const std::string_view suffix = accent.name;
         if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         std::string base = name.substr(0, name.size() - suffix.size());
         if (base.size() != 1 || !std::isalpha(static_cast<unsigned char>(base[0]))) return std::nullopt;
         if (base == "i" && !accent.below) base = "dotlessi";
         if (base == "j" && !accent.below) base = "dotlessj";
-        return Decomposition{accent.below ? Kind::kAccentBelow : Kind::kAccentAbove, base, suffix};
+        return Decomposition{accent.below ? Kind::kAccentBelow : Kind::kAccentAbove, base, std::string(suffix)};
     }
     return std::nullopt;
 }

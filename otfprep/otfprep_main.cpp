@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -630,19 +632,6 @@ private:
     std::vector<std::string> warnings_;
 };
 
-std::unordered_set<std::string> make_encodable_names() {
-    std::unordered_set<std::string> names(4096);
-    for (const glyph_aliases::NamedGlyph& glyph : glyph_aliases::named_glyphs()) {
-        names.insert(glyph.name);
-        for (std::string& alternative : glyph_aliases::alternative_names(glyph.name)) names.insert(std::move(alternative));
-    }
-    for (int code = 0; code < 256; ++code) {
-        const std::string_view name = charstrings::standard_name(static_cast<int16_t>(code));
-        if (!name.empty()) names.emplace(name);
-    }
-    return names;
-}
-
 // Writes `file` through a staging file that `fill` writes to.
 void write_output(const std::string& file, const std::function<void(StagedFile&)>& fill) {
     try {
@@ -683,30 +672,37 @@ std::string read_font_file(const std::string& file) {
 
 std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
                                      const std::vector<std::string>& font_names) {
-    std::unordered_set<std::string> names;
-    const auto add = [&names](const std::string& name) {
-        names.insert(name);
-        for (std::string& alternative : glyph_aliases::alternative_names(name)) names.insert(std::move(alternative));
-    };
+    // The names asked for, each with whether its alternative names count
+    // too: StandardEncoding's by their own names, the configured glyphs and
+    // their parts by their alternative names as well.
+    std::unordered_map<std::string_view, bool> asked(4 * configured.size() + 512);
+    std::deque<std::string> parts_named;  // the parts' names, in place while `asked` views them
     for (int code = 0; code < 256; ++code) {
         const std::string_view name = charstrings::standard_name(static_cast<int16_t>(code));
-        if (!name.empty()) names.emplace(name);
+        if (!name.empty()) asked.emplace(name, false);
     }
     std::vector<std::string> accented;
     for (const std::string& name : configured) {
-        add(name);
+        asked[name] = true;
         const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(name);
         if (!parts) continue;
         for (const std::string& part : {parts->base, parts->part})
-            if (!part.empty()) add(part);
+            if (!part.empty()) asked[parts_named.emplace_back(part)] = true;
         if (parts->is_accent()) accented.push_back(name);
     }
+    const auto is_asked = [&asked](const std::string& name) {
+        if (asked.count(name) != 0) return true;
+        const glyph_aliases::NamedGlyph* glyph = glyph_aliases::glyph_of_alternative(name);
+        if (glyph == nullptr) return false;
+        const auto found = asked.find(glyph->name);
+        return found != asked.end() && found->second;
+    };
     std::vector<bool> wanted(font_names.size());
     // The font's glyphs among those names: a configured glyph and its
     // alternative names are all among them.
     std::unordered_set<std::string> present;
     for (std::size_t g = 0; g < font_names.size(); ++g) {
-        wanted[g] = names.count(font_names[g]) != 0;
+        wanted[g] = is_asked(font_names[g]);
         if (wanted[g]) present.insert(font_names[g]);
     }
     const auto font_has = [&present](const std::string& name) {
@@ -746,8 +742,8 @@ std::vector<std::string> configured_glyph_names(const std::string& file, const s
 }
 
 bool encodable_name(const std::string& name) {
-    static const std::unordered_set<std::string> names = make_encodable_names();
-    return names.count(name) != 0;
+    return charstrings::standard_code(name) >= 0 || glyph_aliases::named_glyph(name) != nullptr ||
+           glyph_aliases::glyph_of_alternative(name) != nullptr;
 }
 
 Conversion convert_font(const ConversionRequest& request) { return Converter(request).run(); }

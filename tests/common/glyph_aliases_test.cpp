@@ -69,4 +69,28 @@ TEST(GlyphAliases, NoAlternativeCouldStandForTwoGlyphs) {
     }
 }
 
+// The way back from an alternative name to its glyph, for every
+// alternative of the table, and none for names that only look like one.
+TEST(GlyphAliases, EveryAlternativeLeadsBackToItsGlyph) {
+    for (const auto& glyph : glyph_aliases::named_glyphs()) {
+        EXPECT_EQ(glyph_aliases::named_glyph(glyph.name), &glyph) << glyph.name;
+        EXPECT_EQ(glyph_aliases::glyph_of_alternative(glyph.name), nullptr) << glyph.name;
+        for (const std::string& alternative : alternative_names(glyph.name))
+            EXPECT_EQ(glyph_aliases::glyph_of_alternative(alternative), &glyph) << alternative << " of " << glyph.name;
+    }
+    // uni00E9 and u00E9 are eacute's; these are not as hex_name writes them,
+    // or name no glyph of the table.
+    for (const char* name : {"uni00e9", "uniE9", "uni000E9", "u000E9", "u00E", "uni00E9x", "u00E9 ", "uni", "u", "",
+                             "U00E9", "uni4E00", "u4E00", "u1F600", "uni1F600", "f_f_f", "ascii", "nosuchglyph"}) {
+        EXPECT_EQ(glyph_aliases::glyph_of_alternative(name), nullptr) << name;
+        if (std::string(name) != "u") {  // the letter u is a glyph of the table
+            EXPECT_EQ(glyph_aliases::named_glyph(name), nullptr) << name;
+        }
+    }
+    const auto* eacute = glyph_aliases::named_glyph("eacute");
+    ASSERT_NE(eacute, nullptr);
+    EXPECT_EQ(glyph_aliases::glyph_of_alternative("uni00E9"), eacute);
+    EXPECT_EQ(glyph_aliases::glyph_of_alternative("u00E9"), eacute);
+}
+
 }  // namespace
