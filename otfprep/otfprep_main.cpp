@@ -570,19 +570,21 @@ private:
         content.comments = comments_;
         if (request_.math_layout) content.encoding_scheme = math_coding_scheme(*request_.math_layout);
 
-        std::vector<std::size_t> order(entries_.size());
-        std::vector<int> codes(entries_.size());
+        // The entries written (kerning pairs and ligatures name only these),
+        // by their codes.
+        std::vector<std::size_t> order;
+        std::vector<int> codes(entries_.size(), -1);
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            order[i] = i;
+            if (!entries_[i].listed || !entries_[i].wanted) continue;
+            order.push_back(i);
             codes[i] = codes_.empty() ? charstrings::standard_code(entries_[i].name) : codes_[i];
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
         });
-        content.glyphs.reserve(entries_.size());
+        content.glyphs.reserve(order.size());
         for (const std::size_t i : order) {
             const Entry& entry = entries_[i];
-            if (!entry.listed || !entry.wanted) continue;
             AfmGlyph glyph;
             glyph.name = entry.name;
             glyph.code = codes[i];
