@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace otfprep {
 
@@ -211,12 +212,16 @@ long x_advance(const SfntView& parent, std::size_t record, uint16_t format, cons
     return value;
 }
 
+// Pair adjustments as the subtables give them, one after the other: a
+// vector, summed per pair at the end (cheaper than a map entry per value).
+using PairValues = std::vector<std::pair<std::pair<GlyphId, GlyphId>, long>>;
+
 // One pair adjustment subtable, for the first glyph at `first` of `glyphs`
 // (covered at `coverage_index`): adds the pairs it decides that no earlier
 // subtable of the lookup decided.
 void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage_index, const GlyphSet& glyphs,
                        FirstClasses& first_classes, const std::vector<int>& second_classes,
-                       const VariationDeltas& deltas, std::vector<char>& decided, KernPairs& pairs) {
+                       const VariationDeltas& deltas, std::vector<char>& decided, PairValues& pairs) {
     const uint16_t format = subtable.u16(0);
     const uint16_t format1 = subtable.u16(4);
     const uint16_t format2 = subtable.u16(6);
@@ -233,7 +238,7 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
             decided[static_cast<std::size_t>(second)] = 1;
             // Device offsets of a pair set's records count from the pair set.
             const long value = x_advance(pair_set, record + 2, format1, deltas);
-            if (value != 0) pairs[{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}] += value;
+            if (value != 0) pairs.push_back({{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}, value});
         }
     } else if (format == 2) {
         const SfntView class_definition1 = subtable.from(subtable.u16(8));
@@ -249,7 +254,7 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
                 16 + (static_cast<std::size_t>(first_class) * class2_count + static_cast<std::size_t>(second_class)) *
                          record_size;
             const long value = x_advance(subtable, record, format1, deltas);
-            if (value != 0) pairs[{first_glyph, glyphs.glyphs()[second]}] += value;
+            if (value != 0) pairs.push_back({{first_glyph, glyphs.glyphs()[second]}, value});
         }
     } else {
         subtable.corrupt("has a pair adjustment of unknown format " + std::to_string(format));
@@ -376,7 +381,7 @@ long VariationDeltas::delta(const SfntView& table) const {
 
 KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
                             const VariationDeltas& deltas) {
-    KernPairs pairs;
+    PairValues pairs;
     for (const uint16_t lookup : lookups) {
         std::vector<Subtable> subtables;
         for (Subtable& subtable : subtables_of(gpos, lookup, 9))
@@ -403,7 +408,14 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
             }
         }
     }
-    return pairs;
+    // The lookups' values of a pair add up.
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KernPairs summed;
+    for (const auto& [glyphs_of_pair, value] : pairs) {
+        if (!summed.empty() && std::prev(summed.end())->first == glyphs_of_pair) std::prev(summed.end())->second += value;
+        else summed.emplace_hint(summed.end(), glyphs_of_pair, value);
+    }
+    return summed;
 }
 
 KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {

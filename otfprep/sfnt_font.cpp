@@ -9,10 +9,12 @@
 #include FT_OUTLINE_H
 #include FT_ADVANCES_H
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_set>
 
 #include "program_stop.h"
@@ -509,30 +511,53 @@ std::optional<GlyphId> SfntFont::glyph_of_unicode(char32_t code) const {
 
 std::vector<std::string> SfntFont::glyph_names() const {
     FT_Face face = library_->face;
-    // The lowest Unicode value of each glyph.
+    std::vector<std::string> names(glyph_count_);
+    if (glyph_count_ == 0) return names;
+    // Own names first, so that a made-up name never takes one the font gives;
+    // of two glyphs of one name the first keeps it.
+    names[0] = ".notdef";
+    char buffer[256];
+    // The glyphs with a name of their own (glyph 0 too) by the hash of
+    // their names: equal names lie together, the first glyph first.
+    std::vector<std::pair<std::size_t, unsigned>> named;
+    named.reserve(glyph_count_);
+    const std::hash<std::string_view> hash;
+    named.emplace_back(hash(names[0]), 0);
+    if (FT_HAS_GLYPH_NAMES(face)) {
+        for (unsigned g = 1; g < glyph_count_; ++g) {
+            if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) continue;
+            const std::string_view name(buffer);
+            if (name == ".notdef" || !usable_glyph_name(name)) continue;
+            names[g] = name;
+            named.emplace_back(hash(name), g);
+        }
+    }
+    std::sort(named.begin(), named.end());
+    bool unnamed = named.size() < glyph_count_;
+    for (std::size_t run = 0, end = 0; run < named.size(); run = end) {
+        for (end = run + 1; end < named.size() && named[end].first == named[run].first; ++end) {
+            std::string& name = names[named[end].second];
+            for (std::size_t before = run; before < end; ++before) {
+                if (names[named[before].second] != name) continue;
+                name.clear();  // the same name as a glyph before it
+                unnamed = true;
+                break;
+            }
+        }
+    }
+    if (!unnamed) return names;
+
+    // The others: uniXXXX (uXXXXX) of the glyph's lowest Unicode value, else glyphN.
     std::vector<unsigned long> unicode(glyph_count_, 0);
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
         FT_UInt glyph = 0;
         for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph))
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
-    std::vector<std::string> names(glyph_count_);
     // Views of the names given so far (the vector's strings stay in place).
     std::unordered_set<std::string_view> taken(2 * static_cast<std::size_t>(glyph_count_));
-    const bool has_names = FT_HAS_GLYPH_NAMES(face);
-    // Own names first, so that a made-up name never takes one the font gives.
-    if (glyph_count_ > 0) {
-        names[0] = ".notdef";
-        taken.insert(names[0]);
-    }
-    char buffer[256];
-    for (unsigned g = 1; g < glyph_count_ && has_names; ++g) {
-        if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) continue;
-        const std::string_view name(buffer);
-        if (name == ".notdef" || !usable_glyph_name(name) || taken.count(name) != 0) continue;
-        names[g] = name;
-        taken.insert(names[g]);
-    }
+    for (const std::string& name : names)
+        if (!name.empty()) taken.insert(name);
     for (unsigned g = 0; g < glyph_count_; ++g) {
         if (!names[g].empty()) continue;
         std::string name;

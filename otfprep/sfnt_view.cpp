@@ -13,28 +13,9 @@ void SfntView::corrupt(const std::string& what) const {
     fatal("! " + *file_ + " is cut or corrupt: its " + *part_ + " " + what);
 }
 
-void SfntView::need(std::size_t offset, std::size_t length) const {
-    if (offset > bytes_.size() || length > bytes_.size() - offset)
-        corrupt("is read at byte " + std::to_string(origin_ + offset) + " (" + std::to_string(length) +
-                " bytes) past the end of its " + std::to_string(origin_ + bytes_.size()) + " bytes");
-}
-
-uint8_t SfntView::u8(std::size_t offset) const {
-    need(offset, 1);
-    return static_cast<uint8_t>(bytes_[offset]);
-}
-
-uint16_t SfntView::u16(std::size_t offset) const {
-    need(offset, 2);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
-uint32_t SfntView::u32(std::size_t offset) const {
-    need(offset, 4);
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
+void SfntView::past_end(std::size_t offset, std::size_t length) const {
+    corrupt("is read at byte " + std::to_string(origin_ + offset) + " (" + std::to_string(length) +
+            " bytes) past the end of its " + std::to_string(origin_ + bytes_.size()) + " bytes");
 }
 
 SfntView SfntView::from(std::size_t offset) const {

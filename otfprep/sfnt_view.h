@@ -21,10 +21,23 @@ public:
     std::size_t size() const { return bytes_.size(); }
     std::string_view bytes() const { return bytes_; }
 
-    uint8_t u8(std::size_t offset) const;
-    uint16_t u16(std::size_t offset) const;
+    // Inline: the layout tables read millions of these.
+    uint8_t u8(std::size_t offset) const {
+        need(offset, 1);
+        return static_cast<uint8_t>(bytes_[offset]);
+    }
+    uint16_t u16(std::size_t offset) const {
+        need(offset, 2);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
+        return static_cast<uint16_t>(p[0] << 8 | p[1]);
+    }
     int16_t s16(std::size_t offset) const { return static_cast<int16_t>(u16(offset)); }
-    uint32_t u32(std::size_t offset) const;
+    uint32_t u32(std::size_t offset) const {
+        need(offset, 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
+        return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+               static_cast<uint32_t>(p[2]) << 8 | p[3];
+    }
 
     // The bytes from `offset` to the end (a structure that an offset points to).
     SfntView from(std::size_t offset) const;
@@ -35,7 +48,10 @@ public:
     [[noreturn]] void corrupt(const std::string& what) const;
 
 private:
-    void need(std::size_t offset, std::size_t length) const;
+    void need(std::size_t offset, std::size_t length) const {
+        if (offset > bytes_.size() || length > bytes_.size() - offset) past_end(offset, length);
+    }
+    [[noreturn]] void past_end(std::size_t offset, std::size_t length) const;
 
     std::string_view bytes_;
     std::size_t origin_ = 0;     // where the view begins in its part

@@ -34,6 +34,8 @@ writes into OUTDIR:
                  origin without a moveto; its head table gives an empty box
   bigbox.otf     subset.otf whose head table gives a box beyond every glyph:
                  -100 -500 900 2000
+  dupnames.ttf   TrueType whose post table names glyphs 1 and 2 both "a";
+                 glyph 2 is U+0078 in the cmap, and glyph 3 is named uni0078
   brokenblock.otf subset.otf whose block calls a local subroutine the font
                  lacks (FreeType cannot load it)
   subset.ttf     the same glyphs in TrueType; block's left side bearing is
@@ -481,6 +483,36 @@ def drawn_before_moveto():
     return with_head_box(fb.font, (0, 0, 0, 0))
 
 
+def duplicate_names(path):
+    order = [".notdef", "a", "x", "uni0078"]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(order)
+    fb.setupCharacterMap({0x61: "a", 0x78: "x"})
+    outlines = {}
+    for n, name in enumerate(order):
+        pen = TTGlyphPen(None)
+        if n > 0:
+            bar(pen, 100, 0, 100 + 100 * n, 500)
+        outlines[name] = pen.glyph()
+    fb.setupGlyf(outlines)
+    fb.setupHorizontalMetrics({name: (500, fb.font["glyf"][name].xMin if n > 0 else 0)
+                               for n, name in enumerate(order)})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit Dup", "styleName": "Regular", "psName": "KitDup-Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    fb.save(path)
+    # The post table's name index of glyph 2 made that of glyph 1.
+    data = bytearray(open(path, "rb").read())
+    for i in range(struct.unpack(">H", data[4:6])[0]):
+        record = 12 + 16 * i
+        if data[record:record + 4] == b"post":
+            post = struct.unpack(">I", data[record + 8:record + 12])[0]
+            data[post + 34 + 4:post + 34 + 6] = data[post + 34 + 2:post + 34 + 4]
+            data[record + 4:record + 8] = b"\0\0\0\0"  # no checksum to keep
+    open(path, "wb").write(data)
+
+
 def broken_block():
     font = subset_font(False)
     block = font["CFF "].cff.topDictIndex[0].CharStrings["block"]
@@ -596,6 +628,7 @@ def main():
     drawn_before_moveto().save(out + "/nomoveto.otf")
     with_head_box(subset_font(False), (-100, -500, 900, 2000)).save(out + "/bigbox.otf")
     broken_block().save(out + "/brokenblock.otf")
+    duplicate_names(out + "/dupnames.ttf")
     charstrings_font().save(out + "/charstrings.otf")
 
 

@@ -175,6 +175,20 @@ TEST_F(OtfprepCli, NamesFromTheCmapWhereThePostTableHasNone) {
     EXPECT_NE(mf.find("\"uniFB01\";"), std::string::npos);
 }
 
+// Of two glyphs of one name the first keeps it; the second is named after
+// the cmap (uni0078), and where another glyph has that name, after its
+// number.
+TEST_F(OtfprepCli, NoTwoGlyphsOfOneName) {
+    copy_font("dupnames.ttf");
+    const kit_test::RunResult r = otfprep({"dupnames.ttf", "font"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string afm = scratch_.read("font.afm");
+    for (const char* line : {"C 97 ; WX 500 ; N a ; B 100 0 200 500 ;", "C -1 ; WX 500 ; N glyph2 ; B 100 0 300 500 ;",
+                             "C -1 ; WX 500 ; N uni0078 ; B 100 0 400 500 ;"})
+        EXPECT_TRUE(has_line(afm, line)) << line << "\n" << afm;
+    EXPECT_EQ(afm.find(" N a ;"), afm.rfind(" N a ;"));
+}
+
 // Fewer than 100 units per em would give a font matrix that kurvo takes for
 // none: the units are halved (twice as many to the em).
 TEST_F(OtfprepCli, FewUnitsPerEmAreCountedInAFinerUnit) {
