@@ -1,6 +1,8 @@
 #include "glyph_aliases.h"
 
+#include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace glyph_aliases {
 
@@ -336,31 +338,40 @@ void visit_other_names(const NamedGlyph& glyph, Visit visit) {
     }
 }
 
-// The table's glyphs by their names, by their other names and by their
-// Unicode values (the letter's and the list's).
+// The table's glyphs by their names and other names (hash maps of the
+// right size), and by their Unicode values, the letter's and the list's (a
+// sorted vector, searched by halves): made on every run of otfprep.
 struct Index {
     std::unordered_map<std::string_view, const NamedGlyph*> by_name;
     std::unordered_map<std::string_view, const NamedGlyph*> by_other_name;
-    std::unordered_map<char32_t, const NamedGlyph*> by_value;
+    std::vector<std::pair<char32_t, const NamedGlyph*>> by_value;
 
-    Index() {
+    Index() : by_name(2 * kNamedGlyphs.size()), by_other_name(64) {
+        by_value.reserve(2 * kNamedGlyphs.size());
         for (const NamedGlyph& glyph : kNamedGlyphs) {
             by_name.emplace(glyph.name, &glyph);
             visit_other_names(glyph, [&](std::string_view other) { by_other_name.emplace(other, &glyph); });
             for (const char32_t value : {glyph.letter_unicode, glyph.unicode})
-                if (value != 0) by_value.emplace(value, &glyph);
+                if (value != 0) by_value.emplace_back(value, &glyph);
         }
+        std::sort(by_value.begin(), by_value.end());
+    }
+
+    static const NamedGlyph* find(const std::unordered_map<std::string_view, const NamedGlyph*>& map,
+                                  std::string_view name) {
+        const auto found = map.find(name);
+        return found == map.end() ? nullptr : found->second;
+    }
+    const NamedGlyph* find_value(char32_t value) const {
+        const auto found = std::lower_bound(by_value.begin(), by_value.end(), std::make_pair(value, nullptr),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return found != by_value.end() && found->first == value ? found->second : nullptr;
     }
 };
 
 const Index& index() {
     static const Index built;
     return built;
-}
-
-const NamedGlyph* found_in(const std::unordered_map<std::string_view, const NamedGlyph*>& map, std::string_view name) {
-    const auto found = map.find(name);
-    return found == map.end() ? nullptr : found->second;
 }
 
 // The value of hexadecimal digits as hex_name writes them (capitals, at
@@ -388,16 +399,15 @@ std::vector<std::string> alternative_names(std::string_view name) {
     return names;
 }
 
-const NamedGlyph* named_glyph(std::string_view name) { return found_in(index().by_name, name); }
+const NamedGlyph* named_glyph(std::string_view name) { return Index::find(index().by_name, name); }
 
 const NamedGlyph* glyph_of_alternative(std::string_view name) {
-    if (const NamedGlyph* glyph = found_in(index().by_other_name, name)) return glyph;
+    if (const NamedGlyph* glyph = Index::find(index().by_other_name, name)) return glyph;
     long value = -1;
     if (name.substr(0, 3) == "uni" && name.size() == 7) value = hex_value(name.substr(3));
     else if (name.substr(0, 1) == "u" && name.substr(0, 3) != "uni") value = hex_value(name.substr(1));
     if (value < 0) return nullptr;
-    const auto found = index().by_value.find(static_cast<char32_t>(value));
-    return found == index().by_value.end() ? nullptr : found->second;
+    return index().find_value(static_cast<char32_t>(value));
 }
 
 }  // namespace glyph_aliases

@@ -659,12 +659,16 @@ std::string read_font_file(const std::string& file) {
     FILE* stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
     std::string data;
-    // Room for the whole file at once: growing as it is read would copy it.
+    // Read straight into room for the whole file (a file that grows
+    // meanwhile is read on in pieces).
     struct stat status;
-    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) data.reserve(static_cast<std::size_t>(status.st_size));
+    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) {
+        data.resize(static_cast<std::size_t>(status.st_size));
+        data.resize(std::fread(&data[0], 1, data.size(), stream));
+    }
     char buffer[1 << 16];
     std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
+    while (std::ferror(stream) == 0 && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
     const bool failed = std::ferror(stream) != 0;
     const int error = errno;
     std::fclose(stream);

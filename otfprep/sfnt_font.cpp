@@ -39,10 +39,10 @@ std::string freetype_error_text(FT_Error error) {
     return "FreeType error " + std::to_string(error);
 }
 
-bool has_sfnt_signature(const std::string& data) {
+bool has_sfnt_signature(std::string_view data) {
     if (data.size() < 4) return false;
-    const std::string start = data.substr(0, 4);
-    return start == std::string("\0\1\0\0", 4) || start == "OTTO" || start == "true" || start == "ttcf";
+    const std::string_view start = data.substr(0, 4);
+    return start == std::string_view("\0\1\0\0", 4) || start == "OTTO" || start == "true" || start == "ttcf";
 }
 
 // A glyph name that every reader of the kit takes as one word: printable
@@ -141,8 +141,8 @@ struct SfntFont::Library {
     }
 };
 
-SfntFont::SfntFont(const std::string& file, std::string data, const FontChoice& choice)
-    : file_(file), data_(std::move(data)), library_(std::make_unique<Library>()) {
+SfntFont::SfntFont(const std::string& file, std::string_view data, const FontChoice& choice)
+    : file_(file), data_(data), library_(std::make_unique<Library>()) {
     if (data_.empty()) fatal("! " + file_ + " is not an OpenType or TrueType font: it is empty");
     if (!has_sfnt_signature(data_))
         fatal("! " + file_ + " is not an OpenType or TrueType font: it begins with none of 00010000, OTTO, true, ttcf");
@@ -303,7 +303,7 @@ SfntView SfntFont::table(const char* tag) const {
     const auto found = table_places_.find(tag);
     const std::string part = std::string(tag) + " table";
     if (found == table_places_.end()) return SfntView({}, file_, part);
-    return SfntView(std::string_view(data_).substr(found->second.first, found->second.second), file_, part);
+    return SfntView(data_.substr(found->second.first, found->second.second), file_, part);
 }
 
 namespace {

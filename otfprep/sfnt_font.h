@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,11 +51,12 @@ struct FontFacts {
 
 class SfntFont {
 public:
-    // Takes the bytes `data` of the font file `file` (named so in messages)
-    // and chooses the font; stops with a fatal message on a file that is no
+    // Reads the bytes `data` of the font file `file` (named so in messages;
+    // the bytes stay the caller's and must outlive the font) and chooses the
+    // font; stops with a fatal message on a file that is no
     // OpenType or TrueType font, a cut or corrupt one, a font without
     // outlines, a CID-keyed CFF font, and a choice the file does not have.
-    SfntFont(const std::string& file, std::string data, const FontChoice& choice);
+    SfntFont(const std::string& file, std::string_view data, const FontChoice& choice);
     ~SfntFont();
     SfntFont(const SfntFont&) = delete;
     SfntFont& operator=(const SfntFont&) = delete;
@@ -127,7 +129,7 @@ private:
     std::optional<int64_t> unscaled_advance(GlyphId glyph) const;
 
     std::string file_;
-    std::string data_;
+    std::string_view data_;
     std::unique_ptr<Library> library_;
     std::unique_ptr<CffCharstrings> cff_charstrings_;  // for a static CFF font of 1000 units per em
     std::unique_ptr<GlyfBounds> glyf_bounds_;  // for a static TrueType font; keeps the parts it read

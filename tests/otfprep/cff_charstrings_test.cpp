@@ -48,7 +48,8 @@ protected:
         fonts_ = std::make_unique<kit_test::Scratch>();
         ASSERT_TRUE(kit_test::make_sfnt_test_fonts(fonts_->dir()));
         const std::string file = (fonts_->dir() / "charstrings.otf").string();
-        font_ = std::make_unique<otfprep::SfntFont>(file, otfprep::read_font_file(file), otfprep::FontChoice{});
+        font_data_ = otfprep::read_font_file(file);
+        font_ = std::make_unique<otfprep::SfntFont>(file, font_data_, otfprep::FontChoice{});
         reader_ = std::make_unique<otfprep::CffCharstrings>(font_->table("CFF ").bytes(), font_->units_per_em());
         names_ = font_->glyph_names();
     }
@@ -70,12 +71,14 @@ protected:
     }
 
     static std::unique_ptr<kit_test::Scratch> fonts_;
+    static std::string font_data_;
     static std::unique_ptr<otfprep::SfntFont> font_;
     static std::unique_ptr<otfprep::CffCharstrings> reader_;
     static std::vector<std::string> names_;
 };
 
 std::unique_ptr<kit_test::Scratch> CffCharstringsReader::fonts_;
+std::string CffCharstringsReader::font_data_;
 std::unique_ptr<otfprep::SfntFont> CffCharstringsReader::font_;
 std::unique_ptr<otfprep::CffCharstrings> CffCharstringsReader::reader_;
 std::vector<std::string> CffCharstringsReader::names_;
