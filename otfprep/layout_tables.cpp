@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace otfprep {
 
@@ -212,9 +211,21 @@ long x_advance(const SfntView& parent, std::size_t record, uint16_t format, cons
     return value;
 }
 
-// Pair adjustments as the subtables give them, one after the other: a
-// vector, summed per pair at the end (cheaper than a map entry per value).
-using PairValues = std::vector<std::pair<std::pair<GlyphId, GlyphId>, long>>;
+// Pair values as the tables give them, one after the other, made into
+// KernPairs at the end by summed_pairs (cheaper than a map entry for each).
+using PairValues = KernPairs;
+
+// The values of each pair added up, in the order of the pairs.
+KernPairs summed_pairs(PairValues values) {
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    KernPairs summed;
+    summed.reserve(values.size());
+    for (const auto& [glyphs, value] : values) {
+        if (!summed.empty() && summed.back().first == glyphs) summed.back().second += value;
+        else summed.emplace_back(glyphs, value);
+    }
+    return summed;
+}
 
 // One pair adjustment subtable, for the first glyph at `first` of `glyphs`
 // (covered at `coverage_index`): adds the pairs it decides that no earlier
@@ -408,18 +419,11 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
             }
         }
     }
-    // The lookups' values of a pair add up.
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    KernPairs summed;
-    for (const auto& [glyphs_of_pair, value] : pairs) {
-        if (!summed.empty() && std::prev(summed.end())->first == glyphs_of_pair) std::prev(summed.end())->second += value;
-        else summed.emplace_hint(summed.end(), glyphs_of_pair, value);
-    }
-    return summed;
+    return summed_pairs(std::move(pairs));  // the lookups' values of a pair add up
 }
 
 KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
-    KernPairs pairs;
+    PairValues pairs;
     if (kern.size() == 0) return pairs;
     const bool apple = kern.u16(0) == 1;
     const uint32_t count = apple ? kern.u32(4) : kern.u16(2);
@@ -452,7 +456,7 @@ KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
                 const GlyphId right = subtable.u16(record + 2);
                 if (glyphs.index_of(left) < 0 || glyphs.index_of(right) < 0) continue;
                 const long value = subtable.s16(record + 4);
-                if (value != 0) pairs[{left, right}] += value;
+                if (value != 0) pairs.push_back({{left, right}, value});
             }
         }
         // Microsoft's subtable lengths are 16 bits and overflow in large
@@ -460,7 +464,7 @@ KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
         if (length < data) kern.corrupt("has a subtable of " + std::to_string(length) + " bytes");
         offset += length;
     }
-    return pairs;
+    return summed_pairs(std::move(pairs));
 }
 
 std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uint16_t>& lookups,

@@ -59,7 +59,8 @@ std::set<std::string> feature_tags(const SfntView& table);
 // gives them: GSUB 1 to 8, GPOS 1 to 9.
 std::set<int> lookup_types(const SfntView& table, const std::vector<uint16_t>& lookups, int extension_type);
 
-using KernPairs = std::map<std::pair<GlyphId, GlyphId>, long>;  // font units
+// Kerning pairs in font units: one entry per pair of glyphs, in their order.
+using KernPairs = std::vector<std::pair<std::pair<GlyphId, GlyphId>, long>>;
 
 // What the variation deltas of a variable font (the item variation store
 // of its GDEF table) add to GPOS values at one instance, given by its

@@ -466,11 +466,17 @@ private:
         for (const char* tag : {"mark", "mkmk", "dist", "cpsp"})
             if (tags.count(tag) != 0) marks += std::string(marks.empty() ? "" : ", ") + tag;
         if (!marks.empty()) comments_.push_back("Left out: GPOS features " + marks + " (no AFM can say them)");
-        for (const auto& [glyphs, value] : pairs) {
-            const long amount = thousandths(static_cast<double>(value * font_.unit_factor()));
-            if (amount == 0) continue;
-            for (const std::size_t e1 : entries_of(glyphs.first))
-                for (const std::size_t e2 : entries_of(glyphs.second)) kerns_[e1].emplace_back(e2, amount);
+        // The pairs by first glyph, each first glyph's entries looked up once.
+        for (auto pair = pairs.begin(); pair != pairs.end();) {
+            const GlyphId first = pair->first.first;
+            const auto firsts = by_glyph_.equal_range(first);
+            for (; pair != pairs.end() && pair->first.first == first; ++pair) {
+                const long amount = thousandths(static_cast<double>(pair->second * font_.unit_factor()));
+                if (amount == 0) continue;
+                const auto seconds = by_glyph_.equal_range(pair->first.second);
+                for (auto e1 = firsts.first; e1 != firsts.second; ++e1)
+                    for (auto e2 = seconds.first; e2 != seconds.second; ++e2) kerns_[e1->second].emplace_back(e2->second, amount);
+            }
         }
     }
 

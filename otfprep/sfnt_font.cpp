@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -52,7 +51,13 @@ bool usable_glyph_name(std::string_view name) {
     if (name.empty() || name.size() > 127) return false;
     for (const unsigned char c : name) {
         if (c <= 32 || c >= 127) return false;
-        if (std::strchr("()[]{}<>/%\";", c) != nullptr) return false;
+        switch (c) {
+            case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>': case '/': case '%':
+            case '"': case ';':
+                return false;
+            default:
+                break;
+        }
     }
     return true;
 }
