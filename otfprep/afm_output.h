@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sfnt_font.h"
@@ -20,9 +21,11 @@ struct AfmGlyph {
     std::vector<std::pair<std::string, std::string>> ligatures;  // successor, result
 };
 
+// The names are views: of thousands of pairs, copies would cost more than
+// the lines. They must outlive the content (the converter's entries do).
 struct AfmKernPair {
-    std::string first;
-    std::string second;
+    std::string_view first;
+    std::string_view second;
     long amount;
 };
 

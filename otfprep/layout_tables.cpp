@@ -212,19 +212,18 @@ long x_advance(const SfntView& parent, std::size_t record, uint16_t format, cons
 }
 
 // Pair values as the tables give them, one after the other, made into
-// KernPairs at the end by summed_pairs (cheaper than a map entry for each).
+// KernPairs by sum_up (cheaper than a map entry for each).
 using PairValues = KernPairs;
 
-// The values of each pair added up, in the order of the pairs.
-KernPairs summed_pairs(PairValues values) {
+// Puts the pairs in order and adds up the values of each pair into one.
+void sum_up(PairValues& values) {
     std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    KernPairs summed;
-    summed.reserve(values.size());
-    for (const auto& [glyphs, value] : values) {
-        if (!summed.empty() && summed.back().first == glyphs) summed.back().second += value;
-        else summed.emplace_back(glyphs, value);
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (kept > 0 && values[kept - 1].first == values[k].first) values[kept - 1].second += values[k].second;
+        else values[kept++] = values[k];
     }
-    return summed;
+    values.resize(kept);
 }
 
 // One pair adjustment subtable, for the first glyph at `first` of `glyphs`
@@ -392,34 +391,57 @@ long VariationDeltas::delta(const SfntView& table) const {
 
 KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
                             const VariationDeltas& deltas) {
-    PairValues pairs;
-    for (const uint16_t lookup : lookups) {
+    // Per lookup and subtable: the coverage of every glyph, and for format
+    // 2 the class of every glyph as a second glyph.
+    struct PairLookup {
         std::vector<Subtable> subtables;
-        for (Subtable& subtable : subtables_of(gpos, lookup, 9))
-            if (subtable.type == 2) subtables.push_back(subtable);
-        if (subtables.empty()) continue;
-        // Per subtable: the coverage of every glyph, and for format 2 the
-        // class of every glyph as a second glyph.
         std::vector<std::vector<int>> coverages;
-        std::vector<FirstClasses> first_classes(subtables.size());
+        std::vector<FirstClasses> first_classes;
         std::vector<std::vector<int>> second_classes;
-        for (const Subtable& subtable : subtables) {
-            coverages.push_back(coverage_of(subtable.view.from(subtable.view.u16(2)), glyphs));
-            if (subtable.view.u16(0) == 2) second_classes.push_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs));
-            else second_classes.emplace_back();
+    };
+    std::vector<PairLookup> pair_lookups;
+    for (const uint16_t lookup : lookups) {
+        PairLookup prepared;
+        for (Subtable& subtable : subtables_of(gpos, lookup, 9))
+            if (subtable.type == 2) prepared.subtables.push_back(subtable);
+        if (prepared.subtables.empty()) continue;
+        prepared.first_classes.resize(prepared.subtables.size());
+        for (const Subtable& subtable : prepared.subtables) {
+            prepared.coverages.push_back(coverage_of(subtable.view.from(subtable.view.u16(2)), glyphs));
+            if (subtable.view.u16(0) == 2)
+                prepared.second_classes.push_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs));
+            else
+                prepared.second_classes.emplace_back();
         }
-        std::vector<char> decided(glyphs.size());
-        for (std::size_t first = 0; first < glyphs.size(); ++first) {
+        pair_lookups.push_back(std::move(prepared));
+    }
+    // A first glyph at a time, through every lookup (their values of a pair
+    // add up): its pairs are summed and put in order among themselves, and
+    // the first glyphs come in the set's order, which is theirs where the
+    // set is sorted (else the whole is sorted at the end).
+    KernPairs pairs;
+    PairValues row;
+    std::vector<char> decided(glyphs.size());
+    for (std::size_t first = 0; first < glyphs.size(); ++first) {
+        row.clear();
+        for (PairLookup& lookup : pair_lookups) {
             std::fill(decided.begin(), decided.end(), 0);
-            for (std::size_t s = 0; s < subtables.size(); ++s) {
-                const int coverage_index = coverages[s][first];
+            for (std::size_t s = 0; s < lookup.subtables.size(); ++s) {
+                const int coverage_index = lookup.coverages[s][first];
                 if (coverage_index < 0) continue;
-                add_pair_subtable(subtables[s].view, first, coverage_index, glyphs, first_classes[s], second_classes[s],
-                                  deltas, decided, pairs);
+                add_pair_subtable(lookup.subtables[s].view, first, coverage_index, glyphs, lookup.first_classes[s],
+                                  lookup.second_classes[s], deltas, decided, row);
             }
         }
+        sum_up(row);
+        pairs.insert(pairs.end(), row.begin(), row.end());
     }
-    return summed_pairs(std::move(pairs));  // the lookups' values of a pair add up
+    for (std::size_t k = 1; k < pairs.size(); ++k) {
+        if (pairs[k - 1].first < pairs[k].first) continue;
+        sum_up(pairs);
+        break;
+    }
+    return pairs;
 }
 
 KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
@@ -464,7 +486,8 @@ KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
         if (length < data) kern.corrupt("has a subtable of " + std::to_string(length) + " bytes");
         offset += length;
     }
-    return summed_pairs(std::move(pairs));
+    sum_up(pairs);
+    return pairs;
 }
 
 std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uint16_t>& lookups,

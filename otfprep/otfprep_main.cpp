@@ -608,11 +608,15 @@ private:
         };
         measured("H", f.cap_height);
         measured("x", f.x_height);
+        std::size_t pair_count = 0;
+        for (const auto& [first, seconds] : kerns_) pair_count += seconds.size();
+        content.kern_pairs.reserve(pair_count);
         for (const std::size_t i : order) {
             const auto kerns = kerns_.find(i);
             if (kerns == kerns_.end()) continue;
             std::vector<std::pair<std::size_t, long>> pairs = kerns->second;
-            std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
+            // A total order: an entry's seconds are distinct.
+            std::sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
                 return static_cast<unsigned>(codes[a.first]) < static_cast<unsigned>(codes[b.first]) ||
                        (codes[a.first] == codes[b.first] && a.first < b.first);
             });
