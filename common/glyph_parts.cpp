@@ -9,7 +9,7 @@ namespace {
 
 // Accents by their names in the Adobe Glyph List's names of accented letters.
 struct AccentName {
-    const char* name;
+    std::string_view name;
     bool below;
 };
 const AccentName kAccents[] = {
@@ -23,28 +23,28 @@ const AccentName kAccents[] = {
 
 std::optional<Decomposition> decompose(const std::string& name) {
     using Kind = Decomposition::Kind;
-    if (name == "ff") return Decomposition{Kind::kSideBySide, "f", "f"};
-    if (name == "ffi") return Decomposition{Kind::kSideBySide, "f", "fi"};
-    if (name == "ffl") return Decomposition{Kind::kSideBySide, "f", "fl"};
-    if (name == "SS") return Decomposition{Kind::kSideBySide, "S", "S"};
-    if (name == "IJ") return Decomposition{Kind::kSideBySide, "I", "J"};
-    if (name == "ij") return Decomposition{Kind::kSideBySide, "i", "j"};
-    if (name == "hyphenchar") return Decomposition{Kind::kCopy, "hyphen", ""};
-    if (name == "dcroat") return Decomposition{Kind::kBar, "d", "hyphen"};
-    if (name == "dotlessj") return Decomposition{Kind::kWithoutDot, "j", ""};
-    if (name == "perthousandzero") return Decomposition{Kind::kScaled, "zero", "percent"};
-    if (name == "compwordmark") return Decomposition{Kind::kEmpty, "", ""};
-    if (name == "visiblespace") return Decomposition{Kind::kVisibleSpace, "", ""};
+    const std::string_view n = name;  // compared as a view: no length of a C string to count
+    if (n == "ff") return Decomposition{Kind::kSideBySide, "f", "f"};
+    if (n == "ffi") return Decomposition{Kind::kSideBySide, "f", "fi"};
+    if (n == "ffl") return Decomposition{Kind::kSideBySide, "f", "fl"};
+    if (n == "SS") return Decomposition{Kind::kSideBySide, "S", "S"};
+    if (n == "IJ") return Decomposition{Kind::kSideBySide, "I", "J"};
+    if (n == "ij") return Decomposition{Kind::kSideBySide, "i", "j"};
+    if (n == "hyphenchar") return Decomposition{Kind::kCopy, "hyphen", ""};
+    if (n == "dcroat") return Decomposition{Kind::kBar, "d", "hyphen"};
+    if (n == "dotlessj") return Decomposition{Kind::kWithoutDot, "j", ""};
+    if (n == "perthousandzero") return Decomposition{Kind::kScaled, "zero", "percent"};
+    if (n == "compwordmark") return Decomposition{Kind::kEmpty, "", ""};
+    if (n == "visiblespace") return Decomposition{Kind::kVisibleSpace, "", ""};
     // The list's Tcommaaccent and tcommaaccent are T and t with cedilla
     // (U+0162, U+0163), the letters of Romanian's and T1's slots.
-    if (name == "Tcommaaccent" || name == "tcommaaccent")
+    if (n == "Tcommaaccent" || n == "tcommaaccent")
         return Decomposition{Kind::kAccentBelow, name.substr(0, 1), "cedilla"};
-    if (name == "dcaron" || name == "lcaron" || name == "tcaron" || name == "Lcaron")
+    if (n == "dcaron" || n == "lcaron" || n == "tcaron" || n == "Lcaron")
         return Decomposition{Kind::kApostrophe, name.substr(0, 1), "quoteright"};
     for (const AccentName& accent : kAccents) {
         const std::string_view suffix = accent.name;
-        if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
+        if (n.size() <= suffix.size() || n.substr(n.size() - suffix.size()) != suffix) continue;
         std::string base = name.substr(0, name.size() - suffix.size());
         if (base.size() != 1 || !std::isalpha(static_cast<unsigned char>(base[0]))) return std::nullopt;
         if (base == "i" && !accent.below) base = "dotlessi";
