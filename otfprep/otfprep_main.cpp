@@ -24,6 +24,7 @@
 #include "glyph_bounds.h"
 #include "glyph_parts.h"
 #include "layout_tables.h"
+#include "mapped_file.h"
 #include "line_scanner.h"
 #include "math_layout.h"
 #include "math_table.h"
@@ -828,7 +829,8 @@ int otfprep_main(int argc, char** argv) {
         for (std::string& name : configured_glyph_names(file, read_font_file(file)))
             request.configured_names->push_back(std::move(name));
     }
-    request.font_data = read_font_file(request.font_file);
+    const MappedFile font_bytes(request.font_file);
+    request.font_data = font_bytes.bytes();
     const Conversion conversion = convert_font(request);
     for (const std::string& warning : conversion.warnings) std::fprintf(stderr, "%s\n", warning.c_str());
     write_output(listing_file, [&conversion](StagedFile& staged) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "math_layout.h"
@@ -14,7 +15,7 @@ namespace otfprep {
 
 struct ConversionRequest {
     std::string font_file;  // named so in messages and comments
-    std::string font_data;  // the file's bytes
+    std::string_view font_data;  // the file's bytes, kept by the caller
     FontChoice choice;
     std::vector<std::string> features;  // GSUB features whose single substitutions apply
     // With configurations (--config): the glyph names they name, and the

@@ -21,7 +21,7 @@ enum class Run { kEveryGlyph, kFeatures, kConfigured, kMathSymbols, kMathExtensi
 std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run run) {
     otfprep::ConversionRequest request;
     request.font_file = "font.otf";
-    request.font_data.assign(reinterpret_cast<const char*>(data), size);
+    request.font_data = std::string_view(reinterpret_cast<const char*>(data), size);
     if (run == Run::kFeatures) request.features = {"smcp", "onum"};
     if (run == Run::kConfigured) {
         request.configured_names = std::vector<std::string>{"A", "a", "ff", "Aacute", "fi"};

@@ -57,6 +57,17 @@ TEST_F(OtfprepCli, CffFontGivesTheListingAndAfmWrittenByHand) {
     EXPECT_EQ(scratch_.read("tiny.afm"), kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.afm")));
 }
 
+// A font file that cannot be mapped (a pipe) is read whole: the same files.
+TEST_F(OtfprepCli, AFontFromAPipeGivesTheSameFiles) {
+    const kit_test::RunResult r = run_program("otfprep", {"/dev/stdin", "tiny"}, fonts_->read("tiny.otf"), scratch_.dir());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : {"tiny.ps", "tiny.afm"}) {
+        std::string expected = kit_test::read_file(kit_test::test_data(std::string("otfprep/tiny-otf") + (file + 4)));
+        for (std::size_t at; (at = expected.find("tiny.otf")) != std::string::npos;) expected.replace(at, 8, "/dev/stdin");
+        EXPECT_EQ(scratch_.read(file), expected) << file;
+    }
+}
+
 // O is a ring of four quadratic pieces given by their control points only:
 // its on-curve points are the midpoints, at half units, and each piece is
 // the cubic whose control points lie two thirds of the way to the
