@@ -112,7 +112,7 @@ public:
 
     Conversion run() {
         if (request_.math_layout) return run_math(*request_.math_layout);
-        const std::vector<std::string> names = font_.glyph_names();
+        std::vector<std::string> names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
         std::vector<bool> wanted(count, true);
         if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
@@ -132,7 +132,7 @@ public:
             else if (bound_unwritten_) read_bound(static_cast<GlyphId>(g));
         }
         describe_source();
-        choose_entries(names, wanted);
+        choose_entries(std::move(names), wanted);
         apply_features();
         take_drawn_glyphs();
         font_box_ = font_box();
@@ -293,14 +293,14 @@ private:
     // fit the AFM are left out, those to be written named in a warning and
     // a comment. Glyphs not bounded count as neither listed nor encodable:
     // nothing asks about them.
-    void choose_entries(const std::vector<std::string>& names, const std::vector<bool>& wanted) {
+    void choose_entries(std::vector<std::string> names, const std::vector<bool>& wanted) {
         std::string unfit;
         entries_.reserve(names.size());
         for (std::size_t g = 0; g < names.size(); ++g) {
             const bool listed = (wanted[g] || bound_unwritten_) && fits_afm(static_cast<GlyphId>(g));
-            entries_.push_back(
-                Entry{names[g], static_cast<GlyphId>(g), listed && encodable_name(names[g]), listed, wanted[g]});
             if (wanted[g] && !listed) unfit += " " + names[g];
+            const bool encodable = listed && encodable_name(names[g]);
+            entries_.push_back(Entry{std::move(names[g]), static_cast<GlyphId>(g), encodable, listed, wanted[g]});
         }
         if (request_.configured_names) {
             std::string files;
