@@ -76,8 +76,6 @@ std::string joined(const std::set<int>& values) {
     return text;
 }
 
-// One glyph of the output: the name it goes by and the glyph whose outline
-// and metrics it has (another one where a feature substitutes it).
 // What the conversion keeps of a glyph: its outline is made into its
 // charstring at once (a few bytes for what were many segments), kept with
 // all the others in one text. A glyph that is not listed (configurations
@@ -92,6 +90,40 @@ struct GlyphData {
     std::optional<afmgen::Box> box;
 };
 
+// The GlyphData of each glyph by its number, with room made for a glyph when
+// it is first asked about: a font of 6,000 glyphs of which 200 are written
+// would otherwise fill half a megabyte with records nobody reads (a page
+// fault costs more than the records' work). References stay valid.
+class GlyphTable {
+public:
+    void resize(std::size_t count) { slots_.assign(count, kNoSlot); }
+    std::size_t size() const { return slots_.size(); }
+    GlyphData& operator[](std::size_t glyph) {
+        uint32_t& slot = slots_[glyph];
+        if (slot == kNoSlot) {
+            slot = static_cast<uint32_t>(data_.size());
+            data_.emplace_back();
+        }
+        return data_[slot];
+    }
+    // A glyph never asked about is as a GlyphData starts.
+    const GlyphData& operator[](std::size_t glyph) const {
+        static const GlyphData unread;
+        return slots_[glyph] == kNoSlot ? unread : data_[slots_[glyph]];
+    }
+    void push_back(const GlyphData& data) {
+        slots_.push_back(static_cast<uint32_t>(data_.size()));
+        data_.push_back(data);
+    }
+
+private:
+    static constexpr uint32_t kNoSlot = UINT32_MAX;
+    std::vector<uint32_t> slots_;
+    std::deque<GlyphData> data_;
+};
+
+// One glyph of the output: the name it goes by and the glyph whose outline
+// and metrics it has (another one where a feature substitutes it).
 struct Entry {
     std::string name;
     GlyphId glyph;
@@ -630,7 +662,7 @@ private:
     const ConversionRequest& request_;
     SfntFont font_;
     double units_per_em_ = 1000;
-    std::vector<GlyphData> glyphs_;  // by glyph number
+    GlyphTable glyphs_;
     GlyphOutline outline_;           // one for all glyphs: its storage is reused
     std::string charstrings_;        // the glyphs' charstrings, one after the other
     afmgen::Box font_box_;
