@@ -3,8 +3,10 @@
 // tables; as it stands, with two features asked for, listing only the
 // glyphs of a small configuration (which reads the glyphs it does not list
 // by their bounds: the CFF charstring reader), and in TeX's two math
-// layouts (the reader of the MATH table). The font's box must not depend
-// on which glyphs are listed.
+// layouts (the reader of the MATH table). The font's box holds the glyphs
+// written: listing fewer glyphs may only make it smaller.
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,8 +19,10 @@ namespace {
 
 enum class Run { kEveryGlyph, kFeatures, kConfigured, kMathSymbols, kMathExtension };
 
-// The AFM's FontBBox line, or nothing for a refused font.
-std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run run) {
+using Box = std::array<long, 4>;
+
+// The AFM's FontBBox, or nothing for a refused font.
+std::optional<Box> convert(const uint8_t* data, std::size_t size, Run run) {
     otfprep::ConversionRequest request;
     request.font_file = "font.otf";
     request.font_data = std::string_view(reinterpret_cast<const char*>(data), size);
@@ -34,7 +38,11 @@ std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run ru
         // A listing that kurvo takes for complete ends so.
         if (conversion.listing.text().find("mark currentfile closefile\n") == std::string::npos) std::abort();
         const std::size_t at = conversion.afm.find("\nFontBBox ");
-        return conversion.afm.substr(at, conversion.afm.find('\n', at + 1) - at);
+        if (at == std::string::npos) std::abort();
+        Box box;
+        if (std::sscanf(conversion.afm.c_str() + at, "\nFontBBox %ld %ld %ld %ld", &box[0], &box[1], &box[2], &box[3]) != 4)
+            std::abort();
+        return box;
     } catch (const ProgramStop& stop) {
         if (stop.status() != 1) std::abort();  // fatal stops end with status 1
     }
@@ -44,10 +52,13 @@ std::optional<std::string> convert(const uint8_t* data, std::size_t size, Run ru
 }  // namespace
 
 int fuzz_otfprep(const uint8_t* data, std::size_t size) {
-    const std::optional<std::string> every_glyph = convert(data, size, Run::kEveryGlyph);
+    const std::optional<Box> every_glyph = convert(data, size, Run::kEveryGlyph);
     convert(data, size, Run::kFeatures);
-    const std::optional<std::string> configured = convert(data, size, Run::kConfigured);
-    if (every_glyph && configured && *every_glyph != *configured) std::abort();
+    const std::optional<Box> configured = convert(data, size, Run::kConfigured);
+    if (every_glyph && configured &&
+        ((*configured)[0] < (*every_glyph)[0] || (*configured)[1] < (*every_glyph)[1] ||
+         (*configured)[2] > (*every_glyph)[2] || (*configured)[3] > (*every_glyph)[3]))
+        std::abort();
     convert(data, size, Run::kMathSymbols);
     convert(data, size, Run::kMathExtension);
     return 0;
