@@ -508,20 +508,19 @@ std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uin
                 const SfntView set = view.from(view.u16(6 + 2u * static_cast<std::size_t>(index)));
                 const uint16_t count = set.u16(0);
                 for (uint16_t i = 0; i < count; ++i) {
-                    // Read in the set, without a view of each ligature:
-                    // most make a glyph not asked about, and their
-                    // components need no reading unless one is cut.
+                    // Most ligatures make a glyph not asked about: read in
+                    // the set, without a view of each, they are passed over
+                    // unless they are cut (the view's reads then stop the run).
                     const std::size_t at = set.u16(2 + 2u * i);
-                    if (at + 4 <= set.size()) {
+                    if (records_within(set, at, 4, 1)) {
                         const uint16_t components = set.u16(at + 2);
                         const bool asked = glyphs.index_of(set.u16(at)) >= 0 && components >= 2;
-                        if (!asked && at + 4 + 2u * (components > 0 ? components - 1u : 0u) <= set.size()) continue;
+                        if (!asked && records_within(set, at + 4, 2, components > 0 ? components - 1u : 0u)) continue;
                     }
                     const SfntView ligature = set.from(at);
                     const GlyphId result = ligature.u16(0);
                     const uint16_t components = ligature.u16(2);
                     bool known = glyphs.index_of(result) >= 0 && components >= 2;
-                    if (!known && records_within(ligature, 4, 2, components > 0 ? components - 1u : 0u)) continue;
                     Ligature found{{glyphs.glyphs()[first]}, result};
                     found.components.reserve(components);
                     for (uint16_t c = 1; c < components; ++c) {

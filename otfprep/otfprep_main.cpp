@@ -150,9 +150,6 @@ public:
         if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
         glyphs_.resize(count);
         declared_box_ = declared_box();
-        // The glyphs that are not written are only bounded where the font's
-        // box is made from every glyph's, or a feature may choose them.
-        bound_unwritten_ = !declared_box_ || !request_.features.empty();
         // Charstrings take about as many bytes as the font's outline table:
         // room for twice that spares copying them as the text grows (room
         // never written costs nothing).
@@ -161,7 +158,7 @@ public:
                 2 * (font_.table("glyf").size() + font_.table("CFF ").size() + font_.table("CFF2").size()) + 16 * count);
         for (unsigned g = 0; g < count; ++g) {
             if (wanted[g]) read_glyph(static_cast<GlyphId>(g));
-            else if (bound_unwritten_) read_bound(static_cast<GlyphId>(g));
+            else if (bounds_unwritten()) read_bound(static_cast<GlyphId>(g));
         }
         describe_source();
         choose_entries(std::move(names), wanted);
@@ -329,7 +326,7 @@ private:
         std::string unfit;
         entries_.reserve(names.size());
         for (std::size_t g = 0; g < names.size(); ++g) {
-            const bool listed = (wanted[g] || bound_unwritten_) && fits_afm(static_cast<GlyphId>(g));
+            const bool listed = (wanted[g] || bounds_unwritten()) && fits_afm(static_cast<GlyphId>(g));
             if (wanted[g] && !listed) unfit += " " + names[g];
             const bool encodable = listed && encodable_name(names[g]);
             entries_.push_back(Entry{std::move(names[g]), static_cast<GlyphId>(g), encodable, listed, wanted[g]});
@@ -513,6 +510,10 @@ private:
         }
     }
 
+    // Whether the glyphs that are not written are bounded too: where the
+    // font's box is made from every glyph's, or a feature may choose them.
+    bool bounds_unwritten() const { return !declared_box_ || !request_.features.empty(); }
+
     // The box the font gives, where the AFM's numbers can hold it.
     std::optional<afmgen::Box> declared_box() const {
         const std::optional<std::array<long, 4>> declared = font_.declared_box();
@@ -667,7 +668,6 @@ private:
     std::string charstrings_;        // the glyphs' charstrings, one after the other
     afmgen::Box font_box_;
     std::optional<afmgen::Box> declared_box_;  // the font's own, where it gives one (not for a math layout)
-    bool bound_unwritten_ = true;              // the glyphs not written are bounded too
     std::vector<Entry> entries_;
     std::vector<int> codes_;  // each entry's code, with a math layout (else StandardEncoding's)
     std::multimap<GlyphId, std::size_t> by_glyph_;
@@ -702,16 +702,12 @@ std::string read_font_file(const std::string& file) {
     FILE* stream = std::fopen(file.c_str(), "rb");
     if (stream == nullptr) fatal("! Cannot open " + file + ": " + std::strerror(errno));
     std::string data;
-    // Read straight into room for the whole file (a file that grows
-    // meanwhile is read on in pieces).
+    // Room for the whole file at once: growing as it is read would copy it.
     struct stat status;
-    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) {
-        data.resize(static_cast<std::size_t>(status.st_size));
-        data.resize(std::fread(&data[0], 1, data.size(), stream));
-    }
+    if (fstat(fileno(stream), &status) == 0 && status.st_size > 0) data.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[1 << 16];
     std::size_t got;
-    while (std::ferror(stream) == 0 && (got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) data.append(buffer, got);
     const bool failed = std::ferror(stream) != 0;
     const int error = errno;
     std::fclose(stream);
