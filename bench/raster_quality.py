@@ -50,36 +50,27 @@ import rasters  # noqa: E402
 
 URW = "/usr/share/fonts/type1/urw-base35/"
 CM = "/usr/share/texlive/texmf-dist/fonts/"
-FONTS = [
-    ("NimbusRoman-Regular", URW + "NimbusRoman-Regular.t1", URW + "NimbusRoman-Regular.afm"),
-    ("NimbusRoman-Italic", URW + "NimbusRoman-Italic.t1", URW + "NimbusRoman-Italic.afm"),
-    ("NimbusSans-Regular", URW + "NimbusSans-Regular.t1", URW + "NimbusSans-Regular.afm"),
-    ("NimbusMonoPS-Regular", URW + "NimbusMonoPS-Regular.t1", URW + "NimbusMonoPS-Regular.afm"),
-    ("URWBookman-Light", URW + "URWBookman-Light.t1", URW + "URWBookman-Light.afm"),
-    ("C059-Roman", URW + "C059-Roman.t1", URW + "C059-Roman.afm"),
-    ("P052-Roman", URW + "P052-Roman.t1", URW + "P052-Roman.afm"),
-    ("cmr10", CM + "type1/public/amsfonts/cm/cmr10.pfb", CM + "afm/public/amsfonts/cm/cmr10.afm"),
-    ("cmti10", CM + "type1/public/amsfonts/cm/cmti10.pfb", CM + "afm/public/amsfonts/cm/cmti10.afm"),
-]
+
+
+def urw(name):
+    return (name, URW + name + ".t1", URW + name + ".afm")
+
+
+def cm(name):
+    return (name, CM + "type1/public/amsfonts/cm/" + name + ".pfb", CM + "afm/public/amsfonts/cm/" + name + ".afm")
+
+
+# (name, font file, AFM): the nine the hinting was tuned on (the default).
+FONTS = [urw("NimbusRoman-Regular"), urw("NimbusRoman-Italic"), urw("NimbusSans-Regular"),
+         urw("NimbusMonoPS-Regular"), urw("URWBookman-Light"), urw("C059-Roman"), urw("P052-Roman"),
+         cm("cmr10"), cm("cmti10")]
 # Fonts the hinting was not tuned on, for --fonts held-out.
-HELD_OUT = [
-    ("URWGothic-Book", URW + "URWGothic-Book.t1", URW + "URWGothic-Book.afm"),
-    ("NimbusSans-Italic", URW + "NimbusSans-Italic.t1", URW + "NimbusSans-Italic.afm"),
-    ("C059-Italic", URW + "C059-Italic.t1", URW + "C059-Italic.afm"),
-    ("cmbx12", CM + "type1/public/amsfonts/cm/cmbx12.pfb", CM + "afm/public/amsfonts/cm/cmbx12.afm"),
-    ("cmss10", CM + "type1/public/amsfonts/cm/cmss10.pfb", CM + "afm/public/amsfonts/cm/cmss10.afm"),
-    ("cmsl10", CM + "type1/public/amsfonts/cm/cmsl10.pfb", CM + "afm/public/amsfonts/cm/cmsl10.afm"),
-]
+HELD_OUT = [urw("URWGothic-Book"), urw("NimbusSans-Italic"), urw("C059-Italic"), cm("cmbx12"), cm("cmss10"),
+            cm("cmsl10")]
 # Fonts neither set tuned the hinting on, for --fonts more.
-MORE = [
-    ("P052-Italic", URW + "P052-Italic.t1", URW + "P052-Italic.afm"),
-    ("URWBookman-LightItalic", URW + "URWBookman-LightItalic.t1", URW + "URWBookman-LightItalic.afm"),
-    ("NimbusMonoPS-Italic", URW + "NimbusMonoPS-Italic.t1", URW + "NimbusMonoPS-Italic.afm"),
-    ("URWGothic-BookOblique", URW + "URWGothic-BookOblique.t1", URW + "URWGothic-BookOblique.afm"),
-    ("NimbusRoman-Bold", URW + "NimbusRoman-Bold.t1", URW + "NimbusRoman-Bold.afm"),
-    ("cmbxti10", CM + "type1/public/amsfonts/cm/cmbxti10.pfb", CM + "afm/public/amsfonts/cm/cmbxti10.afm"),
-    ("cmsl12", CM + "type1/public/amsfonts/cm/cmsl12.pfb", CM + "afm/public/amsfonts/cm/cmsl12.afm"),
-]
+MORE = [urw("P052-Italic"), urw("URWBookman-LightItalic"), urw("NimbusMonoPS-Italic"), urw("URWGothic-BookOblique"),
+        urw("NimbusRoman-Bold"), cm("cmbxti10"), cm("cmsl12")]
+FONT_SETS = {"held-out": HELD_OUT, "more": MORE}
 
 PUNCTUATION = {".": "period", ",": "comma", ":": "colon", ";": "semicolon", "!": "exclam", "?": "question"}
 DIGITS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
@@ -307,10 +298,8 @@ def main():
     a = p.parse_args()
 
     fonts = FONTS
-    if a.fonts == "held-out":
-        fonts = HELD_OUT
-    elif a.fonts == "more":
-        fonts = MORE
+    if a.fonts in FONT_SETS:
+        fonts = FONT_SETS[a.fonts]
     elif a.fonts:
         wanted = a.fonts.split(",")
         fonts = [f for f in FONTS + HELD_OUT + MORE if f[0] in wanted]
