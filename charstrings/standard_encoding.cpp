@@ -49,7 +49,7 @@ const NamedCode kStandardEncoding[] = {
 
 int16_t standard_code(std::string_view name) {
     static const std::unordered_map<std::string_view, int16_t> codes = [] {
-        std::unordered_map<std::string_view, int16_t> map;
+        std::unordered_map<std::string_view, int16_t> map(2 * std::size(kStandardEncoding));
         for (const NamedCode& entry : kStandardEncoding) map.emplace(entry.name, entry.code);
         return map;
     }();

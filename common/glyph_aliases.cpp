@@ -1,6 +1,7 @@
 #include "glyph_aliases.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <utility>
 
@@ -301,7 +302,8 @@ const std::vector<NamedGlyph> kNamedGlyphs = {
 // `prefix` and `value` in upper-case hexadecimal, at least four digits (as
 // printf's "%04X" writes it, at a fraction of its cost: otfprep asks for the
 // names of every configured glyph on each run).
-std::string hex_name(const char* prefix, char32_t value) {
+// Written into `text` (room for 12 characters); returns the name's view of it.
+std::string_view hex_name(std::string_view prefix, char32_t value, char* text) {
     char digits[8];
     int count = 0;
     do {
@@ -309,14 +311,16 @@ std::string hex_name(const char* prefix, char32_t value) {
         value >>= 4;
     } while (value != 0);
     while (count < 4) digits[count++] = '0';
-    std::string text(prefix);
-    while (count > 0) text += digits[--count];
-    return text;
+    std::size_t size = prefix.copy(text, prefix.size());
+    while (count > 0) text[size++] = digits[--count];
+    return std::string_view(text, size);
 }
 
-void add_unicode_names(char32_t value, std::vector<std::string>& names) {
-    if (value <= 0xFFFF) names.push_back(hex_name("uni", value));
-    names.push_back(hex_name("u", value));
+template <typename Visit>
+void visit_unicode_names(char32_t value, Visit visit) {
+    char text[12];
+    if (value <= 0xFFFF) visit(hex_name("uni", value, text));
+    visit(hex_name("u", value, text));
 }
 
 }  // namespace
@@ -389,13 +393,17 @@ long hex_value(std::string_view digits) {
 
 }  // namespace
 
+void visit_alternative_names(std::string_view name, const std::function<void(std::string_view)>& visit) {
+    const NamedGlyph* glyph = named_glyph(name);
+    if (glyph == nullptr) return;
+    visit_other_names(*glyph, visit);
+    for (char32_t value : {glyph->letter_unicode, glyph->unicode})
+        if (value != 0) visit_unicode_names(value, visit);
+}
+
 std::vector<std::string> alternative_names(std::string_view name) {
     std::vector<std::string> names;
-    const NamedGlyph* glyph = named_glyph(name);
-    if (glyph == nullptr) return names;
-    visit_other_names(*glyph, [&names](std::string_view other) { names.emplace_back(other); });
-    for (char32_t value : {glyph->letter_unicode, glyph->unicode})
-        if (value != 0) add_unicode_names(value, names);
+    visit_alternative_names(name, [&names](std::string_view alternative) { names.emplace_back(alternative); });
     return names;
 }
 

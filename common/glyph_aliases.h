@@ -5,6 +5,7 @@
 // kurvofont counts it as converted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ const std::vector<NamedGlyph>& named_glyphs();
 // another: the table's test holds it to that, so an alternative that a font
 // has can stand for one glyph only.
 std::vector<std::string> alternative_names(std::string_view name);
+// The same names, each given to `visit` (a view that lasts the call) and
+// none made into a string.
+void visit_alternative_names(std::string_view name, const std::function<void(std::string_view)>& visit);
 
 // The table's glyph named `name`, or none.
 const NamedGlyph* named_glyph(std::string_view name);

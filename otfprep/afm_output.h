@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,11 +22,11 @@ struct AfmGlyph {
     std::vector<std::pair<std::string, std::string>> ligatures;  // successor, result
 };
 
-// The names are views: of thousands of pairs, copies would cost more than
-// the lines. They must outlive the content (the converter's entries do).
+// The glyphs of a pair by their places in AfmContent::glyphs: of thousands
+// of pairs, names would cost more memory than the lines.
 struct AfmKernPair {
-    std::string_view first;
-    std::string_view second;
+    uint32_t first;
+    uint32_t second;
     long amount;
 };
 

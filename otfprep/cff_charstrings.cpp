@@ -72,12 +72,17 @@ std::optional<CffCharstrings::Index> CffCharstrings::read_index(std::size_t at, 
     const unsigned size = bytes.u8(at + 2);
     if (size < 1 || size > 4) return std::nullopt;
     const std::size_t data = at + 3 + (index.count + 1) * size - 1;  // offsets count from 1
+    if (bytes.failed || data + 1 > cff_.size()) return std::nullopt;
+    // The offsets lie within the table: read without a check per byte.
+    const auto* offset = reinterpret_cast<const unsigned char*>(cff_.data()) + at + 3;
     index.offsets.resize(index.count + 1);
-    for (std::size_t i = 0; i <= index.count; ++i) {
-        index.offsets[i] = data + bytes.number(at + 3 + i * size, size);
+    for (std::size_t i = 0; i <= index.count; ++i, offset += size) {
+        std::size_t value = offset[0];
+        for (unsigned k = 1; k < size; ++k) value = value << 8 | offset[k];
+        index.offsets[i] = data + value;
         if (i > 0 && index.offsets[i] < index.offsets[i - 1]) return std::nullopt;
     }
-    if (bytes.failed || index.offsets[0] != data + 1 || index.offsets.back() > cff_.size()) return std::nullopt;
+    if (index.offsets[0] != data + 1 || index.offsets.back() > cff_.size()) return std::nullopt;
     if (end != nullptr) *end = index.offsets.back();
     return index;
 }
@@ -92,9 +97,9 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
     if (!top_dicts || top_dicts->count < 1) return;
     const auto strings = read_index(at, &at);
     if (!strings) return;
-    const auto globals = read_index(at, &at);
+    auto globals = read_index(at, &at);
     if (!globals) return;
-    global_subrs_ = *globals;
+    global_subrs_ = std::move(*globals);
 
     std::optional<std::size_t> charstrings_at;
     std::optional<std::pair<std::size_t, std::size_t>> private_dict;  // size, offset
@@ -110,9 +115,9 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
             taken = false;
     });
     if (!read || !taken || !charstrings_at || !private_dict) return;
-    const auto charstrings = read_index(*charstrings_at, nullptr);
+    auto charstrings = read_index(*charstrings_at, nullptr);
     if (!charstrings) return;
-    charstrings_ = *charstrings;
+    charstrings_ = std::move(*charstrings);
     const std::size_t private_at = private_dict->second;
     if (private_at > cff.size() || private_dict->first > cff.size() - private_at) return;
     std::optional<std::size_t> subrs_at;
@@ -121,9 +126,9 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
         }))
         return;
     if (subrs_at) {
-        const auto subrs = read_index(*subrs_at, nullptr);
+        auto subrs = read_index(*subrs_at, nullptr);
         if (!subrs) return;
-        local_subrs_ = *subrs;
+        local_subrs_ = std::move(*subrs);
     }
     usable_ = true;
 }

@@ -226,17 +226,80 @@ void sum_up(PairValues& values) {
     values.resize(kept);
 }
 
+// A class pair adjustment subtable's second glyphs: the class of each, and
+// the glyphs of each class that has values (in one vector, class by class).
+class SecondClasses {
+public:
+    SecondClasses() = default;
+    // `classes`: each second glyph's; those from `class_count` on have no values.
+    SecondClasses(std::vector<int> classes, std::size_t class_count) : classes_(std::move(classes)) {
+        std::size_t used = 0;
+        for (const int c : classes_)
+            if (static_cast<std::size_t>(c) < class_count) used = std::max(used, static_cast<std::size_t>(c) + 1);
+        class_starts_.assign(used + 1, 0);
+        for (const int c : classes_)
+            if (static_cast<std::size_t>(c) < used) ++class_starts_[static_cast<std::size_t>(c) + 1];
+        for (std::size_t c = 0; c < used; ++c) class_starts_[c + 1] += class_starts_[c];
+        glyphs_.resize(class_starts_[used]);
+        std::vector<uint32_t> next(class_starts_.begin(), class_starts_.end() - 1);
+        for (std::size_t second = 0; second < classes_.size(); ++second) {
+            const auto c = static_cast<std::size_t>(classes_[second]);
+            if (c < used) glyphs_[next[c]++] = static_cast<uint32_t>(second);
+        }
+    }
+    int of(std::size_t second) const { return classes_[second]; }
+    // The classes from 0 up to the last that some second glyph has.
+    std::size_t classes_used() const { return class_starts_.empty() ? 0 : class_starts_.size() - 1; }
+    // The second glyphs of class `c`, in the set's order.
+    const uint32_t* begin(std::size_t c) const { return glyphs_.data() + class_starts_[c]; }
+    const uint32_t* end(std::size_t c) const { return glyphs_.data() + class_starts_[c + 1]; }
+
+private:
+    std::vector<int> classes_;
+    std::vector<uint32_t> class_starts_;
+    std::vector<uint32_t> glyphs_;
+};
+
+// The pairs of one first glyph, their values summed per second glyph (by
+// its place in the set) as the subtables give them.
+class PairRow {
+public:
+    explicit PairRow(std::size_t seconds) : values_(seconds, 0), present_(seconds, 0) {}
+    void add(std::size_t second, long value) {
+        if (!present_[second]) {
+            present_[second] = 1;
+            touched_.push_back(static_cast<uint32_t>(second));
+        }
+        values_[second] += value;
+    }
+    // Appends the row's pairs in the order of the set, and empties the row.
+    void take(GlyphId first, const GlyphSet& glyphs, KernPairs& pairs) {
+        std::sort(touched_.begin(), touched_.end());
+        for (const uint32_t second : touched_) {
+            pairs.push_back({{first, glyphs.glyphs()[second]}, values_[second]});
+            values_[second] = 0;
+            present_[second] = 0;
+        }
+        touched_.clear();
+    }
+
+private:
+    std::vector<long> values_;
+    std::vector<char> present_;
+    std::vector<uint32_t> touched_;
+};
+
 // One pair adjustment subtable, for the first glyph at `first` of `glyphs`
 // (covered at `coverage_index`): adds the pairs it decides that no earlier
-// subtable of the lookup decided.
+// subtable of the lookup decided. `last`: no later subtable of the lookup
+// covers the first glyph, so that what this one decides need not be kept.
 void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage_index, const GlyphSet& glyphs,
-                       FirstClasses& first_classes, const std::vector<int>& second_classes,
-                       const VariationDeltas& deltas, std::vector<char>& decided, PairValues& pairs) {
+                       FirstClasses& first_classes, SecondClasses& second_classes, bool last,
+                       const VariationDeltas& deltas, std::vector<char>& decided, PairRow& row) {
     const uint16_t format = subtable.u16(0);
     const uint16_t format1 = subtable.u16(4);
     const uint16_t format2 = subtable.u16(6);
     const std::size_t record_size = value_record_size(format1) + value_record_size(format2);
-    const GlyphId first_glyph = glyphs.glyphs()[first];
     if (format == 1) {
         if (coverage_index >= subtable.u16(8)) subtable.corrupt("has a pair set past its count");
         const SfntView pair_set = subtable.from(subtable.u16(10 + 2u * static_cast<std::size_t>(coverage_index)));
@@ -248,7 +311,7 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
             decided[static_cast<std::size_t>(second)] = 1;
             // Device offsets of a pair set's records count from the pair set.
             const long value = x_advance(pair_set, record + 2, format1, deltas);
-            if (value != 0) pairs.push_back({{first_glyph, glyphs.glyphs()[static_cast<std::size_t>(second)]}, value});
+            if (value != 0) row.add(static_cast<std::size_t>(second), value);
         }
     } else if (format == 2) {
         const SfntView class_definition1 = subtable.from(subtable.u16(8));
@@ -256,15 +319,30 @@ void add_pair_subtable(const SfntView& subtable, std::size_t first, int coverage
         const uint16_t class1_count = subtable.u16(12);
         const uint16_t class2_count = subtable.u16(14);
         if (first_class >= class1_count) return;
+        const auto value_of = [&](std::size_t second_class) {
+            const std::size_t record =
+                16 + (static_cast<std::size_t>(first_class) * class2_count + second_class) * record_size;
+            return x_advance(subtable, record, format1, deltas);
+        };
+        if (last) {
+            // Class by class: most class pairs have no value.
+            for (std::size_t second_class = 0; second_class < second_classes.classes_used(); ++second_class) {
+                const uint32_t* const begin = second_classes.begin(second_class);
+                const uint32_t* const end = second_classes.end(second_class);
+                if (begin == end) continue;
+                const long value = value_of(second_class);
+                if (value == 0) continue;
+                for (const uint32_t* second = begin; second != end; ++second)
+                    if (!decided[*second]) row.add(*second, value);
+            }
+            return;
+        }
         for (std::size_t second = 0; second < glyphs.size(); ++second) {
-            const int second_class = second_classes[second];
+            const int second_class = second_classes.of(second);
             if (decided[second] || second_class >= class2_count) continue;
             decided[second] = 1;
-            const std::size_t record =
-                16 + (static_cast<std::size_t>(first_class) * class2_count + static_cast<std::size_t>(second_class)) *
-                         record_size;
-            const long value = x_advance(subtable, record, format1, deltas);
-            if (value != 0) pairs.push_back({{first_glyph, glyphs.glyphs()[second]}, value});
+            const long value = value_of(static_cast<std::size_t>(second_class));
+            if (value != 0) row.add(second, value);
         }
     } else {
         subtable.corrupt("has a pair adjustment of unknown format " + std::to_string(format));
@@ -397,7 +475,7 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
         std::vector<Subtable> subtables;
         std::vector<std::vector<int>> coverages;
         std::vector<FirstClasses> first_classes;
-        std::vector<std::vector<int>> second_classes;
+        std::vector<SecondClasses> second_classes;
     };
     std::vector<PairLookup> pair_lookups;
     for (const uint16_t lookup : lookups) {
@@ -409,7 +487,8 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
         for (const Subtable& subtable : prepared.subtables) {
             prepared.coverages.push_back(coverage_of(subtable.view.from(subtable.view.u16(2)), glyphs));
             if (subtable.view.u16(0) == 2)
-                prepared.second_classes.push_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs));
+                prepared.second_classes.emplace_back(classes_of(subtable.view.from(subtable.view.u16(10)), glyphs),
+                                                     subtable.view.u16(14));
             else
                 prepared.second_classes.emplace_back();
         }
@@ -420,21 +499,22 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
     // the first glyphs come in the set's order, which is theirs where the
     // set is sorted (else the whole is sorted at the end).
     KernPairs pairs;
-    PairValues row;
+    PairRow row(glyphs.size());
     std::vector<char> decided(glyphs.size());
     for (std::size_t first = 0; first < glyphs.size(); ++first) {
-        row.clear();
         for (PairLookup& lookup : pair_lookups) {
             std::fill(decided.begin(), decided.end(), 0);
             for (std::size_t s = 0; s < lookup.subtables.size(); ++s) {
                 const int coverage_index = lookup.coverages[s][first];
                 if (coverage_index < 0) continue;
+                bool last = true;
+                for (std::size_t later = s + 1; later < lookup.subtables.size() && last; ++later)
+                    last = lookup.coverages[later][first] < 0;
                 add_pair_subtable(lookup.subtables[s].view, first, coverage_index, glyphs, lookup.first_classes[s],
-                                  lookup.second_classes[s], deltas, decided, row);
+                                  lookup.second_classes[s], last, deltas, decided, row);
             }
         }
-        sum_up(row);
-        pairs.insert(pairs.end(), row.begin(), row.end());
+        row.take(glyphs.glyphs()[first], glyphs, pairs);
     }
     for (std::size_t k = 1; k < pairs.size(); ++k) {
         if (pairs[k - 1].first < pairs[k].first) continue;

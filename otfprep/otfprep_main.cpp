@@ -126,11 +126,21 @@ private:
 // and metrics it has (another one where a feature substitutes it).
 struct Entry {
     std::string name;
-    GlyphId glyph;
-    bool encodable;
-    bool listed;  // its measures fit the AFM's numbers as kurvo reads them
-    bool wanted;  // written: every glyph, or one the configurations' road can use
+    GlyphId glyph = 0;
+    bool encodable = false;
+    bool listed = false;  // its measures fit the AFM's numbers as kurvo reads them
+    bool wanted = false;  // written: every glyph, or one the configurations' road can use
 };
+
+// A kerning pair of entries.
+struct EntryKern {
+    uint32_t first;
+    uint32_t second;
+    long amount;
+};
+
+// A glyph and an entry that draws it.
+using GlyphEntry = std::pair<GlyphId, std::size_t>;
 
 // kurvo reads the AFM's numbers as 16-bit integers.
 constexpr long kLargestAfmNumber = 32767;
@@ -144,7 +154,7 @@ public:
 
     Conversion run() {
         if (request_.math_layout) return run_math(*request_.math_layout);
-        std::vector<std::string> names = font_.glyph_names();
+        const GlyphNames names = font_.glyph_names();
         const unsigned count = font_.glyph_count();
         std::vector<bool> wanted(count, true);
         if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
@@ -161,7 +171,7 @@ public:
             else if (bounds_unwritten()) read_bound(static_cast<GlyphId>(g));
         }
         describe_source();
-        choose_entries(std::move(names), wanted);
+        choose_entries(names, wanted);
         apply_features();
         take_drawn_glyphs();
         font_box_ = font_box();
@@ -322,14 +332,20 @@ private:
     // fit the AFM are left out, those to be written named in a warning and
     // a comment. Glyphs not bounded count as neither listed nor encodable:
     // nothing asks about them.
-    void choose_entries(std::vector<std::string> names, const std::vector<bool>& wanted) {
+    void choose_entries(const GlyphNames& names, const std::vector<bool>& wanted) {
         std::string unfit;
-        entries_.reserve(names.size());
+        entries_.resize(names.size());
+        const bool bounded = bounds_unwritten();
         for (std::size_t g = 0; g < names.size(); ++g) {
-            const bool listed = (wanted[g] || bounds_unwritten()) && fits_afm(static_cast<GlyphId>(g));
-            if (wanted[g] && !listed) unfit += " " + names[g];
-            const bool encodable = listed && encodable_name(names[g]);
-            entries_.push_back(Entry{std::move(names[g]), static_cast<GlyphId>(g), encodable, listed, wanted[g]});
+            Entry& entry = entries_[g];
+            entry.glyph = static_cast<GlyphId>(g);
+            // Nothing names a glyph neither bounded nor written.
+            if (!wanted[g] && !bounded) continue;
+            entry.wanted = wanted[g];
+            entry.listed = fits_afm(entry.glyph);
+            if (entry.wanted && !entry.listed) unfit += " " + std::string(names[g]);
+            entry.encodable = entry.listed && encodable_name(names[g]);
+            entry.name = names[g];
         }
         if (request_.configured_names) {
             std::string files;
@@ -405,10 +421,15 @@ private:
         return glyphs;
     }
 
-    // The encodable entries that draw `glyph`.
+    // The encodable entries that draw `glyph` (glyph and entry pairs, in
+    // the entries' order).
+    std::pair<const GlyphEntry*, const GlyphEntry*> drawing(GlyphId glyph) const {
+        if (glyph + 1u >= drawing_starts_.size()) return {nullptr, nullptr};
+        return {by_glyph_.data() + drawing_starts_[glyph], by_glyph_.data() + drawing_starts_[glyph + 1u]};
+    }
     std::vector<std::size_t> entries_of(GlyphId glyph) const {
         std::vector<std::size_t> found;
-        const auto range = by_glyph_.equal_range(glyph);
+        const auto range = drawing(glyph);
         for (auto it = range.first; it != range.second; ++it) found.push_back(it->second);
         return found;
     }
@@ -418,7 +439,12 @@ private:
     void index_entries() {
         by_glyph_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].encodable && entries_[i].wanted) by_glyph_.emplace(entries_[i].glyph, i);
+            if (entries_[i].encodable && entries_[i].wanted) by_glyph_.emplace_back(entries_[i].glyph, i);
+        std::sort(by_glyph_.begin(), by_glyph_.end());
+        // Where each glyph's entries begin in by_glyph_.
+        drawing_starts_.assign(glyphs_.size() + 1, 0);
+        for (const GlyphEntry& drawn : by_glyph_) ++drawing_starts_[drawn.first + 1u];
+        for (std::size_t g = 0; g < glyphs_.size(); ++g) drawing_starts_[g + 1] += drawing_starts_[g];
     }
 
     // Ligatures of two glyphs as they are; one of three or more as the
@@ -496,18 +522,28 @@ private:
         for (const char* tag : {"mark", "mkmk", "dist", "cpsp"})
             if (tags.count(tag) != 0) marks += std::string(marks.empty() ? "" : ", ") + tag;
         if (!marks.empty()) comments_.push_back("Left out: GPOS features " + marks + " (no AFM can say them)");
-        // The pairs by first glyph, each first glyph's entries looked up once.
+        // The pairs of entries, in one vector (a row per entry would be a
+        // block of memory each), in the order of their first entries.
+        kerns_.reserve(pairs.size());
         for (auto pair = pairs.begin(); pair != pairs.end();) {
             const GlyphId first = pair->first.first;
-            const auto firsts = by_glyph_.equal_range(first);
+            const auto firsts = drawing(first);
             for (; pair != pairs.end() && pair->first.first == first; ++pair) {
                 const long amount = thousandths(static_cast<double>(pair->second * font_.unit_factor()));
                 if (amount == 0) continue;
-                const auto seconds = by_glyph_.equal_range(pair->first.second);
+                const auto seconds = drawing(pair->first.second);
                 for (auto e1 = firsts.first; e1 != firsts.second; ++e1)
-                    for (auto e2 = seconds.first; e2 != seconds.second; ++e2) kerns_[e1->second].emplace_back(e2->second, amount);
+                    for (auto e2 = seconds.first; e2 != seconds.second; ++e2)
+                        kerns_.push_back(EntryKern{static_cast<uint32_t>(e1->second),
+                                                   static_cast<uint32_t>(e2->second), amount});
             }
         }
+        // In order already unless features made entries draw other glyphs.
+        const auto by_entries = [](const EntryKern& a, const EntryKern& b) {
+            return a.first < b.first || (a.first == b.first && a.second < b.second);
+        };
+        if (!std::is_sorted(kerns_.begin(), kerns_.end(), by_entries))
+            std::sort(kerns_.begin(), kerns_.end(), by_entries);
     }
 
     // Whether the glyphs that are not written are bounded too: where the
@@ -623,7 +659,9 @@ private:
             return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
         });
         content.glyphs.reserve(order.size());
+        std::vector<uint32_t> written_at(entries_.size());  // an entry's place among the glyphs written
         for (const std::size_t i : order) {
+            written_at[i] = static_cast<uint32_t>(content.glyphs.size());
             const Entry& entry = entries_[i];
             AfmGlyph glyph;
             glyph.name = entry.name;
@@ -642,20 +680,20 @@ private:
         };
         measured("H", f.cap_height);
         measured("x", f.x_height);
-        std::size_t pair_count = 0;
-        for (const auto& [first, seconds] : kerns_) pair_count += seconds.size();
-        content.kern_pairs.reserve(pair_count);
+        content.kern_pairs.reserve(kerns_.size());
+        std::vector<EntryKern> pairs;
         for (const std::size_t i : order) {
-            const auto kerns = kerns_.find(i);
-            if (kerns == kerns_.end()) continue;
-            std::vector<std::pair<std::size_t, long>> pairs = kerns->second;
+            const auto kerns = std::equal_range(kerns_.begin(), kerns_.end(), EntryKern{static_cast<uint32_t>(i), 0, 0},
+                                                [](const EntryKern& a, const EntryKern& b) { return a.first < b.first; });
+            if (kerns.first == kerns.second) continue;
+            pairs.assign(kerns.first, kerns.second);
             // A total order: an entry's seconds are distinct.
-            std::sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) {
-                return static_cast<unsigned>(codes[a.first]) < static_cast<unsigned>(codes[b.first]) ||
-                       (codes[a.first] == codes[b.first] && a.first < b.first);
+            std::sort(pairs.begin(), pairs.end(), [&](const EntryKern& a, const EntryKern& b) {
+                return static_cast<unsigned>(codes[a.second]) < static_cast<unsigned>(codes[b.second]) ||
+                       (codes[a.second] == codes[b.second] && a.second < b.second);
             });
-            for (const auto& [second, amount] : pairs)
-                content.kern_pairs.push_back(AfmKernPair{entries_[i].name, entries_[second].name, amount});
+            for (const EntryKern& pair : pairs)
+                content.kern_pairs.push_back(AfmKernPair{written_at[i], written_at[pair.second], pair.amount});
         }
         return afm_text(content);
     }
@@ -670,9 +708,10 @@ private:
     std::optional<afmgen::Box> declared_box_;  // the font's own, where it gives one (not for a math layout)
     std::vector<Entry> entries_;
     std::vector<int> codes_;  // each entry's code, with a math layout (else StandardEncoding's)
-    std::multimap<GlyphId, std::size_t> by_glyph_;
+    std::vector<GlyphEntry> by_glyph_;        // sorted
+    std::vector<uint32_t> drawing_starts_;  // per glyph, and the end
     std::map<std::size_t, std::vector<std::pair<std::string, std::string>>> ligatures_;
-    std::map<std::size_t, std::vector<std::pair<std::size_t, long>>> kerns_;
+    std::vector<EntryKern> kerns_;  // by first entry, then second
     std::vector<std::string> comments_;
     std::vector<std::string> warnings_;
 };
@@ -715,8 +754,7 @@ std::string read_font_file(const std::string& file) {
     return data;
 }
 
-std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
-                                     const std::vector<std::string>& font_names) {
+std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured, const GlyphNames& font_names) {
     // The names asked for, each with whether its alternative names count
     // too: StandardEncoding's by their own names, the configured glyphs and
     // their parts by their alternative names as well.
@@ -735,33 +773,35 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
             if (!part.empty()) asked[parts_named.emplace_back(part)] = true;
         if (parts->is_accent()) accented.push_back(name);
     }
-    const auto is_asked = [&asked](const std::string& name) {
-        if (asked.count(name) != 0) return true;
-        const glyph_aliases::NamedGlyph* glyph = glyph_aliases::glyph_of_alternative(name);
-        if (glyph == nullptr) return false;
-        const auto found = asked.find(glyph->name);
-        return found != asked.end() && found->second;
-    };
+    // From the names asked for to the font's glyphs (the font's names are
+    // unique): a name itself, and its alternative names (each leads back
+    // to that name's glyph alone).
     std::vector<bool> wanted(font_names.size());
-    // The font's glyphs among those names: a configured glyph and its
-    // alternative names are all among them.
-    std::unordered_set<std::string> present;
-    for (std::size_t g = 0; g < font_names.size(); ++g) {
-        wanted[g] = is_asked(font_names[g]);
-        if (wanted[g]) present.insert(font_names[g]);
+    const auto want = [&](std::string_view name) {
+        if (const std::optional<GlyphId> glyph = font_names.find(name)) wanted[*glyph] = true;
+    };
+    for (const auto& [name, with_alternatives] : asked) {
+        want(name);
+        if (with_alternatives) glyph_aliases::visit_alternative_names(name, want);
     }
-    const auto font_has = [&present](const std::string& name) {
-        if (present.count(name) != 0) return true;
-        for (const std::string& alternative : glyph_aliases::alternative_names(name))
-            if (present.count(alternative) != 0) return true;
-        return false;
+    // A configured glyph and its alternative names are all among those.
+    const auto font_has = [&](const std::string& name) {
+        const auto wanted_glyph = [&](std::string_view n) {
+            const std::optional<GlyphId> glyph = font_names.find(n);
+            return glyph && wanted[*glyph];
+        };
+        bool has = wanted_glyph(name);
+        glyph_aliases::visit_alternative_names(name, [&](std::string_view alternative) {
+            has = has || wanted_glyph(alternative);
+        });
+        return has;
     };
     const bool composes_accents =
         std::any_of(accented.begin(), accented.end(), [&](const std::string& name) { return !font_has(name); });
     if (!composes_accents) return wanted;
     for (std::size_t g = 0; g < font_names.size(); ++g) {
         if (wanted[g]) continue;
-        const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(font_names[g]);
+        const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(std::string(font_names[g]));
         wanted[g] = parts && parts->is_accent();
     }
     return wanted;
@@ -786,7 +826,7 @@ std::vector<std::string> configured_glyph_names(const std::string& file, const s
     return names;
 }
 
-bool encodable_name(const std::string& name) {
+bool encodable_name(std::string_view name) {
     return charstrings::standard_code(name) >= 0 || glyph_aliases::named_glyph(name) != nullptr ||
            glyph_aliases::glyph_of_alternative(name) != nullptr;
 }

@@ -45,7 +45,7 @@ std::string read_font_file(const std::string& file);
 // Glyph names that a configuration of the kit can give a code: the
 // configurations' names, their alternative names and StandardEncoding's.
 // Kerning pairs and ligatures are kept to these.
-bool encodable_name(const std::string& name);
+bool encodable_name(std::string_view name);
 
 // The names of the glyphs of the font (`font_names`) that the road can use
 // with configurations that name `configured`: those names and their
@@ -55,8 +55,7 @@ bool encodable_name(const std::string& name);
 // composition's measures of space, M, x, H, zero and hyphen are among
 // them), and, when the font lacks a configured accented letter, all its
 // accented letters, from which composition learns where its accents go.
-std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
-                                     const std::vector<std::string>& font_names);
+std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured, const GlyphNames& font_names);
 
 // The glyph names a configuration of kurvo names: its code entries' glyphs
 // and their ligature groups' successors and ligatures. Stops with a fatal

@@ -117,7 +117,9 @@ void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
 }
 
 void FontListing::write(const std::function<void(const std::string&)>& write) const {
-    constexpr std::size_t kPiece = 256 * 1024;
+    // Pieces small enough for the heap the conversion freed (a larger
+    // block would be fresh memory, every page of it a fault).
+    constexpr std::size_t kPiece = 16 * 1024;
     const FontFacts& f = head.facts;
     std::string text;
     text += "%!PS-AdobeFont-1.0: " + f.postscript_name + " " + f.version + "\n";
@@ -150,7 +152,7 @@ void FontListing::write(const std::function<void(const std::string&)>& write) co
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 
-    text.reserve(kPiece + 64 * 1024);
+    text.reserve(2 * kPiece);
     std::string bytes;  // the lister takes bytes it may change
     for (const ListedGlyph& glyph : glyphs) {
         text += '/';

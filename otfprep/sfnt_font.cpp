@@ -47,18 +47,21 @@ bool has_sfnt_signature(std::string_view data) {
 // A glyph name that every reader of the kit takes as one word: printable
 // ASCII without the delimiters of PostScript, of the line scanner and of
 // METAFONT's strings.
+// Whether `c` may stand in a glyph name: printable ASCII, no blank, none
+// of PostScript's delimiters, no quote or semicolon (a table, as every glyph
+// name of the font passes it).
+constexpr std::array<bool, 256> kNameCharacters = [] {
+    std::array<bool, 256> table{};
+    for (int c = 33; c < 127; ++c) table[static_cast<std::size_t>(c)] = true;
+    for (const char c : std::string_view("()[]{}<>/%\";"))
+        table[static_cast<unsigned char>(c)] = false;
+    return table;
+}();
+
 bool usable_glyph_name(std::string_view name) {
     if (name.empty() || name.size() > 127) return false;
-    for (const unsigned char c : name) {
-        if (c <= 32 || c >= 127) return false;
-        switch (c) {
-            case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>': case '/': case '%':
-            case '"': case ';':
-                return false;
-            default:
-                break;
-        }
-    }
+    for (const unsigned char c : name)
+        if (!kNameCharacters[c]) return false;
     return true;
 }
 
@@ -514,41 +517,27 @@ std::optional<GlyphId> SfntFont::glyph_of_unicode(char32_t code) const {
     return static_cast<GlyphId>(glyph);
 }
 
-std::vector<std::string> SfntFont::glyph_names() const {
+GlyphNames SfntFont::glyph_names() const {
     FT_Face face = library_->face;
-    std::vector<std::string> names(glyph_count_);
+    GlyphNames names(glyph_count_);
     if (glyph_count_ == 0) return names;
     // Own names first, so that a made-up name never takes one the font gives;
     // of two glyphs of one name the first keeps it.
-    names[0] = ".notdef";
+    names.give(0, ".notdef");
+    bool unnamed = false;
     char buffer[256];
-    // The glyphs with a name of their own (glyph 0 too) by the hash of
-    // their names: equal names lie together, the first glyph first.
-    std::vector<std::pair<std::size_t, unsigned>> named;
-    named.reserve(glyph_count_);
-    const std::hash<std::string_view> hash;
-    named.emplace_back(hash(names[0]), 0);
     if (FT_HAS_GLYPH_NAMES(face)) {
         for (unsigned g = 1; g < glyph_count_; ++g) {
-            if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) continue;
-            const std::string_view name(buffer);
-            if (name == ".notdef" || !usable_glyph_name(name)) continue;
-            names[g] = name;
-            named.emplace_back(hash(name), g);
-        }
-    }
-    std::sort(named.begin(), named.end());
-    bool unnamed = named.size() < glyph_count_;
-    for (std::size_t run = 0, end = 0; run < named.size(); run = end) {
-        for (end = run + 1; end < named.size() && named[end].first == named[run].first; ++end) {
-            std::string& name = names[named[end].second];
-            for (std::size_t before = run; before < end; ++before) {
-                if (names[named[before].second] != name) continue;
-                name.clear();  // the same name as a glyph before it
+            if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) {
                 unnamed = true;
-                break;
+                continue;
             }
+            const std::string_view name(buffer);
+            if (name == ".notdef" || !usable_glyph_name(name) || !names.give(static_cast<GlyphId>(g), name))
+                unnamed = true;
         }
+    } else {
+        unnamed = glyph_count_ > 1;
     }
     if (!unnamed) return names;
 
@@ -559,18 +548,15 @@ std::vector<std::string> SfntFont::glyph_names() const {
         for (FT_ULong code = FT_Get_First_Char(face, &glyph); glyph != 0; code = FT_Get_Next_Char(face, code, &glyph))
             if (glyph < glyph_count_ && (unicode[glyph] == 0 || code < unicode[glyph])) unicode[glyph] = code;
     }
-    // Views of the names given so far (the vector's strings stay in place).
-    std::unordered_set<std::string_view> taken(2 * static_cast<std::size_t>(glyph_count_));
-    for (const std::string& name : names)
-        if (!name.empty()) taken.insert(name);
     for (unsigned g = 0; g < glyph_count_; ++g) {
-        if (!names[g].empty()) continue;
-        std::string name;
-        if (unicode[g] != 0) name = unicode[g] <= 0xFFFF ? hex_name("uni", unicode[g], 4) : hex_name("u", unicode[g], 5);
-        if (name.empty() || taken.count(name) != 0) name = "glyph" + std::to_string(g);
-        for (int n = 1; taken.count(name) != 0; ++n) name = "glyph" + std::to_string(g) + "." + std::to_string(n);
-        names[g] = std::move(name);
-        taken.insert(names[g]);
+        const GlyphId glyph = static_cast<GlyphId>(g);
+        if (names.has_name(glyph)) continue;
+        if (unicode[g] != 0 &&
+            names.give(glyph, unicode[g] <= 0xFFFF ? hex_name("uni", unicode[g], 4) : hex_name("u", unicode[g], 5)))
+            continue;
+        std::string name = "glyph" + std::to_string(g);
+        for (int n = 1; names.taken(name); ++n) name = "glyph" + std::to_string(g) + "." + std::to_string(n);
+        names.give(glyph, name);
     }
     return names;
 }

@@ -16,6 +16,7 @@
 
 #include "cff_charstrings.h"
 #include "glyf_bounds.h"
+#include "glyph_names.h"
 #include "glyph_outline.h"
 #include "layout_tables.h"
 #include "sfnt_view.h"
@@ -97,7 +98,7 @@ public:
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
     // glyph's lowest Unicode value, else glyphN; no two alike, glyph 0
     // ".notdef".
-    std::vector<std::string> glyph_names() const;
+    GlyphNames glyph_names() const;
 
     // The glyph the Unicode cmap gives `code`; none where it gives none.
     std::optional<GlyphId> glyph_of_unicode(char32_t code) const;

@@ -51,18 +51,19 @@ protected:
         font_data_ = otfprep::read_font_file(file);
         font_ = std::make_unique<otfprep::SfntFont>(file, font_data_, otfprep::FontChoice{});
         reader_ = std::make_unique<otfprep::CffCharstrings>(font_->table("CFF ").bytes(), font_->units_per_em());
-        names_ = font_->glyph_names();
+        names_ = std::make_unique<otfprep::GlyphNames>(font_->glyph_names());
     }
     static void TearDownTestSuite() {
         reader_.reset();
+        names_.reset();
         font_.reset();
         fonts_.reset();
     }
 
     static otfprep::GlyphId glyph(const std::string& name) {
-        const auto found = std::find(names_.begin(), names_.end(), name);
-        EXPECT_NE(found, names_.end()) << name;
-        return static_cast<otfprep::GlyphId>(found - names_.begin());
+        const std::optional<otfprep::GlyphId> found = names_->find(name);
+        EXPECT_TRUE(found) << name;
+        return found.value_or(0);
     }
     static std::string freetype_outline(otfprep::GlyphId g) {
         GlyphOutline outline;
@@ -74,14 +75,14 @@ protected:
     static std::string font_data_;
     static std::unique_ptr<otfprep::SfntFont> font_;
     static std::unique_ptr<otfprep::CffCharstrings> reader_;
-    static std::vector<std::string> names_;
+    static std::unique_ptr<otfprep::GlyphNames> names_;
 };
 
 std::unique_ptr<kit_test::Scratch> CffCharstringsReader::fonts_;
 std::string CffCharstringsReader::font_data_;
 std::unique_ptr<otfprep::SfntFont> CffCharstringsReader::font_;
 std::unique_ptr<otfprep::CffCharstrings> CffCharstringsReader::reader_;
-std::vector<std::string> CffCharstringsReader::names_;
+std::unique_ptr<otfprep::GlyphNames> CffCharstringsReader::names_;
 
 struct CharstringCase {
     const char* glyph;
