@@ -11,7 +11,7 @@ configuration can use) and of kurvo on otfprep's listing and AFM with
 cfg/textext.cfg, as kurvofont runs them. With --every-glyph otfprep runs
 without --config and lists every glyph (as kurvofont -c afm runs it, and as
 otfprep did before --config). Each figure is the median of N runs (default
-5); the totals, the ratio otfprep / kurvo and the median and largest ratio
+5, the two programs' runs in turn); the totals, the ratio otfprep / kurvo and the median and largest ratio
 per font are printed. The goal: otfprep costs no more CPU than kurvo on the
 same font.
 """
@@ -51,11 +51,18 @@ def main():
                 command += ["--config", configuration]
             command += [path, "font"]
             try:
-                otfprep = statistics.median(cpu(command, work) for _ in range(args.runs))
+                cpu(command, work)
             except RuntimeError:
                 continue  # a refused font
             shutil.copy(configuration, os.path.join(work, "font.cfg"))
-            kurvo = statistics.median(cpu([os.path.join(bindir, "kurvo"), "font"], work) for _ in range(args.runs))
+            # The two programs' runs taken in turn, so that a change in the
+            # machine's load falls on both.
+            otfprep_times, kurvo_times = [], []
+            for _ in range(args.runs):
+                otfprep_times.append(cpu(command, work))
+                kurvo_times.append(cpu([os.path.join(bindir, "kurvo"), "font"], work))
+            otfprep = statistics.median(otfprep_times)
+            kurvo = statistics.median(kurvo_times)
             with open(os.path.join(work, "font.afm"), encoding="utf-8", errors="replace") as f:
                 glyphs = f.read().count("\nC ")
         finally:

@@ -79,7 +79,8 @@ std::optional<CffCharstrings::Index> CffCharstrings::read_index(std::size_t at, 
     for (std::size_t i = 0; i <= index.count; ++i, offset += size) {
         std::size_t value = offset[0];
         for (unsigned k = 1; k < size; ++k) value = value << 8 | offset[k];
-        index.offsets[i] = data + value;
+        if (data + value > cff_.size()) return std::nullopt;
+        index.offsets[i] = static_cast<uint32_t>(data + value);
         if (i > 0 && index.offsets[i] < index.offsets[i - 1]) return std::nullopt;
     }
     if (index.offsets[0] != data + 1 || index.offsets.back() > cff_.size()) return std::nullopt;

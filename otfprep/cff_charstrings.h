@@ -16,6 +16,7 @@
 // FreeType refuses, FreeType refuses.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -73,7 +74,7 @@ private:
     // An INDEX of the table: where its items lie.
     struct Index {
         std::size_t count = 0;
-        std::vector<std::size_t> offsets;  // count + 1, absolute in the table
+        std::vector<uint32_t> offsets;  // count + 1, absolute in the table
     };
     std::optional<Index> read_index(std::size_t at, std::size_t* end) const;
 

@@ -467,8 +467,8 @@ long VariationDeltas::delta(const SfntView& table) const {
     return static_cast<long>(std::floor(sum + 0.5));
 }
 
-KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
-                            const VariationDeltas& deltas) {
+void visit_gpos_pair_rows(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
+                          const VariationDeltas& deltas, const std::function<void(const KernPairs& row)>& visit) {
     // Per lookup and subtable: the coverage of every glyph, and for format
     // 2 the class of every glyph as a second glyph.
     struct PairLookup {
@@ -495,9 +495,7 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
         pair_lookups.push_back(std::move(prepared));
     }
     // A first glyph at a time, through every lookup (their values of a pair
-    // add up): its pairs are summed and put in order among themselves, and
-    // the first glyphs come in the set's order, which is theirs where the
-    // set is sorted (else the whole is sorted at the end).
+    // add up): its pairs are summed and put in order among themselves.
     KernPairs pairs;
     PairRow row(glyphs.size());
     std::vector<char> decided(glyphs.size());
@@ -514,8 +512,19 @@ KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& l
                                   lookup.second_classes[s], last, deltas, decided, row);
             }
         }
+        pairs.clear();
         row.take(glyphs.glyphs()[first], glyphs, pairs);
+        if (!pairs.empty()) visit(pairs);
     }
+}
+
+KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
+                            const VariationDeltas& deltas) {
+    // The first glyphs come in the set's order, which is theirs where the
+    // set is sorted (else the whole is sorted at the end).
+    KernPairs pairs;
+    visit_gpos_pair_rows(gpos, lookups, glyphs, deltas,
+                         [&pairs](const KernPairs& row) { pairs.insert(pairs.end(), row.begin(), row.end()); });
     for (std::size_t k = 1; k < pairs.size(); ++k) {
         if (pairs[k - 1].first < pairs[k].first) continue;
         sum_up(pairs);

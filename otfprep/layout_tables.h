@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -91,6 +92,11 @@ private:
 // adds for its device table).
 KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
                             const VariationDeltas& deltas);
+// The same pairs a first glyph at a time, in the order of `glyphs`: `row`
+// gets the first glyph's pairs, in the order of their second glyphs (a
+// sorted set gives them sorted, with no vector of them all).
+void visit_gpos_pair_rows(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
+                          const VariationDeltas& deltas, const std::function<void(const KernPairs& row)>& row);
 
 // The pairs of the `kern` table (Microsoft's version 0 and Apple's version
 // 1, format 0 subtables, horizontal, not cross-stream) among `glyphs`; the

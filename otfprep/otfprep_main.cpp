@@ -122,10 +122,10 @@ private:
     std::deque<GlyphData> data_;
 };
 
-// One glyph of the output: the name it goes by and the glyph whose outline
-// and metrics it has (another one where a feature substitutes it).
+// One glyph of the output: the glyph whose outline and metrics it has
+// (another one where a feature substitutes it). Its name is the converter's
+// name_of(entry): a font of thousands of glyphs has an entry for each.
 struct Entry {
-    std::string name;
     GlyphId glyph = 0;
     bool encodable = false;
     bool listed = false;  // its measures fit the AFM's numbers as kurvo reads them
@@ -154,7 +154,8 @@ public:
 
     Conversion run() {
         if (request_.math_layout) return run_math(*request_.math_layout);
-        const GlyphNames names = font_.glyph_names();
+        names_ = std::make_unique<GlyphNames>(font_.glyph_names());
+        const GlyphNames& names = *names_;
         const unsigned count = font_.glyph_count();
         std::vector<bool> wanted(count, true);
         if (request_.configured_names) wanted = wanted_glyph_names(*request_.configured_names, names);
@@ -234,7 +235,8 @@ private:
             data.advance = outline.advance;
             data.exact = true;
             data.box = box;
-            entries_.push_back(Entry{placed.name, static_cast<GlyphId>(glyphs_.size()), false, true, true});
+            entries_.push_back(Entry{static_cast<GlyphId>(glyphs_.size()), false, true, true});
+            math_names_.push_back(placed.name);
             glyphs_.push_back(data);
             codes_.push_back(placed.code);
             MathCharacterMetrics c{placed.code, units_of(outline.advance) / per_em, 0, 0, 0, placed.next_larger,
@@ -345,7 +347,6 @@ private:
             entry.listed = fits_afm(entry.glyph);
             if (entry.wanted && !entry.listed) unfit += " " + std::string(names[g]);
             entry.encodable = entry.listed && encodable_name(names[g]);
-            entry.name = names[g];
         }
         if (request_.configured_names) {
             std::string files;
@@ -421,6 +422,10 @@ private:
         return glyphs;
     }
 
+    std::string_view name_of(std::size_t entry) const {
+        return names_ ? (*names_)[entry] : std::string_view(math_names_[entry]);
+    }
+
     // The encodable entries that draw `glyph` (glyph and entry pairs, in
     // the entries' order).
     std::pair<const GlyphEntry*, const GlyphEntry*> drawing(GlyphId glyph) const {
@@ -471,11 +476,11 @@ private:
                 first = found->second;
             }
             const GlyphId successor = ligature.components.back();
-            const std::string& result = entries_[result_entry(ligature.result)].name;
+            const std::string result(name_of(result_entry(ligature.result)));
             for (const std::size_t e1 : entries_of(first)) {
                 auto& list = ligatures_[e1];
                 for (const std::size_t e2 : entries_of(successor)) {
-                    const std::string& second = entries_[e2].name;
+                    const std::string_view second = name_of(e2);
                     const bool taken = std::any_of(list.begin(), list.end(), [&](const auto& l) { return l.first == second; });
                     if (taken) continue;
                     list.emplace_back(second, result);
@@ -501,18 +506,36 @@ private:
     }
 
     void find_kerning(const GlyphSet& encodable) {
+        // The pairs of entries, in one vector (a row per entry would be a
+        // block of memory each), a first glyph's pairs at a time.
+        const auto take_row = [this](KernPairs::const_iterator pair, KernPairs::const_iterator end) {
+            while (pair != end) {
+                const GlyphId first = pair->first.first;
+                const auto firsts = drawing(first);
+                for (; pair != end && pair->first.first == first; ++pair) {
+                    const long amount = thousandths(static_cast<double>(pair->second * font_.unit_factor()));
+                    if (amount == 0) continue;
+                    const auto seconds = drawing(pair->first.second);
+                    for (auto e1 = firsts.first; e1 != firsts.second; ++e1)
+                        for (auto e2 = seconds.first; e2 != seconds.second; ++e2)
+                            kerns_.push_back(EntryKern{static_cast<uint32_t>(e1->second),
+                                                       static_cast<uint32_t>(e2->second), amount});
+                }
+            }
+        };
         const SfntView gpos = font_.table("GPOS");
         const FeatureLookups feature = feature_lookups(gpos, "kern");
-        KernPairs pairs;
         if (!feature.script.empty()) {
             const std::vector<double> coordinates = font_.normalized_coordinates();
-            pairs = gpos_pair_kerning(gpos, feature.lookups, encodable, VariationDeltas(font_.table("GDEF"), coordinates));
+            visit_gpos_pair_rows(gpos, feature.lookups, encodable, VariationDeltas(font_.table("GDEF"), coordinates),
+                                 [&](const KernPairs& row) { take_row(row.begin(), row.end()); });
             comments_.push_back("Kerning from GPOS feature kern (script " + feature.script + ")");
             std::set<int> other = lookup_types(gpos, feature.lookups, 9);
             other.erase(2);
             if (!other.empty()) comments_.push_back("Left out of feature kern: GPOS lookups of type " + joined(other));
         } else if (font_.table("kern").size() > 0) {
-            pairs = kern_table_pairs(font_.table("kern"), encodable);
+            const KernPairs pairs = kern_table_pairs(font_.table("kern"), encodable);
+            take_row(pairs.begin(), pairs.end());
             comments_.push_back("Kerning from the kern table");
         } else {
             comments_.push_back("No kerning: the font has neither a GPOS kern feature nor a kern table");
@@ -522,22 +545,6 @@ private:
         for (const char* tag : {"mark", "mkmk", "dist", "cpsp"})
             if (tags.count(tag) != 0) marks += std::string(marks.empty() ? "" : ", ") + tag;
         if (!marks.empty()) comments_.push_back("Left out: GPOS features " + marks + " (no AFM can say them)");
-        // The pairs of entries, in one vector (a row per entry would be a
-        // block of memory each), in the order of their first entries.
-        kerns_.reserve(pairs.size());
-        for (auto pair = pairs.begin(); pair != pairs.end();) {
-            const GlyphId first = pair->first.first;
-            const auto firsts = drawing(first);
-            for (; pair != pairs.end() && pair->first.first == first; ++pair) {
-                const long amount = thousandths(static_cast<double>(pair->second * font_.unit_factor()));
-                if (amount == 0) continue;
-                const auto seconds = drawing(pair->first.second);
-                for (auto e1 = firsts.first; e1 != firsts.second; ++e1)
-                    for (auto e2 = seconds.first; e2 != seconds.second; ++e2)
-                        kerns_.push_back(EntryKern{static_cast<uint32_t>(e1->second),
-                                                   static_cast<uint32_t>(e2->second), amount});
-            }
-        }
         // In order already unless features made entries draw other glyphs.
         const auto by_entries = [](const EntryKern& a, const EntryKern& b) {
             return a.first < b.first || (a.first == b.first && a.second < b.second);
@@ -603,10 +610,12 @@ private:
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
         listing.glyphs.reserve(entries_.size());
-        for (const Entry& entry : entries_)
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            const Entry& entry = entries_[i];
             if (entry.listed && entry.wanted)
-                listing.glyphs.push_back(
-                    ListedGlyph{entry.name, glyphs_[entry.glyph].charstring_at, glyphs_[entry.glyph].charstring_size});
+                listing.glyphs.push_back(ListedGlyph{std::string(name_of(i)), glyphs_[entry.glyph].charstring_at,
+                                                     glyphs_[entry.glyph].charstring_size});
+        }
         listing.charstrings = std::move(charstrings_);
         return listing;
     }
@@ -653,7 +662,7 @@ private:
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             if (!entries_[i].listed || !entries_[i].wanted) continue;
             order.push_back(i);
-            codes[i] = codes_.empty() ? charstrings::standard_code(entries_[i].name) : codes_[i];
+            codes[i] = codes_.empty() ? charstrings::standard_code(name_of(i)) : codes_[i];
         }
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return static_cast<unsigned>(codes[a]) < static_cast<unsigned>(codes[b]);  // -1 sorts last
@@ -664,7 +673,7 @@ private:
             written_at[i] = static_cast<uint32_t>(content.glyphs.size());
             const Entry& entry = entries_[i];
             AfmGlyph glyph;
-            glyph.name = entry.name;
+            glyph.name = name_of(i);
             glyph.code = codes[i];
             glyph.width = thousandths(units_of(glyphs_[entry.glyph].advance));
             if (const auto& box = glyphs_[entry.glyph].box) glyph.box = rounded_box(*box);
@@ -707,6 +716,8 @@ private:
     afmgen::Box font_box_;
     std::optional<afmgen::Box> declared_box_;  // the font's own, where it gives one (not for a math layout)
     std::vector<Entry> entries_;
+    std::unique_ptr<GlyphNames> names_;    // the font's, an entry's by its glyph (text fonts)
+    std::vector<std::string> math_names_;  // the layout's, an entry's by its place (math fonts)
     std::vector<int> codes_;  // each entry's code, with a math layout (else StandardEncoding's)
     std::vector<GlyphEntry> by_glyph_;        // sorted
     std::vector<uint32_t> drawing_starts_;  // per glyph, and the end
