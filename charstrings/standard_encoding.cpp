@@ -1,8 +1,10 @@
 #include "standard_encoding.h"
 
 #include <array>
+#include <iterator>
 #include <string_view>
-#include <unordered_map>
+
+#include "name_map.h"
 
 namespace charstrings {
 
@@ -48,13 +50,13 @@ const NamedCode kStandardEncoding[] = {
 }  // namespace
 
 int16_t standard_code(std::string_view name) {
-    static const std::unordered_map<std::string_view, int16_t> codes = [] {
-        std::unordered_map<std::string_view, int16_t> map(2 * std::size(kStandardEncoding));
+    static const NameMap<int16_t> codes = [] {
+        NameMap<int16_t> map(std::size(kStandardEncoding));
         for (const NamedCode& entry : kStandardEncoding) map.emplace(entry.name, entry.code);
         return map;
     }();
-    const auto found = codes.find(name);
-    return found == codes.end() ? -1 : found->second;
+    const int16_t* found = codes.find(name);
+    return found == nullptr ? -1 : *found;
 }
 
 std::string_view standard_name(int code) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 #include <utility>
+
+#include "name_map.h"
 
 namespace glyph_aliases {
 
@@ -342,15 +343,15 @@ void visit_other_names(const NamedGlyph& glyph, Visit visit) {
     }
 }
 
-// The table's glyphs by their names and other names (hash maps of the
-// right size), and by their Unicode values, the letter's and the list's (a
+// The table's glyphs by their names and other names (flat maps: no node
+// to make and free per name), and by their Unicode values, the letter's and the list's (a
 // sorted vector, searched by halves): made on every run of otfprep.
 struct Index {
-    std::unordered_map<std::string_view, const NamedGlyph*> by_name;
-    std::unordered_map<std::string_view, const NamedGlyph*> by_other_name;
+    NameMap<const NamedGlyph*> by_name;
+    NameMap<const NamedGlyph*> by_other_name;
     std::vector<std::pair<char32_t, const NamedGlyph*>> by_value;
 
-    Index() : by_name(2 * kNamedGlyphs.size()), by_other_name(64) {
+    Index() : by_name(kNamedGlyphs.size()), by_other_name(64) {
         by_value.reserve(2 * kNamedGlyphs.size());
         for (const NamedGlyph& glyph : kNamedGlyphs) {
             by_name.emplace(glyph.name, &glyph);
@@ -361,10 +362,9 @@ struct Index {
         std::sort(by_value.begin(), by_value.end());
     }
 
-    static const NamedGlyph* find(const std::unordered_map<std::string_view, const NamedGlyph*>& map,
-                                  std::string_view name) {
-        const auto found = map.find(name);
-        return found == map.end() ? nullptr : found->second;
+    static const NamedGlyph* find(const NameMap<const NamedGlyph*>& map, std::string_view name) {
+        const NamedGlyph* const* found = map.find(name);
+        return found == nullptr ? nullptr : *found;
     }
     const NamedGlyph* find_value(char32_t value) const {
         const auto found = std::lower_bound(by_value.begin(), by_value.end(), std::make_pair(value, nullptr),

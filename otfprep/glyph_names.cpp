@@ -1,5 +1,7 @@
 #include "glyph_names.h"
 
+#include "name_map.h"
+
 namespace otfprep {
 
 GlyphNames::GlyphNames(unsigned glyph_count) : spans_(glyph_count) {
@@ -9,15 +11,9 @@ GlyphNames::GlyphNames(unsigned glyph_count) : spans_(glyph_count) {
     text_.reserve(12 * static_cast<std::size_t>(glyph_count));
 }
 
-uint64_t GlyphNames::hash(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;  // FNV-1a
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return h ^ (h >> 29);
-}
-
 std::size_t GlyphNames::slot_of(std::string_view name) const {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask)
+    for (std::size_t slot = name_hash(name) & mask;; slot = (slot + 1) & mask)
         if (slots_[slot] == 0 || (*this)[slots_[slot] - 1] == name) return slot;
 }
 

@@ -35,7 +35,6 @@ private:
         uint32_t at = 0;
         uint32_t size = 0;
     };
-    static uint64_t hash(std::string_view name);
     // The slot that holds `name`, or the empty one where it would go.
     std::size_t slot_of(std::string_view name) const;
 

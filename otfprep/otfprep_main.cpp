@@ -12,8 +12,6 @@
 #include <map>
 #include <set>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 #include <sys/stat.h>
 
@@ -24,9 +22,10 @@
 #include "glyph_bounds.h"
 #include "glyph_parts.h"
 #include "layout_tables.h"
-#include "mapped_file.h"
 #include "line_scanner.h"
+#include "mapped_file.h"
 #include "math_layout.h"
+#include "name_map.h"
 #include "math_table.h"
 #include "outline_listing.h"
 #include "program_stop.h"
@@ -769,7 +768,7 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
     // The names asked for, each with whether its alternative names count
     // too: StandardEncoding's by their own names, the configured glyphs and
     // their parts by their alternative names as well.
-    std::unordered_map<std::string_view, bool> asked(4 * configured.size() + 512);
+    NameMap<bool> asked(2 * configured.size() + 256);
     std::deque<std::string> parts_named;  // the parts' names, in place while `asked` views them
     for (int code = 0; code < 256; ++code) {
         const std::string_view name = charstrings::standard_name(static_cast<int16_t>(code));
@@ -777,6 +776,7 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
     }
     std::vector<std::string> accented;
     for (const std::string& name : configured) {
+        if (name.empty()) continue;  // names no glyph
         asked[name] = true;
         const std::optional<glyph_parts::Decomposition> parts = glyph_parts::decompose(name);
         if (!parts) continue;
@@ -791,10 +791,10 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
     const auto want = [&](std::string_view name) {
         if (const std::optional<GlyphId> glyph = font_names.find(name)) wanted[*glyph] = true;
     };
-    for (const auto& [name, with_alternatives] : asked) {
+    asked.for_each([&](std::string_view name, bool with_alternatives) {
         want(name);
         if (with_alternatives) glyph_aliases::visit_alternative_names(name, want);
-    }
+    });
     // A configured glyph and its alternative names are all among those.
     const auto font_has = [&](const std::string& name) {
         const auto wanted_glyph = [&](std::string_view n) {
