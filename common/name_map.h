@@ -26,7 +26,7 @@ public:
     // The value of `name`, inserted as `value` if the map lacks it; second:
     // whether it was inserted.
     std::pair<Value*, bool> emplace(std::string_view name, const Value& value) {
-        if (2 * (size_ + 1) > slots_.size()) grow();
+        if (4 * (size_ + 1) > 3 * slots_.size()) grow();
         Slot& slot = slots_[slot_of(name)];
         if (!slot.name.empty()) return {&slot.value, false};
         slot = Slot{name, value};
@@ -55,9 +55,10 @@ private:
         Value value{};
     };
 
+    // Filled to three quarters at most.
     static std::size_t slot_count_for(std::size_t names) {
         std::size_t count = 16;
-        while (count < 2 * names) count *= 2;
+        while (3 * count < 4 * names) count *= 2;
         return count;
     }
     // The slot that holds `name`, or the free one where it would go.
