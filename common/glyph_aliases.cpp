@@ -302,8 +302,8 @@ const std::vector<NamedGlyph> kNamedGlyphs = {
 // basic plane) and uXXXX to uXXXXXX, in capital hexadecimal digits.
 // `prefix` and `value` in upper-case hexadecimal, at least four digits (as
 // printf's "%04X" writes it, at a fraction of its cost: otfprep asks for the
-// names of every configured glyph on each run).
-// Written into `text` (room for 12 characters); returns the name's view of it.
+// names of every configured glyph on each run), written into `text` (room
+// for 12 characters); returns the name's view of it.
 std::string_view hex_name(std::string_view prefix, char32_t value, char* text) {
     char digits[8];
     int count = 0;
@@ -343,9 +343,9 @@ void visit_other_names(const NamedGlyph& glyph, Visit visit) {
     }
 }
 
-// The table's glyphs by their names and other names (flat maps: no node
-// to make and free per name), and by their Unicode values, the letter's and the list's (a
-// sorted vector, searched by halves): made on every run of otfprep.
+// The table's glyphs by their names and other names (flat maps: no node to
+// make and free per name), and by their Unicode values, the letter's and
+// the list's (a sorted vector, searched by halves): made on every run.
 struct Index {
     NameMap<const NamedGlyph*> by_name;
     NameMap<const NamedGlyph*> by_other_name;

@@ -1,6 +1,8 @@
 // A font's glyph names: one per glyph, no two alike, kept in one text, and
 // the way back from a name to its glyph (an open-addressing table), so that
-// a font of thousands of glyphs costs no string and no node per glyph.
+// a font of thousands of glyphs costs no string and no node per glyph. Its
+// table holds glyph numbers, not views as NameMap's do: the text grows as
+// names are given.
 #pragma once
 
 #include <cstdint>

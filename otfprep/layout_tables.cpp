@@ -518,21 +518,6 @@ void visit_gpos_pair_rows(const SfntView& gpos, const std::vector<uint16_t>& loo
     }
 }
 
-KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
-                            const VariationDeltas& deltas) {
-    // The first glyphs come in the set's order, which is theirs where the
-    // set is sorted (else the whole is sorted at the end).
-    KernPairs pairs;
-    visit_gpos_pair_rows(gpos, lookups, glyphs, deltas,
-                         [&pairs](const KernPairs& row) { pairs.insert(pairs.end(), row.begin(), row.end()); });
-    for (std::size_t k = 1; k < pairs.size(); ++k) {
-        if (pairs[k - 1].first < pairs[k].first) continue;
-        sum_up(pairs);
-        break;
-    }
-    return pairs;
-}
-
 KernPairs kern_table_pairs(const SfntView& kern, const GlyphSet& glyphs) {
     PairValues pairs;
     if (kern.size() == 0) return pairs;

@@ -89,12 +89,9 @@ private:
 // glyphs of `glyphs`: within a lookup, the first subtable that covers a pair
 // gives its value; the values of several lookups add up. Only the first
 // glyph's advance is taken (value record 1, XAdvance, with what `deltas`
-// adds for its device table).
-KernPairs gpos_pair_kerning(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
-                            const VariationDeltas& deltas);
-// The same pairs a first glyph at a time, in the order of `glyphs`: `row`
-// gets the first glyph's pairs, in the order of their second glyphs (a
-// sorted set gives them sorted, with no vector of them all).
+// adds for its device table). A first glyph at a time, in the order of
+// `glyphs`: `row` gets the first glyph's pairs, in the order of their second
+// glyphs (a sorted set gives them sorted, with no vector of them all).
 void visit_gpos_pair_rows(const SfntView& gpos, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs,
                           const VariationDeltas& deltas, const std::function<void(const KernPairs& row)>& row);
 

@@ -44,12 +44,8 @@ bool has_sfnt_signature(std::string_view data) {
     return start == std::string_view("\0\1\0\0", 4) || start == "OTTO" || start == "true" || start == "ttcf";
 }
 
-// A glyph name that every reader of the kit takes as one word: printable
-// ASCII without the delimiters of PostScript, of the line scanner and of
-// METAFONT's strings.
-// Whether `c` may stand in a glyph name: printable ASCII, no blank, none
-// of PostScript's delimiters, no quote or semicolon (a table, as every glyph
-// name of the font passes it).
+// Whether a character may stand in a glyph name, by its code (a table: every
+// glyph name of the font passes it).
 constexpr std::array<bool, 256> kNameCharacters = [] {
     std::array<bool, 256> table{};
     for (int c = 33; c < 127; ++c) table[static_cast<std::size_t>(c)] = true;
@@ -58,6 +54,9 @@ constexpr std::array<bool, 256> kNameCharacters = [] {
     return table;
 }();
 
+// A glyph name that every reader of the kit takes as one word: printable
+// ASCII without the delimiters of PostScript, of the line scanner and of
+// METAFONT's strings.
 bool usable_glyph_name(std::string_view name) {
     if (name.empty() || name.size() > 127) return false;
     for (const unsigned char c : name)

@@ -65,10 +65,17 @@ std::string pair_gpos(Places& places) {
     return b.data;
 }
 
+// The pair adjustments among `glyphs`, every first glyph's row after the other.
+KernPairs gpos_pairs(const SfntView& table, const std::vector<uint16_t>& lookups, const GlyphSet& glyphs) {
+    KernPairs pairs;
+    otfprep::visit_gpos_pair_rows(table, lookups, glyphs, {},
+                                  [&pairs](const KernPairs& row) { pairs.insert(pairs.end(), row.begin(), row.end()); });
+    return pairs;
+}
+
 KernPairs kerning_of(const std::string& gpos) {
     const SfntView table(gpos, "t.otf", "GPOS table");
-    const GlyphSet glyphs({5, 7});
-    return otfprep::gpos_pair_kerning(table, otfprep::feature_lookups(table, "kern").lookups, glyphs, {});
+    return gpos_pairs(table, otfprep::feature_lookups(table, "kern").lookups, GlyphSet({5, 7}));
 }
 
 TEST(LayoutTables, PairKerningOfAnIntactTable) {
@@ -77,7 +84,7 @@ TEST(LayoutTables, PairKerningOfAnIntactTable) {
     EXPECT_EQ(kerning_of(gpos), (KernPairs{{{5, 7}, -50}}));
     // Glyphs outside the set asked about give nothing.
     const SfntView table(gpos, "t.otf", "GPOS table");
-    EXPECT_TRUE(otfprep::gpos_pair_kerning(table, {0}, GlyphSet({5, 8}), {}).empty());
+    EXPECT_TRUE(gpos_pairs(table, {0}, GlyphSet({5, 8})).empty());
 }
 
 TEST(LayoutTables, OffsetsAndCountsPastTheTableStopTheRun) {
