@@ -62,6 +62,12 @@ bool records_within(const SfntView& view, std::size_t at, std::size_t size, std:
     return at + size * count <= view.size();
 }
 
+// The 16-bit number at `at`, which records_within has found in the view.
+uint16_t big_endian_u16(const SfntView& view, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(view.bytes().data()) + at;
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
 // The coverage index of each glyph of `glyphs` (-1: not covered).
 std::vector<int> coverage_of(const SfntView& coverage, const GlyphSet& glyphs) {
     std::vector<int> result(glyphs.size(), -1);
@@ -579,19 +585,25 @@ std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uin
                 const int index = coverage[first];
                 if (index < 0) continue;
                 if (index >= set_count) view.corrupt("has a ligature set past its count");
-                const SfntView set = view.from(view.u16(6 + 2u * static_cast<std::size_t>(index)));
-                const uint16_t count = set.u16(0);
+                // Read in the subtable's view (a view of each of the
+                // thousands of sets some fonts have would cost more than
+                // their reading): `set` is where the set begins in it.
+                const std::size_t set = view.u16(6 + 2u * static_cast<std::size_t>(index));
+                const uint16_t count = view.u16(set);
+                // Bytes checked once are read without a check each.
+                const bool offsets_within = records_within(view, set + 2, 2, count);
                 for (uint16_t i = 0; i < count; ++i) {
-                    // Most ligatures make a glyph not asked about: read in
-                    // the set, without a view of each, they are passed over
-                    // unless they are cut (the view's reads then stop the run).
-                    const std::size_t at = set.u16(2 + 2u * i);
-                    if (records_within(set, at, 4, 1)) {
-                        const uint16_t components = set.u16(at + 2);
-                        const bool asked = glyphs.index_of(set.u16(at)) >= 0 && components >= 2;
-                        if (!asked && records_within(set, at + 4, 2, components > 0 ? components - 1u : 0u)) continue;
+                    // Most ligatures make a glyph not asked about: they are
+                    // passed over unless they are cut (the view's reads then
+                    // stop the run).
+                    const std::size_t offset_at = set + 2 + 2u * i;
+                    const std::size_t at = set + (offsets_within ? big_endian_u16(view, offset_at) : view.u16(offset_at));
+                    if (records_within(view, at, 4, 1)) {
+                        const uint16_t components = big_endian_u16(view, at + 2);
+                        const bool asked = glyphs.index_of(big_endian_u16(view, at)) >= 0 && components >= 2;
+                        if (!asked && records_within(view, at + 4, 2, components > 0 ? components - 1u : 0u)) continue;
                     }
-                    const SfntView ligature = set.from(at);
+                    const SfntView ligature = view.from(at);
                     const GlyphId result = ligature.u16(0);
                     const uint16_t components = ligature.u16(2);
                     bool known = glyphs.index_of(result) >= 0 && components >= 2;

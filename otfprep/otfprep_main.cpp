@@ -608,7 +608,8 @@ private:
         head.font_bbox[2] = afmgen::upper_edge(box.urx);
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
-        listing.glyphs.reserve(entries_.size());
+        listing.glyphs.reserve(static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.listed && e.wanted; })));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const Entry& entry = entries_[i];
             if (entry.listed && entry.wanted)
