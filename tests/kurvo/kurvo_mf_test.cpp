@@ -531,6 +531,35 @@ TEST(KurvoHintedStems, AStemTakesTheNearestStandardWidth) {
     expect_rows_of_width(scratch, "Widths", 300, {{105, 3}, {106, 4}, {108, 3}});
 }
 
+TEST(KurvoHintedZones, AStemCentredInAZoneWhoseEdgeRisesJustBeyondItStandsOnTheZone) {
+    // The x-height zone is 450..460 (flat edge 450: 9.375 pixels at 150
+    // dpi, below BlueScale, so no overshoot). o's top stem ends in it; x's
+    // serif stem, 445..465, has its middle in it and its top 5 units (0.10
+    // pixel) above it; the dot of i, 470..510, lies above it. o and x end
+    // at row 9; the dot, centred where it was (10.2 pixels), keeps rows 10
+    // and 11 (aligned, it would stand on the stem below). x's stem, centred
+    // where it was, once ended a row above o.
+    Scratch scratch;
+    const auto box = [](int top) {
+        return "50 0 rmoveto 300 0 rlineto 0 " + std::to_string(top) + " rlineto -300 0 rlineto closepath";
+    };
+    write_listed_font(scratch, "Zones", "0", "/BlueValues [ -10 0 450 460 ] def\n/BlueScale 0.039625 def\n", 450,
+                      {{111, "o", 400, "50 0 350 460", "0 20 hstem 440 20 hstem " + box(460)},
+                       {120, "x", 400, "50 0 350 465", "0 20 hstem 445 20 hstem " + box(465)},
+                       {105, "i", 400, "50 0 350 510",
+                        "0 20 hstem 330 20 hstem 470 40 hstem " + box(350) + " 0 120 rmoveto 300 0 rlineto 0 40 rlineto "
+                        "-300 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Zones"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Zones", "mode=ljfour; mag=150/600");
+    std::map<int, Character> gf = read_gf("Zones.150gf", scratch.dir());
+    EXPECT_EQ(gf[111].highest_black(), 9);
+    EXPECT_EQ(gf[120].highest_black(), 9);
+    EXPECT_EQ(gf[105].highest_black(), 11);
+    ASSERT_GE(gf[105].rows.size(), 2u);
+    EXPECT_EQ(gf[105].rows[1].find('*'), std::string::npos) << "the dot stands apart from the stem";
+}
+
 TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Rasterizers) {
     // A box whose four edges lie within 1/128 pixel of pixel centres at
     // 1200 dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810
