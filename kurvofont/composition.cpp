@@ -509,11 +509,18 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
         letter_shifts.push_back(residual(p) - accent_shift(p.accent));
         if (!below && symmetric(p.accent) == symmetric(d.part)) same_kind.push_back(residual(p));
     }
-    // Over the letter's other accents of the same kind (symmetric ones, or
-    // acute, grave and hungarumlaut) a font is most alike: their own shift
-    // on this letter, where it has such accents.
-    const double shift_across =
-        same_kind.empty() ? accent_shift(d.part) + median(letter_shifts) : median(same_kind);
+    // Over the letter's other symmetric accents a font is most alike: their
+    // own shift on this letter, where it has such accents. Acute, grave and
+    // hungarumlaut each lean their own way (NimbusSans sets its hungarumlaut
+    // right of where its acute and grave stand on the same letter): one of
+    // them takes its own shift where the font places it over other letters,
+    // and the others of its kind only where it does not.
+    const bool accent_placed_elsewhere =
+        std::any_of(placements_.begin(), placements_.end(), [&](const ExactPlacement& p) {
+            return p.accent == d.part && is_capital(p.base) == is_capital(d.base);
+        });
+    const bool by_same_kind = !same_kind.empty() && (symmetric(d.part) || !accent_placed_elsewhere);
+    const double shift_across = by_same_kind ? median(same_kind) : accent_shift(d.part) + median(letter_shifts);
 
     struct Reference {
         double dy;

@@ -270,6 +270,43 @@ TEST(Composition, ALettersAccentsOfTheSameKindTeachItsShift) {
               std::string::npos);
 }
 
+TEST(Composition, ALeaningAccentTakesItsOwnShiftWhereTheFontPlacesIt) {
+    // Acute stands 20 right of the middle of the advances on E and U, grave
+    // 20 left; the hungarumlaut 30 right on O. Uhungarumlaut takes the
+    // hungarumlaut's own shift (U's letter shift is 0): 200 + 30 across
+    // (by U's other leaning accents, acute and grave, it would stand at
+    // 200 - 20), 200 up as on O; seac's adx 230 - 50 + 100.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nStartCharMetrics 12\n"
+        "C 85 ; WX 700 ; N U ; B 50 -10 650 700 ;\n"
+        "C 79 ; WX 700 ; N O ; B 50 -10 650 700 ;\n"
+        "C 69 ; WX 600 ; N E ; B 50 0 550 700 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 100 500 200 600 ;\n"
+        "C 193 ; WX 300 ; N grave ; B 100 500 200 600 ;\n"
+        "C 205 ; WX 300 ; N hungarumlaut ; B 100 500 200 600 ;\n"
+        "C -1 ; WX 700 ; N Uacute ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 700 ; N Ugrave ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 700 ; N Ohungarumlaut ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 600 ; N Eacute ; B 50 0 550 800 ;\n"
+        "C -1 ; WX 600 ; N Egrave ; B 50 0 550 800 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    std::string glyphs;
+    for (const char* name : {"U", "O", "E"})
+        glyphs += std::string("/") + name + " { 50 " + (name[0] == 'E' ? "600" : "700") +
+                  " hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n";
+    for (const char* name : {"acute", "grave", "hungarumlaut"})
+        glyphs += std::string("/") + name + " { 100 300 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n";
+    glyphs += "/Uacute { 50 700 hsbw 100 270 200 85 194 seac } |-\n"
+              "/Ugrave { 50 700 hsbw 100 230 200 85 193 seac } |-\n"
+              "/Ohungarumlaut { 50 700 hsbw 100 280 200 79 205 seac } |-\n"
+              "/Eacute { 50 600 hsbw 100 220 200 69 194 seac } |-\n"
+              "/Egrave { 50 600 hsbw 100 180 200 69 193 seac } |-\n";
+    const std::string program = std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine;
+    const Composition made = compose_glyphs({"Uhungarumlaut"}, afm, program + glyphs + "end\n", "");
+    EXPECT_EQ(made.font_program_text,
+              program + "/Uhungarumlaut { 50 700 hsbw 100 280 200 85 205 seac } |-\n" + glyphs + "end\n");
+}
+
 TEST(Composition, WithoutALetterToLearnFromTheApostropheFollowsTheStem) {
     // d's box ends at its foot serif (520); its stem's right edge, where the
     // outline crosses the apostrophe's middle height 700 - 125, is 480: the
