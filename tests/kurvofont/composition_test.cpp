@@ -89,8 +89,11 @@ const char* const kAfm =
 
 const char* const kCharStringsLine = "2 index /CharStrings 10 dict dup begin\n";
 
+// The font program text's head, before its glyph programs.
+std::string program_head() { return std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine; }
+
 std::string program_with(const std::string& glyphs) {
-    return std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine + glyphs +
+    return program_head() + glyphs +
            "/C { 40 700 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
            "/S { 50 600 hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n"
            "/caron { 20 400 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n"
@@ -232,6 +235,24 @@ TEST(Composition, GlyphsWhosePartsTheFontHasAreLikelyComposed) {
               (std::set<std::string>{"Aogonek", "aogonek", "ffi", "dotlessj"}));
 }
 
+// Glyph programs of letters (a box, side bearing 50, of the given widths)
+// and accents (side bearing 100, width 300), then the composites given.
+std::string letters_and_accents(const std::vector<std::pair<const char*, int>>& letters,
+                                const std::vector<const char*>& accents, const std::string& composites) {
+    std::string glyphs;
+    for (const auto& [name, width] : letters)
+        glyphs += std::string("/") + name + " { 50 " + std::to_string(width) +
+                  " hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n";
+    for (const char* name : accents)
+        glyphs += std::string("/") + name + " { 100 300 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n";
+    return glyphs + composites;
+}
+
+// compose_glyphs asked for `name` in a font of `glyphs` and `afm`.
+Composition composed(const std::string& name, const std::string& afm, const std::string& glyphs) {
+    return compose_glyphs({name}, afm, program_head() + glyphs + "end\n", "");
+}
+
 TEST(Composition, ALettersAccentsOfTheSameKindTeachItsShift) {
     // U has its circumflex 30 right of the middle of the advances, its acute
     // 10 left; E all its accents on the middle. Udieresis takes the shift of
@@ -251,21 +272,15 @@ TEST(Composition, ALettersAccentsOfTheSameKindTeachItsShift) {
         "C -1 ; WX 600 ; N Eacute ; B 50 0 550 800 ;\n"
         "C -1 ; WX 600 ; N Edieresis ; B 50 0 550 800 ;\n"
         "EndCharMetrics\nEndFontMetrics\n";
-    std::string glyphs;
-    for (const char* name : {"U", "E"})
-        glyphs += std::string("/") + name + " { 50 " + (name[0] == 'U' ? "700" : "600") +
-                  " hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n";
-    for (const char* name : {"circumflex", "acute", "dieresis"})
-        glyphs += std::string("/") + name + " { 100 300 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n";
-    glyphs += "/Ucircumflex { 50 700 hsbw 100 280 200 85 195 seac } |-\n"
-              "/Uacute { 50 700 hsbw 100 240 200 85 194 seac } |-\n"
-              "/Ecircumflex { 50 600 hsbw 100 200 200 69 195 seac } |-\n"
-              "/Eacute { 50 600 hsbw 100 200 200 69 194 seac } |-\n"
-              "/Edieresis { 50 600 hsbw 100 200 200 69 200 seac } |-\n";
-    const std::string program = std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine;
-    const Composition made = compose_glyphs({"Udieresis"}, afm, program + glyphs + "end\n", "");
+    const std::string glyphs = letters_and_accents({{"U", 700}, {"E", 600}}, {"circumflex", "acute", "dieresis"},
+                                                   "/Ucircumflex { 50 700 hsbw 100 280 200 85 195 seac } |-\n"
+                                                   "/Uacute { 50 700 hsbw 100 240 200 85 194 seac } |-\n"
+                                                   "/Ecircumflex { 50 600 hsbw 100 200 200 69 195 seac } |-\n"
+                                                   "/Eacute { 50 600 hsbw 100 200 200 69 194 seac } |-\n"
+                                                   "/Edieresis { 50 600 hsbw 100 200 200 69 200 seac } |-\n");
+    const Composition made = composed("Udieresis", afm, glyphs);
     EXPECT_EQ(made.font_program_text,
-              program + "/Udieresis { 50 700 hsbw 100 280 200 85 200 seac } |-\n" + glyphs + "end\n");
+              program_head() + "/Udieresis { 50 700 hsbw 100 280 200 85 200 seac } |-\n" + glyphs + "end\n");
     EXPECT_NE(made.afm_text.find("C -1 ; WX 700 ; N Udieresis ; B 50 -10 650 800 ;\nEndCharMetrics"),
               std::string::npos);
 }
@@ -290,21 +305,15 @@ TEST(Composition, ALeaningAccentTakesItsOwnShiftWhereTheFontPlacesIt) {
         "C -1 ; WX 600 ; N Eacute ; B 50 0 550 800 ;\n"
         "C -1 ; WX 600 ; N Egrave ; B 50 0 550 800 ;\n"
         "EndCharMetrics\nEndFontMetrics\n";
-    std::string glyphs;
-    for (const char* name : {"U", "O", "E"})
-        glyphs += std::string("/") + name + " { 50 " + (name[0] == 'E' ? "600" : "700") +
-                  " hsbw 0 0 rmoveto 100 hlineto closepath endchar } |-\n";
-    for (const char* name : {"acute", "grave", "hungarumlaut"})
-        glyphs += std::string("/") + name + " { 100 300 hsbw 0 500 rmoveto 100 hlineto closepath endchar } |-\n";
-    glyphs += "/Uacute { 50 700 hsbw 100 270 200 85 194 seac } |-\n"
-              "/Ugrave { 50 700 hsbw 100 230 200 85 193 seac } |-\n"
-              "/Ohungarumlaut { 50 700 hsbw 100 280 200 79 205 seac } |-\n"
-              "/Eacute { 50 600 hsbw 100 220 200 69 194 seac } |-\n"
-              "/Egrave { 50 600 hsbw 100 180 200 69 193 seac } |-\n";
-    const std::string program = std::string("/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n") + kCharStringsLine;
-    const Composition made = compose_glyphs({"Uhungarumlaut"}, afm, program + glyphs + "end\n", "");
-    EXPECT_EQ(made.font_program_text,
-              program + "/Uhungarumlaut { 50 700 hsbw 100 280 200 85 205 seac } |-\n" + glyphs + "end\n");
+    const std::string glyphs =
+        letters_and_accents({{"U", 700}, {"O", 700}, {"E", 600}}, {"acute", "grave", "hungarumlaut"},
+                            "/Uacute { 50 700 hsbw 100 270 200 85 194 seac } |-\n"
+                            "/Ugrave { 50 700 hsbw 100 230 200 85 193 seac } |-\n"
+                            "/Ohungarumlaut { 50 700 hsbw 100 280 200 79 205 seac } |-\n"
+                            "/Eacute { 50 600 hsbw 100 220 200 69 194 seac } |-\n"
+                            "/Egrave { 50 600 hsbw 100 180 200 69 193 seac } |-\n");
+    EXPECT_EQ(composed("Uhungarumlaut", afm, glyphs).font_program_text,
+              program_head() + "/Uhungarumlaut { 50 700 hsbw 100 280 200 85 205 seac } |-\n" + glyphs + "end\n");
 }
 
 TEST(Composition, WithoutALetterToLearnFromTheApostropheFollowsTheStem) {
