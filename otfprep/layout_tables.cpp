@@ -62,12 +62,6 @@ bool records_within(const SfntView& view, std::size_t at, std::size_t size, std:
     return at + size * count <= view.size();
 }
 
-// The 16-bit number at `at`, which records_within has found in the view.
-uint16_t big_endian_u16(const SfntView& view, std::size_t at) {
-    const auto* p = reinterpret_cast<const unsigned char*>(view.bytes().data()) + at;
-    return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
 // The coverage index of each glyph of `glyphs` (-1: not covered).
 std::vector<int> coverage_of(const SfntView& coverage, const GlyphSet& glyphs) {
     std::vector<int> result(glyphs.size(), -1);
@@ -597,10 +591,10 @@ std::vector<Ligature> gsub_ligatures(const SfntView& gsub, const std::vector<uin
                     // passed over unless they are cut (the view's reads then
                     // stop the run).
                     const std::size_t offset_at = set + 2 + 2u * i;
-                    const std::size_t at = set + (offsets_within ? big_endian_u16(view, offset_at) : view.u16(offset_at));
+                    const std::size_t at = set + (offsets_within ? view.u16_found_within(offset_at) : view.u16(offset_at));
                     if (records_within(view, at, 4, 1)) {
-                        const uint16_t components = big_endian_u16(view, at + 2);
-                        const bool asked = glyphs.index_of(big_endian_u16(view, at)) >= 0 && components >= 2;
+                        const uint16_t components = view.u16_found_within(at + 2);
+                        const bool asked = glyphs.index_of(view.u16_found_within(at)) >= 0 && components >= 2;
                         if (!asked && records_within(view, at + 4, 2, components > 0 ? components - 1u : 0u)) continue;
                     }
                     const SfntView ligature = view.from(at);

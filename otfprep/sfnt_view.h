@@ -28,6 +28,11 @@ public:
     }
     uint16_t u16(std::size_t offset) const {
         need(offset, 2);
+        return u16_found_within(offset);
+    }
+    // The same, at an offset the caller has found within the view (a run
+    // of records checked once, read by the thousand).
+    uint16_t u16_found_within(std::size_t offset) const {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
         return static_cast<uint16_t>(p[0] << 8 | p[1]);
     }
