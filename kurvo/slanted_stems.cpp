@@ -12,6 +12,7 @@ struct SlantedEdge {
     double y_low, y_high;
     double u_low, u_high;
     int direction;  // +1 drawn upwards, -1 downwards
+    bool long_enough;  // at least `shortest` high: pairs with any edge
 
     double u_at(double y) const {
         return y_high == y_low ? u_low : u_low + (u_high - u_low) * (y - y_low) / (y_high - y_low);
@@ -19,9 +20,14 @@ struct SlantedEdge {
 };
 
 struct Candidate {
+    bool both_long;
     double width, lo, hi;
     std::size_t first, second;
 };
+
+// A shorter piece (the straight part of a stroke that flares into a
+// curve, as the right edge of a slanted r) is an edge only beside a long one.
+constexpr double kShortEdgeShare = 0.625;
 
 // Twice the signed area the pieces enclose (curves by their chords): positive when the outer
 // contours run counterclockwise (the PostScript convention), negative for
@@ -39,12 +45,13 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
     std::vector<SlantedEdge> edges;
     for (const OutlineSegment& s : segments) {
         const double dy = s.to.y - s.from.y;
-        if (!s.straight || std::fabs(dy) < shortest) continue;
+        if (!s.straight || std::fabs(dy) < kShortEdgeShare * shortest) continue;
         if (std::fabs((s.to.x - s.from.x) / dy - slope) > 0.06) continue;
         const bool up = dy > 0;
         const charstrings::Point& low = up ? s.from : s.to;
         const charstrings::Point& high = up ? s.to : s.from;
-        edges.push_back(SlantedEdge{low.y, high.y, low.x - slope * low.y, high.x - slope * high.y, up ? 1 : -1});
+        edges.push_back(SlantedEdge{low.y, high.y, low.x - slope * low.y, high.x - slope * high.y, up ? 1 : -1,
+                                    std::fabs(dy) >= shortest});
     }
     // The ink lies to the left of a counterclockwise contour's way: the left
     // edge of a stem runs down. With clockwise outer contours it runs up.
@@ -54,7 +61,7 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
         for (std::size_t j = i + 1; j < edges.size(); ++j) {
             const SlantedEdge& a = edges[i];
             const SlantedEdge& b = edges[j];
-            if (a.direction == b.direction) continue;
+            if (a.direction == b.direction || !(a.long_enough || b.long_enough)) continue;
             const double bottom = std::max(a.y_low, b.y_low), top = std::min(a.y_high, b.y_high);
             const double shorter = std::min(a.y_high - a.y_low, b.y_high - b.y_low);
             if (top - bottom < shorter / 2) continue;
@@ -64,11 +71,14 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
             if (left.direction != left_edge_direction) continue;
             const double width = std::fabs(ua - ub);
             if (width <= 0 || width > widest) continue;
-            candidates.push_back(Candidate{width, std::min(ua, ub), std::max(ua, ub), i, j});
+            candidates.push_back(
+                Candidate{a.long_enough && b.long_enough, width, std::min(ua, ub), std::max(ua, ub), i, j});
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& x, const Candidate& y) { return x.width < y.width; });
+    // Pairs of long edges first: a short piece takes only an edge that none of them took.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+        return x.both_long != y.both_long ? x.both_long : x.width < y.width;
+    });
     std::vector<bool> used(edges.size(), false);
     std::vector<std::pair<double, double>> stems;
     for (const Candidate& c : candidates) {

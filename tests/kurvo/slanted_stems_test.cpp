@@ -57,6 +57,37 @@ TEST(SlantedStems, ACurveIsAnEdgeOnlyWhereItRunsAlongItsChord) {
     EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.25, 80, 200), Stems{});
 }
 
+// A stroke whose edge runs straight for less than the shortest edge before
+// it flares into a curve (the right edge of a slanted r, 54 units of 1000)
+// is a stem beside a long edge; two long edges pair first.
+TEST(SlantedStems, AShortStraightPieceIsAnEdgeOnlyBesideALongOneThatNoLongPairTook) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<charstrings::Point>> contours;
+        std::size_t curve;  // the piece that is a curve (its chord), or none
+        Stems expected;
+    };
+    constexpr std::size_t kNone = 99;
+    const std::vector<Case> cases = {
+        // Left edge 440 high; the right one straight for 60 (of the shortest 80), then a curve.
+        {"a stroke that flares", {{{40, 0}, {115, 0}, {130, 60}, {235, 440}, {150, 440}}}, 2, {{40, 115}}},
+        {"two short edges", {{{40, 0}, {115, 0}, {130, 60}, {55, 60}}}, kNone, {}},
+        // A short piece 76 units right of the stroke's left edge, whose left
+        // edge is 29 units from the stroke's right one: the stroke (84) is
+        // the stem, though both are narrower.
+        {"a long pair and a short piece within it",
+         {stroke(40, 84), {{120, 100}, {141, 100}, {156, 160}, {135, 160}}},
+         kNone,
+         {{40, 124}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<OutlineSegment> segments;
+        for (const auto& contour : c.contours) add_contour(segments, contour);
+        if (c.curve != kNone) segments[c.curve].straight = false;
+        EXPECT_EQ(kurvo::find_slanted_stems(segments, 0.25, 80, 200), c.expected) << c.what;
+    }
+}
+
 // Bold strokes with a narrow counter between them: the counter's edges
 // (the ink outside them) make no stem, though they are the nearest pair.
 TEST(SlantedStems, TheWhiteBetweenTwoStrokesIsNoStemEvenWhereItIsNarrower) {
