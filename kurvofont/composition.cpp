@@ -486,9 +486,11 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
     // off their accent's shift). Up or down, the offset on the letter of the
     // nearest height with the same accent, moved with the base's top (or
     // bottom) where that differs by more than overshoot.
+    // Of an even count, halfway between the middle two: two letters that
+    // disagree say nothing for either of them.
     auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : values[(values.size() - 1) / 2];
+        return values.empty() ? 0.0 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
     };
     auto residual = [&](const ExactPlacement& p) {
         const GlyphBox* b = box(p.base);
@@ -827,7 +829,7 @@ std::string with_lines_before(const std::string& text, const std::string& before
 
 Composition compose_glyphs(const std::vector<std::string>& wanted, const std::string& afm_text,
                            const std::string& font_program_text, const std::string& program_metrics) {
-    Composition result{afm_text, font_program_text, {}, {}};
+    Composition result{afm_text, font_program_text, {}, {}, {}};
     const Composer composer(afm_text, font_program_text, program_metrics);
     // Glyph programs go after the /CharStrings line: without one, nothing.
     if (composer.program().insert_at == std::string::npos) return result;

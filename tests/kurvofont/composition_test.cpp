@@ -316,6 +316,27 @@ TEST(Composition, ALeaningAccentTakesItsOwnShiftWhereTheFontPlacesIt) {
               program_head() + "/Uhungarumlaut { 50 700 hsbw 100 280 200 85 205 seac } |-\n" + glyphs + "end\n");
 }
 
+TEST(Composition, TwoLettersThatDisagreeOnAnAccentsShiftMeetHalfway) {
+    // The acute stands on the middle of the advances on E, 40 right of it
+    // on O. Aacute, with no other accent of A's to learn from, takes the
+    // median of the two: 200 + 20 across (not either letter's), 200 up as
+    // on both; seac's adx 220 - 50 + 100.
+    const std::string afm =
+        "StartFontMetrics 2.0\nFontName Test\nStartCharMetrics 6\n"
+        "C 65 ; WX 700 ; N A ; B 50 0 650 700 ;\n"
+        "C 79 ; WX 700 ; N O ; B 50 -10 650 700 ;\n"
+        "C 69 ; WX 600 ; N E ; B 50 0 550 700 ;\n"
+        "C 194 ; WX 300 ; N acute ; B 100 500 200 600 ;\n"
+        "C -1 ; WX 700 ; N Oacute ; B 50 -10 650 800 ;\n"
+        "C -1 ; WX 600 ; N Eacute ; B 50 0 550 800 ;\n"
+        "EndCharMetrics\nEndFontMetrics\n";
+    const std::string glyphs = letters_and_accents({{"A", 700}, {"O", 700}, {"E", 600}}, {"acute"},
+                                                   "/Oacute { 50 700 hsbw 100 290 200 79 194 seac } |-\n"
+                                                   "/Eacute { 50 600 hsbw 100 200 200 69 194 seac } |-\n");
+    EXPECT_EQ(composed("Aacute", afm, glyphs).font_program_text,
+              program_head() + "/Aacute { 50 700 hsbw 100 270 200 65 194 seac } |-\n" + glyphs + "end\n");
+}
+
 TEST(Composition, WithoutALetterToLearnFromTheApostropheFollowsTheStem) {
     // d's box ends at its foot serif (520); its stem's right edge, where the
     // outline crosses the apostrophe's middle height 700 - 125, is 480: the
