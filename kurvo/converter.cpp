@@ -66,6 +66,31 @@ Input read_input(const std::string& name, const char* default_extension) {
     return input;
 }
 
+// Text written to memory (open_memstream), to be copied into a file later.
+class HeldText {
+public:
+    HeldText() = default;
+    HeldText(const HeldText&) = delete;
+    HeldText& operator=(const HeldText&) = delete;
+    ~HeldText() {
+        if (stream_ != nullptr) std::fclose(stream_);
+        std::free(text_);
+    }
+    bool open() { return (stream_ = open_memstream(&text_, &size_)) != nullptr; }
+    FILE* stream() const { return stream_; }
+    // Appends the text to `out`.
+    void copy_to(OutputFile& out) {
+        if (std::fflush(stream_) != 0 || std::ferror(stream_)) fatal("! Cannot write " + out.name() + ": out of memory");
+        std::fwrite(text_, 1, size_, out.stream());
+        out.check();
+    }
+
+private:
+    FILE* stream_ = nullptr;
+    char* text_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // The AFM of another font gives most glyphs the wrong width.
 void refuse_foreign_afm(const WidthComparison& widths, const std::string& afm_name, const std::string& ps_name,
                         const FontValues& afm_font, const FontProgram& program) {
@@ -111,8 +136,16 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
 
+            // A slanted font's hinted form learns standard widths of its
+            // strokes from its letters (write_learned_stroke_widths), which
+            // METAFONT must read before the glyphs: they are written to
+            // memory first.
+            const bool learn_strokes = hinted && stem_slope != 0;
+            HeldText held;
+            if (learn_strokes && !held.open()) fatal("! Cannot write " + mf.name() + ": out of memory");
+            OutputFile held_glyphs(held.stream(), mf.name());
             CharstringInterpreter interpreter(program.subroutines);
-            MfGlyphWriter writer(mf, curl_mode, unit_scale(program), parts, hinted);
+            MfGlyphWriter writer(learn_strokes ? held_glyphs : mf, curl_mode, unit_scale(program), parts, hinted);
             writer.set_variant(variant);
             if (stem_slope != 0)
                 writer.set_slanted_stems(stem_slope, 0.08 * em_in_file_units(program, true),
@@ -129,6 +162,11 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
                 ps.drop_rest_of_line();
                 ps.seek(program.glyph_start_position);
                 pass.run(true);
+            }
+            if (learn_strokes) {
+                write_learned_stroke_widths(mf.stream(), program, writer.letter_stroke_widths(false),
+                                            writer.letter_stroke_widths(true));
+                held.copy_to(mf);
             }
         }
         std::fputs(".\n", stderr);

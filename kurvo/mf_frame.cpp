@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "mf_number.h"
+#include "slanted_stems.h"
 #include "mf_text.h"
 
 
@@ -127,6 +128,13 @@ void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope) {
     write_widths(mf, "snaph", hints.horizontal_stems, units.y);
     write_widths(mf, "snapv", hints.vertical_stems, units.x);
     if (stem_slope != 0) std::fprintf(mf, "stemslope(%s);\n", mf_number_text(stem_slope).c_str());
+}
+
+void write_learned_stroke_widths(FILE* mf, const FontProgram& program, const std::vector<double>& lower,
+                                 const std::vector<double>& capitals) {
+    std::vector<double> standard;
+    for (const double w : program.hints.vertical_stems) standard.push_back(w * unit_scale(program).x);
+    write_widths(mf, "slantsnap", learned_stroke_widths(lower, capitals, standard), 1);
 }
 
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,

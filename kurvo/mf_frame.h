@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 #include <string>
 
 #include "afm_reader.h"
@@ -21,6 +22,13 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
 // widths (snaph, snapv), in the file's unit; for a slanted font, the slope
 // of its strokes (stemslope, see slanted_stem_slope).
 void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope);
+
+// The hinted form of a slanted font: "slantsnap(w, ...);", the standard
+// widths of its slanted strokes that its letters show and its hints lack
+// (learned_stroke_widths), from the widths of its lower-case letters' and
+// capitals' slanted stems; nothing when there are none.
+void write_learned_stroke_widths(FILE* mf, const FontProgram& program, const std::vector<double>& lower,
+                                 const std::vector<double>& capitals);
 
 // The slope (x per y, in the file's unit) of the strokes of an italic or
 // slanted font, from the font program's ItalicAngle (else the AFM's); 0 for

@@ -1,6 +1,7 @@
 #include "mf_glyph_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,8 @@ void MfGlyphWriter::insert_stem_table() {
         pieces_.empty() ? std::vector<std::pair<double, double>>{}
                         : find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
     pieces_.clear();
+    if (letter_case_ >= 0)
+        for (const auto& [lo, hi] : slanted) letter_stroke_widths_[letter_case_].push_back(hi - lo);
     if (stems_.empty() && slanted.empty()) return;
     TextBuffer table;
     if (!slanted.empty() && slope != stem_slope_) {
@@ -121,6 +124,8 @@ void MfGlyphWriter::begin_glyph(GlyphRecord& record) {
     }
     record.written = true;
     start_glyph_text();
+    const bool letter = name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0]));
+    letter_case_ = letter ? std::isupper(static_cast<unsigned char>(name[0])) != 0 : -1;
     const int16_t code = charstrings::standard_code(record.name);
     picture_index_ = code >= 0 && parts_[static_cast<std::size_t>(code)] ? code : -1;
     part_ = false;
@@ -134,6 +139,7 @@ void MfGlyphWriter::begin_part(std::string_view name, int16_t code) {
     glyph_text_.append(shown.data(), shown.size());
     glyph_text_.append("\n", 1);
     start_glyph_text();
+    letter_case_ = -1;
     picture_index_ = code;
     part_ = true;
     points_ = 0;

@@ -82,6 +82,10 @@ public:
         widest_slanted_ = widest;
     }
 
+    // The widths (hi - lo) of the slanted stems of the glyphs named by one
+    // capital letter (`capitals`) or one lower-case letter, as written.
+    const std::vector<double>& letter_stroke_widths(bool capitals) const { return letter_stroke_widths_[capitals]; }
+
     // Starts the block of `record`'s glyph, announces it on the progress
     // line and marks the record written.
     void begin_glyph(GlyphRecord& record);
@@ -154,6 +158,8 @@ private:
     double stem_slope_ = 0;  // 0: no slanted stems
     double shortest_slanted_ = 0, widest_slanted_ = 0;
     std::vector<OutlineSegment> pieces_;  // the glyph's pieces so far
+    int letter_case_ = -1;  // the glyph is named by one letter: 1 a capital, 0 lower-case; else -1
+    std::vector<double> letter_stroke_widths_[2];
     charstrings::Point current_{0, 0}, contour_start_{0, 0};
     Variant variant_;
     int points_ = 0;

@@ -35,6 +35,16 @@ struct OutlineSegment {
 std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<OutlineSegment>& segments, double slope,
                                                           double shortest, double widest);
 
+// The standard widths of a slanted font's strokes that its hints lack
+// (cmbxti10 gives 107, its lower-case strokes, not the 120 to 137 of its
+// capitals): the median width of its capitals' slanted stems
+// (`capitals`), and that of its lower-case letters' (`lower`), to 1/100,
+// each unless it is within 10% of a width of `standard` (the hints' own)
+// or of the other: close standard widths would split strokes of one
+// width between them, some rounded up and some down.
+std::vector<double> learned_stroke_widths(std::vector<double> lower, std::vector<double> capitals,
+                                          const std::vector<double>& standard);
+
 // The slope of a glyph's strokes: `font_slope` (the font's ItalicAngle),
 // unless the glyph's straight pieces at least `shortest` high that lean
 // the same way, within 0.15 of it, lean elsewhere: then the median of

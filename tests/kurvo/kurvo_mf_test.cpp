@@ -511,6 +511,29 @@ TEST(KurvoHintedItalic, StraightTaperedAndOtherwiseLeaningStrokesAreAsWideInEver
     expect_rows_of_width(scratch, "Slanted", 300, {{105, 4}, {107, 4}, {108, 4}});
 }
 
+TEST(KurvoHintedItalic, TheCapitalsStrokesRoundAlikeThoughTheHintsGiveOnlyTheLowerCaseWidth) {
+    // StdVW 75 is l's stroke; E and F have strokes of 112 units, B of 104
+    // (cmbxti10's capitals are 120 to 137 beside a StdVW of 107). At 300 dpi
+    // 112 units are 4.65 pixels, 104 are 4.32: B alone took 4 pixels. The
+    // capitals' median, 112, is a standard width of the slanted stems, read
+    // before the first glyph; B is within half a pixel of it.
+    Scratch scratch;
+    const auto stroke = [](int width) {
+        const std::string w = std::to_string(width);
+        return "40 0 rmoveto " + w + " 0 rlineto 110 440 rlineto -" + w + " 0 rlineto closepath";
+    };
+    write_listed_font(scratch, "Capitals", "-14.036243", "/BlueValues [ -10 0 440 450 ] def\n/StdVW [75] def\n", 440,
+                      {{66, "B", 300, "40 0 254 440", stroke(104)},
+                       {69, "E", 300, "40 0 262 440", stroke(112)},
+                       {70, "F", 300, "40 0 262 440", stroke(112)},
+                       {108, "l", 300, "40 0 225 440", stroke(75)}});
+    RunResult k = run_program("kurvo", {"-H", "Capitals"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch.read("Capitals.mf");
+    EXPECT_LT(mf.find("stemslope(0.25);\nslantsnap(112);\n"), mf.find("beginchar")) << mf;
+    expect_rows_of_width(scratch, "Capitals", 300, {{66, 5}, {69, 5}, {70, 5}, {108, 3}});
+}
+
 TEST(KurvoHintedStems, AStemTakesTheNearestStandardWidth) {
     // Upright stems of 83, 85 and 88 units in a font whose standard widths
     // are 83 and 88: at 300 dpi (3.45, 3.53 and 3.65 pixels) each takes the

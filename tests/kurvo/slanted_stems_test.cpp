@@ -135,4 +135,21 @@ TEST(SlantedStems, AGlyphWhoseStrokesLeanOtherwiseThanTheFontsSlopeIsTakenAlongI
               (Stems{{40, 115}}));
 }
 
+TEST(SlantedStems, TheLettersStrokesTeachStandardWidthsTheHintsLack) {
+    struct Case {
+        const char* what;
+        std::vector<double> lower, capitals, standard, expected;
+    };
+    const std::vector<Case> cases = {
+        {"capitals wider than the standard width", {75, 76, 74}, {112, 112, 104}, {75}, {112}},
+        {"an even count: halfway between the middle two", {}, {104, 112}, {75}, {108}},
+        {"within 10% of a standard width", {80}, {70}, {75}, {}},
+        {"within 10% of the other one learned", {90}, {95}, {}, {90}},
+        {"both far apart", {60.004}, {100}, {}, {60, 100}},
+        {"no slanted stems", {}, {}, {75}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kurvo::learned_stroke_widths(c.lower, c.capitals, c.standard), c.expected) << c.what;
+}
+
 }  // namespace
