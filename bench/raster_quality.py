@@ -5,7 +5,7 @@ against ps2pk and FreeType (hinted and unhinted, monochrome).
     /usr/bin/python3 bench/raster_quality.py [--bindir build/bin] [--mfdir mf]
         [--kurvo-option -H] [--base-extra 'autorounding:=0;']
         [--rasterizers ours,ps2pk,ft-hinted,ft-unhinted] [--dpi 100,150,300,600]
-        [--fonts NAME,...] [--save FILE] [--load FILE ...] [--label ours-after]
+        [--fonts NAME,...|held-out|more] [--font-list FILE] [--save FILE] [--load FILE ...] [--label ours-after]
 
 Each font is set at 10 pt; 68 glyphs of each (a-z, A-Z, digits, . , : ; ! ?).
 For every rasterizer and resolution it prints three figures over all fonts:
@@ -289,6 +289,8 @@ def main():
     p.add_argument("--rasterizers", default=",".join(RASTERIZERS))
     p.add_argument("--dpi", default="100,150,300,600")
     p.add_argument("--fonts", default="", help="names of the fonts, or 'held-out' or 'more' (default: the nine)")
+    p.add_argument("--font-list", help="a file of 'name;font file;AFM' lines (as tests/e2e/fonts.py prints them) "
+                                       "instead; fonts without an x or H are left out")
     p.add_argument("--no-iou", action="store_true", help="skip the 1200 dpi comparison")
     p.add_argument("--label", default="ours")
     p.add_argument("--work")
@@ -303,12 +305,21 @@ def main():
     elif a.fonts:
         wanted = a.fonts.split(",")
         fonts = [f for f in FONTS + HELD_OUT + MORE if f[0] in wanted]
+    if a.font_list:
+        fonts = [tuple(line.rstrip("\n").split(";")[:3]) for line in open(a.font_list) if line.count(";") >= 2]
     dpis = [int(d) for d in a.dpi.split(",")]
     chosen = [r for r in a.rasterizers.split(",") if r]
     work = a.work or tempfile.mkdtemp(prefix="raster-quality-")
     os.makedirs(work, exist_ok=True)
     try:
-        facts = [FontFacts(*f) for f in fonts]
+        facts = []
+        for f in fonts:
+            try:
+                facts.append(FontFacts(*f))
+            except KeyError as missing:
+                if not a.font_list:
+                    raise
+                print("%s: left out, it has no %s" % (f[0], missing))
         ours = Ours(a.bindir, os.path.abspath(a.mfdir), os.path.join(work, "ours"), a.kurvo_options, a.base_extra)
         ps2pk = Ps2pk(work)
         sources = {

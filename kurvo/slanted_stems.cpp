@@ -12,7 +12,6 @@ struct SlantedEdge {
     double y_low, y_high;
     double u_low, u_high;
     int direction;  // +1 drawn upwards, -1 downwards
-    bool long_enough;  // at least `shortest` high: pairs with any edge
 
     double u_at(double y) const {
         return y_high == y_low ? u_low : u_low + (u_high - u_low) * (y - y_low) / (y_high - y_low);
@@ -26,8 +25,12 @@ struct Candidate {
 };
 
 // A shorter piece (the straight part of a stroke that flares into a
-// curve, as the right edge of a slanted r) is an edge only beside a long one.
+// curve, as the right edge of a slanted r) is an edge only beside one of
+// kLongPartner times the shortest: the curves of a round glyph hold pieces
+// near the shortest that run along the slope (fetamont's question mark,
+// 79 and 85 units).
 constexpr double kShortEdgeShare = 0.625;
+constexpr double kLongPartner = 1.25;
 
 // Twice the signed area the pieces enclose (curves by their chords): positive when the outer
 // contours run counterclockwise (the PostScript convention), negative for
@@ -50,8 +53,7 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
         const bool up = dy > 0;
         const charstrings::Point& low = up ? s.from : s.to;
         const charstrings::Point& high = up ? s.to : s.from;
-        edges.push_back(SlantedEdge{low.y, high.y, low.x - slope * low.y, high.x - slope * high.y, up ? 1 : -1,
-                                    std::fabs(dy) >= shortest});
+        edges.push_back(SlantedEdge{low.y, high.y, low.x - slope * low.y, high.x - slope * high.y, up ? 1 : -1});
     }
     // The ink lies to the left of a counterclockwise contour's way: the left
     // edge of a stem runs down. With clockwise outer contours it runs up.
@@ -61,9 +63,11 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
         for (std::size_t j = i + 1; j < edges.size(); ++j) {
             const SlantedEdge& a = edges[i];
             const SlantedEdge& b = edges[j];
-            if (a.direction == b.direction || !(a.long_enough || b.long_enough)) continue;
-            const double bottom = std::max(a.y_low, b.y_low), top = std::min(a.y_high, b.y_high);
+            if (a.direction == b.direction) continue;
             const double shorter = std::min(a.y_high - a.y_low, b.y_high - b.y_low);
+            const double longer = std::max(a.y_high - a.y_low, b.y_high - b.y_low);
+            if (shorter < shortest && longer < kLongPartner * shortest) continue;
+            const double bottom = std::max(a.y_low, b.y_low), top = std::min(a.y_high, b.y_high);
             if (top - bottom < shorter / 2) continue;
             const double middle = (bottom + top) / 2;
             const double ua = a.u_at(middle), ub = b.u_at(middle);
@@ -72,7 +76,7 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
             const double width = std::fabs(ua - ub);
             if (width <= 0 || width > widest) continue;
             candidates.push_back(
-                Candidate{a.long_enough && b.long_enough, width, std::min(ua, ub), std::max(ua, ub), i, j});
+                Candidate{shorter >= shortest, width, std::min(ua, ub), std::max(ua, ub), i, j});
         }
     }
     // Pairs of long edges first: a short piece takes only an edge that none of them took.

@@ -25,7 +25,7 @@ struct OutlineSegment {
 // The stems among the straight pieces of `segments` (the glyph's contours
 // in drawing order, closed) that run along `slope` (x per y): each as its two
 // edges (lo, hi), in x - slope * y, lower first. A piece counts when it is
-// at least `shortest` high (or 5/8 of that, beside a piece that is) and its
+// at least `shortest` high (or 5/8 of that, beside one 5/4 as high) and its
 // own slope is within 0.06 of `slope`; a pair when they overlap in y for
 // half the shorter one, the ink lies between them (by the direction of the
 // glyph's outer contours), and they are at most `widest` apart. Pairs of

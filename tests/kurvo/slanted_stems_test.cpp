@@ -59,7 +59,7 @@ TEST(SlantedStems, ACurveIsAnEdgeOnlyWhereItRunsAlongItsChord) {
 
 // A stroke whose edge runs straight for less than the shortest edge before
 // it flares into a curve (the right edge of a slanted r, 54 units of 1000)
-// is a stem beside a long edge; two long edges pair first.
+// is a stem beside an edge 5/4 of the shortest; two long edges pair first.
 TEST(SlantedStems, AShortStraightPieceIsAnEdgeOnlyBesideALongOneThatNoLongPairTook) {
     struct Case {
         const char* what;
@@ -72,6 +72,12 @@ TEST(SlantedStems, AShortStraightPieceIsAnEdgeOnlyBesideALongOneThatNoLongPairTo
         // Left edge 440 high; the right one straight for 60 (of the shortest 80), then a curve.
         {"a stroke that flares", {{{40, 0}, {115, 0}, {130, 60}, {235, 440}, {150, 440}}}, 2, {{40, 115}}},
         {"two short edges", {{{40, 0}, {115, 0}, {130, 60}, {55, 60}}}, kNone, {}},
+        // The long edge only 90 high (under 5/4 of the shortest): as in the
+        // curves of a round glyph, no stem.
+        {"a short piece beside an edge a little above the shortest",
+         {{{40, 0}, {115, 0}, {130, 60}, {137.5, 90}, {62.5, 90}}},
+         2,
+         {}},
         // A short piece 76 units right of the stroke's left edge, whose left
         // edge is 29 units from the stroke's right one: the stroke (84) is
         // the stem, though both are narrower.
