@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "median.h"
+
 namespace kurvo {
 
 namespace {
@@ -98,17 +100,15 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
     return stems;
 }
 
-std::vector<double> learned_stroke_widths(std::vector<double> lower, std::vector<double> capitals,
+std::vector<double> learned_stroke_widths(const std::vector<double>& lower, const std::vector<double>& capitals,
                                           const std::vector<double>& standard) {
     std::vector<double> learned;
-    for (std::vector<double>* widths : {&lower, &capitals}) {
+    for (const std::vector<double>* widths : {&lower, &capitals}) {
         if (widths->empty()) continue;
-        std::sort(widths->begin(), widths->end());
-        const std::size_t n = widths->size();
-        const double median = std::round(((*widths)[(n - 1) / 2] + (*widths)[n / 2]) / 2 * 100) / 100;
-        const auto close = [median](double w) { return std::fabs(median - w) < 0.1 * w; };
+        const double typical = std::round(median(*widths) * 100) / 100;
+        const auto close = [typical](double w) { return std::fabs(typical - w) < 0.1 * w; };
         if (std::none_of(standard.begin(), standard.end(), close) && std::none_of(learned.begin(), learned.end(), close))
-            learned.push_back(median);
+            learned.push_back(typical);
     }
     return learned;
 }

@@ -42,7 +42,7 @@ std::vector<std::pair<double, double>> find_slanted_stems(const std::vector<Outl
 // each unless it is within 10% of a width of `standard` (the hints' own)
 // or of the other: close standard widths would split strokes of one
 // width between them, some rounded up and some down.
-std::vector<double> learned_stroke_widths(std::vector<double> lower, std::vector<double> capitals,
+std::vector<double> learned_stroke_widths(const std::vector<double>& lower, const std::vector<double>& capitals,
                                           const std::vector<double>& standard);
 
 // The slope of a glyph's strokes: `font_slope` (the font's ItalicAngle),

@@ -9,6 +9,7 @@
 #include "charstring_interpreter.h"
 #include "font_program_reader.h"
 #include "line_scanner.h"
+#include "median.h"
 #include "mf_characters.h"
 #include "program_stop.h"
 #include "standard_encoding.h"
@@ -486,12 +487,6 @@ std::pair<int, int> Composer::accent_offset(const Decomposition& d, const GlyphB
     // off their accent's shift). Up or down, the offset on the letter of the
     // nearest height with the same accent, moved with the base's top (or
     // bottom) where that differs by more than overshoot.
-    // Of an even count, halfway between the middle two: two letters that
-    // disagree say nothing for either of them.
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return values.empty() ? 0.0 : (values[(values.size() - 1) / 2] + values[values.size() / 2]) / 2;
-    };
     auto residual = [&](const ExactPlacement& p) {
         const GlyphBox* b = box(p.base);
         const GlyphBox* a = box(p.accent);
