@@ -583,6 +583,44 @@ TEST(KurvoHintedZones, AStemCentredInAZoneWhoseEdgeRisesJustBeyondItStandsOnTheZ
     EXPECT_EQ(gf[105].rows[1].find('*'), std::string::npos) << "the dot stands apart from the stem";
 }
 
+TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHintedNeighbours) {
+    // Zones -15..0 and 450..465, below BlueScale at 150 dpi (0.0208 pixel a
+    // unit): overshoot suppressed. x's stems stand on the zones: rows 0 to
+    // 8. o names no horizontal stem and overshoots by 15 units (0.31
+    // pixel) each way, e by 15 below and 7 above. Left where the outline
+    // has them, o's ends reach the samples a quarter pixel into rows -1 and
+    // 9; on the zones they end with x's. e's parts between the zones'
+    // edges (the bar, 200..240) move in proportion and keep their white
+    // rows apart.
+    Scratch scratch;
+    const auto box = [](int bottom, int top) {
+        return "50 " + std::to_string(bottom) + " rmoveto 300 0 rlineto 0 " + std::to_string(top - bottom) +
+               " rlineto -300 0 rlineto closepath";
+    };
+    write_listed_font(scratch, "Unhinted", "0", "/BlueValues [ -15 0 450 465 ] def\n/BlueScale 0.039625 def\n", 450,
+                      {{120, "x", 400, "50 0 350 450", "0 20 hstem 430 20 hstem " + box(0, 450)},
+                       {111, "o", 400, "50 -15 350 465", box(-15, 465)},
+                       {101, "e", 400, "50 -15 350 457",
+                        box(-15, 150) + " 0 50 rmoveto 300 0 rlineto 0 40 rlineto -300 0 rlineto closepath " +
+                            "0 50 rmoveto 300 0 rlineto 0 167 rlineto -300 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Unhinted"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Unhinted", "mode=ljfour; mag=150/600");
+    std::map<int, Character> gf = read_gf("Unhinted.150gf", scratch.dir());
+    const auto lowest_black = [](const Character& c) {
+        for (std::size_t r = c.rows.size(); r-- > 0;)
+            if (c.rows[r].find('*') != std::string::npos) return c.top - static_cast<int>(r);
+        return INT32_MAX;
+    };
+    for (int code : {111, 101}) {
+        EXPECT_EQ(gf[code].highest_black(), gf[120].highest_black()) << code;
+        EXPECT_EQ(lowest_black(gf[code]), lowest_black(gf[120])) << code;
+    }
+    int white_rows = 0;
+    for (const std::string& row : gf[101].rows) white_rows += row.find('*') == std::string::npos;
+    EXPECT_EQ(white_rows, 2) << "e's bar stands apart from the parts above and below it";
+}
+
 TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Rasterizers) {
     // A box whose four edges lie within 1/128 pixel of pixel centres at
     // 1200 dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810
