@@ -1,0 +1,71 @@
+#include "stem_counters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using kurvo::StemSpan;
+using Contour = std::vector<charstrings::Point>;
+using Pairs = std::vector<std::pair<int, int>>;
+
+// A rectangle drawn counterclockwise (ink), or clockwise (a hole inside ink).
+Contour box(double left, double bottom, double right, double top, bool hole = false) {
+    if (hole) return {{left, bottom}, {left, top}, {right, top}, {right, bottom}};
+    return {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+}
+
+TEST(StemCounters, StemsFacingEachOtherAcrossWhiteAreACounterAndStemsWithInkBetweenAreNot) {
+    struct Case {
+        std::string what;
+        std::vector<Contour> contours;
+        std::vector<StemSpan> stems;
+        bool vertical;
+        Pairs expected;
+    };
+    const std::vector<Case> cases = {
+        // A dot and, 80 units above it, the end of the stroke.
+        {"exclamation mark", {box(100, 0, 200, 100), box(120, 180, 180, 700)}, {{0, 100}, {180, 200}}, false,
+         {{0, 1}}},
+        // One dot hinted by its bottom and its top: ink between the two.
+        {"dot by its two ends", {box(100, 500, 200, 600)}, {{500, 520}, {580, 600}}, false, {}},
+        // An o's bottom and top round its counter; the stems listed top first.
+        {"bowl", {box(0, 0, 400, 400), box(60, 50, 340, 350, true)}, {{350, 400}, {0, 50}}, false, {{1, 0}}},
+        // The counter of an n between its two stems, along x.
+        {"two stems and an arch", {box(0, 0, 50, 450), box(200, 0, 250, 450), box(0, 400, 250, 450)},
+         {{0, 50}, {200, 250}}, true, {{0, 1}}},
+        // Two bars side by side: no line across meets both.
+        {"apart along the other axis", {box(0, 0, 100, 50), box(300, 200, 400, 250)}, {{0, 50}, {200, 250}}, false,
+         {}},
+        // The white above the lower stem ends at a third part, not at the upper stem.
+        {"a part between", {box(0, 0, 300, 50), box(0, 150, 300, 200), box(0, 300, 300, 350)},
+         {{0, 50}, {300, 350}}, false, {}},
+        // Contours drawn over one another (a converted font's): the nonzero
+        // rule fills their overlap, and the white above it is the counter.
+        {"overlapping contours", {box(0, 0, 300, 60), box(100, 20, 200, 80), box(0, 300, 300, 350)},
+         {{0, 80}, {300, 350}}, false, {{0, 1}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kurvo::find_stem_counters(c.contours, c.stems, c.vertical), c.expected) << c.what;
+}
+
+TEST(StemCounters, ARoundEndMeetsItsStemsEdgeOnOneLineOnly) {
+    // The stroke's end is a point at (150, 180) widening upwards; its stem's
+    // bottom edge is that point. The line through it finds the counter.
+    std::vector<Contour> contours = {box(100, 0, 200, 100), {{150, 180}, {180, 260}, {180, 700}, {120, 700}, {120, 260}}};
+    EXPECT_EQ(kurvo::find_stem_counters(contours, {{0, 100}, {180, 200}}, false), (Pairs{{0, 1}}));
+}
+
+TEST(StemCounters, AFlattenedCurveRunsThroughItsEnds) {
+    Contour polyline;
+    kurvo::flatten_curve({0, 0}, {0, 100}, {100, 200}, {200, 200}, polyline);
+    ASSERT_FALSE(polyline.empty());
+    EXPECT_DOUBLE_EQ(polyline.back().x, 200);
+    EXPECT_DOUBLE_EQ(polyline.back().y, 200);
+    EXPECT_NE(polyline.front().x, 0) << "the first point is not repeated";
+}
+
+}  // namespace
