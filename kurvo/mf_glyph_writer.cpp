@@ -41,8 +41,6 @@ void MfGlyphWriter::insert_stem_table() {
         pieces_.empty() ? std::vector<std::pair<double, double>>{}
                         : find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
     pieces_.clear();
-    std::vector<std::vector<charstrings::Point>> contours;
-    contours.swap(contours_);
     if (letter_case_ >= 0)
         for (const auto& [lo, hi] : slanted) letter_stroke_widths_[letter_case_].push_back(hi - lo);
     if (stems_.empty() && slanted.empty()) return;
@@ -74,7 +72,7 @@ void MfGlyphWriter::insert_stem_table() {
                 spans.push_back(StemSpan{stems_[k].a, stems_[k].b});
                 numbers.push_back(static_cast<int>(k) + 1);
             }
-        for (const auto& [i, j] : find_stem_counters(contours, spans, kind == 'v'))
+        for (const auto& [i, j] : find_stem_counters(contours_, spans, kind == 'v'))
             put_stem("ctr(", numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(j)]);
     }
     TextBuffer rest;
@@ -263,13 +261,13 @@ void MfGlyphWriter::note_piece(charstrings::Point to, bool straight) {
 void MfGlyphWriter::move_to(charstrings::Point p) {
     p = in_units(p);
     current_ = contour_start_ = p;
-    if (hinted_) contours_.push_back({p});
+    if (hinted_) contours_.start_contour(p);
     path_point("FuF (", false, p, "\n");
 }
 
 void MfGlyphWriter::line_to(charstrings::Point p) {
     p = in_units(p);
-    if (hinted_ && !contours_.empty()) contours_.back().push_back(p);
+    if (hinted_) contours_.add(p);
     note_piece(p, true);
     path_point("-- ", false, p, "\n");
 }
@@ -280,7 +278,7 @@ void MfGlyphWriter::curve_to(charstrings::Point from, charstrings::Point c1, cha
     c1 = in_units(c1);
     c2 = in_units(c2);
     to = in_units(to);
-    if (hinted_ && !contours_.empty()) flatten_curve(from, c1, c2, to, contours_.back());
+    if (hinted_) contours_.add_curve(c1, c2, to);
     // A curve whose control points lie near its chord (a stroke bowed a
     // little, as in Computer Modern's italics) counts as a straight piece.
     const double chord = std::hypot(to.x - from.x, to.y - from.y);

@@ -159,7 +159,7 @@ private:
     double stem_slope_ = 0;  // 0: no slanted stems
     double shortest_slanted_ = 0, widest_slanted_ = 0;
     std::vector<OutlineSegment> pieces_;  // the glyph's pieces so far
-    std::vector<std::vector<charstrings::Point>> contours_;  // hinted form: the contours, curves flattened
+    Polylines contours_;  // hinted form: the contours, curves flattened
     int letter_case_ = -1;  // the glyph is named by one letter: 1 a capital, 0 lower-case; else -1
     std::vector<double> letter_stroke_widths_[2];
     charstrings::Point current_{0, 0}, contour_start_{0, 0};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,15 @@ namespace {
 using kurvo::StemSpan;
 using Contour = std::vector<charstrings::Point>;
 using Pairs = std::vector<std::pair<int, int>>;
+
+kurvo::Polylines outline(const std::vector<Contour>& contours) {
+    kurvo::Polylines lines;
+    for (const Contour& contour : contours) {
+        lines.start_contour(contour.front());
+        for (std::size_t k = 1; k < contour.size(); ++k) lines.add(contour[k]);
+    }
+    return lines;
+}
 
 // A rectangle drawn counterclockwise (ink), or clockwise (a hole inside ink).
 Contour box(double left, double bottom, double right, double top, bool hole = false) {
@@ -49,23 +59,30 @@ TEST(StemCounters, StemsFacingEachOtherAcrossWhiteAreACounterAndStemsWithInkBetw
          {{0, 80}, {300, 350}}, false, {{0, 1}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kurvo::find_stem_counters(c.contours, c.stems, c.vertical), c.expected) << c.what;
+        EXPECT_EQ(kurvo::find_stem_counters(outline(c.contours), c.stems, c.vertical), c.expected) << c.what;
 }
 
 TEST(StemCounters, ARoundEndMeetsItsStemsEdgeOnOneLineOnly) {
     // The stroke's end is a point at (150, 180) widening upwards; its stem's
     // bottom edge is that point. The line through it finds the counter.
     std::vector<Contour> contours = {box(100, 0, 200, 100), {{150, 180}, {180, 260}, {180, 700}, {120, 700}, {120, 260}}};
-    EXPECT_EQ(kurvo::find_stem_counters(contours, {{0, 100}, {180, 200}}, false), (Pairs{{0, 1}}));
+    EXPECT_EQ(kurvo::find_stem_counters(outline(contours), {{0, 100}, {180, 200}}, false), (Pairs{{0, 1}}));
 }
 
-TEST(StemCounters, AFlattenedCurveRunsThroughItsEnds) {
-    Contour polyline;
-    kurvo::flatten_curve({0, 0}, {0, 100}, {100, 200}, {200, 200}, polyline);
-    ASSERT_FALSE(polyline.empty());
-    EXPECT_DOUBLE_EQ(polyline.back().x, 200);
-    EXPECT_DOUBLE_EQ(polyline.back().y, 200);
-    EXPECT_NE(polyline.front().x, 0) << "the first point is not repeated";
+TEST(StemCounters, AFlattenedCurveRunsFromTheContoursLastPointToItsEnd) {
+    kurvo::Polylines lines;
+    lines.start_contour({0, 0});
+    lines.add_curve({0, 100}, {100, 200}, {200, 200});
+    ASSERT_EQ(lines.contours(), 1u);
+    const std::vector<charstrings::Point>& points = lines.points();
+    ASSERT_GT(points.size(), 2u);
+    EXPECT_DOUBLE_EQ(points.back().x, 200);
+    EXPECT_DOUBLE_EQ(points.back().y, 200);
+    EXPECT_NE(points[1].x, 0) << "the first point is not repeated";
+    // The middle of this curve is (62.5, 137.5).
+    EXPECT_NE(std::find_if(points.begin(), points.end(),
+                           [](charstrings::Point p) { return p.x == 62.5 && p.y == 137.5; }),
+              points.end());
 }
 
 }  // namespace
