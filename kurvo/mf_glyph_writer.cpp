@@ -43,7 +43,8 @@ void MfGlyphWriter::insert_stem_table() {
     pieces_.clear();
     if (letter_case_ >= 0)
         for (const auto& [lo, hi] : slanted) letter_stroke_widths_[letter_case_].push_back(hi - lo);
-    if (stems_.empty() && slanted.empty()) return;
+    const Counters counters = find_counters();
+    if (stems_.empty() && slanted.empty() && counters.pairs.empty()) return;
     TextBuffer table;
     if (!slanted.empty() && slope != stem_slope_) {
         char* p = table.room(16 + 64);
@@ -63,7 +64,33 @@ void MfGlyphWriter::insert_stem_table() {
     };
     for (const Stem& stem : stems_) put_stem(stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(", stem.a, stem.b);
     for (const auto& [lo, hi] : slanted) put_stem("ss(", lo, hi);
-    // "ctr(i,j);": stems i and j (numbered as above) face each other across a counter.
+    for (const auto& [y, top] : counters.edges) put_stem("he(", y, top ? 1 : 0);
+    for (const auto& [i, j] : counters.pairs) put_stem("ctr(", i, j);
+    TextBuffer rest;
+    rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
+    glyph_text_.commit(glyph_text_.room(0) - rest.size());
+    glyph_text_.append(table);
+    glyph_text_.append(rest);
+    stems_.clear();
+    stem_numbers_.clear();
+}
+
+// The glyph's stems that face each other across white, and the pieces
+// that do where the font has no stem at their facing ends: those ends
+// become edges of their own, numbered after the stems.
+MfGlyphWriter::Counters MfGlyphWriter::find_counters() const {
+    Counters found;
+    if (!hinted_) return found;
+    const int stem_count = static_cast<int>(stems_.size());
+    const auto number_of = [&](double y, bool top) {
+        for (std::size_t k = 0; k < stems_.size(); ++k)
+            if (stems_[k].kind == 'h' && std::fabs((top ? stems_[k].b : stems_[k].a) - y) <= 1)
+                return static_cast<int>(k) + 1;
+        const std::size_t known = static_cast<std::size_t>(
+            std::find(found.edges.begin(), found.edges.end(), std::make_pair(y, top)) - found.edges.begin());
+        if (known == found.edges.size()) found.edges.emplace_back(y, top);
+        return stem_count + 1 + static_cast<int>(known);
+    };
     for (const char kind : {'h', 'v'}) {
         std::vector<StemSpan> spans;
         std::vector<int> numbers;
@@ -72,16 +99,19 @@ void MfGlyphWriter::insert_stem_table() {
                 spans.push_back(StemSpan{stems_[k].a, stems_[k].b});
                 numbers.push_back(static_cast<int>(k) + 1);
             }
-        for (const auto& [i, j] : find_stem_counters(contours_, spans, kind == 'v'))
-            put_stem("ctr(", numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(j)]);
+        const std::vector<StackedPieces> pieces =
+            kind == 'h' ? stacked_pieces(contours_) : std::vector<StackedPieces>{};
+        if (spans.size() < 2 && pieces.empty()) continue;
+        const InkLines ink(contours_, kind == 'v');
+        for (const auto& [i, j] : find_stem_counters(ink, spans))
+            found.pairs.emplace_back(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(j)]);
+        for (const PieceGap& gap : find_piece_gaps(pieces, ink)) {
+            const std::pair<int, int> pair{number_of(gap.below, true), number_of(gap.above, false)};
+            if (std::find(found.pairs.begin(), found.pairs.end(), pair) == found.pairs.end())
+                found.pairs.push_back(pair);
+        }
     }
-    TextBuffer rest;
-    rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
-    glyph_text_.commit(glyph_text_.room(0) - rest.size());
-    glyph_text_.append(table);
-    glyph_text_.append(rest);
-    stems_.clear();
-    stem_numbers_.clear();
+    return found;
 }
 
 void MfGlyphWriter::write_pending_text() {

@@ -112,6 +112,11 @@ private:
     void write_stem_set();
     // The glyph's text as it goes to the file: the stem table after the title.
     void insert_stem_table();
+    struct Counters {
+        std::vector<std::pair<double, bool>> edges;  // "he(y,top);": y, and whether a top
+        std::vector<std::pair<int, int>> pairs;      // "ctr(i,j);"
+    };
+    Counters find_counters() const;
     void start_glyph_text();
     // Notes the piece from the current point to `to` for the slanted
     // stems, and makes `to` the current point.

@@ -11,10 +11,8 @@ constexpr int kLines = 32;
 // How far an edge of the ink may lie from the stem's edge, as a share of
 // the counter (a rounded end meets its stem's edge at one point only).
 constexpr double kEdgeShare = 0.15;
-
-struct Interval {
-    double lo, hi;
-};
+// Pieces looked at in pairs; a glyph of more (an ornament) is left alone.
+constexpr std::size_t kMostPieces = 24;
 
 // A point seen with the stems' axis as "along" and the other as "across".
 struct Seen {
@@ -23,19 +21,10 @@ struct Seen {
 
 Seen seen(charstrings::Point p, bool vertical) { return vertical ? Seen{p.y, p.x} : Seen{p.x, p.y}; }
 
-// Whether the ink on one line (sorted, disjoint intervals) shows stems
-// `below` and `above` facing each other across white.
-bool faces_across(const Interval* ink, std::size_t count, const StemSpan& below, const StemSpan& above) {
-    const double tolerance = std::max(1.0, kEdgeShare * (above.lo - below.hi));
-    const double inside_below = below.hi - std::min(2.0, (below.hi - below.lo) / 2);
-    const double inside_above = above.lo + std::min(2.0, (above.hi - above.lo) / 2);
-    for (std::size_t k = 0; k + 1 < count; ++k) {
-        if (ink[k].lo > inside_below || ink[k].hi < inside_below) continue;
-        return ink[k].hi <= below.hi + tolerance && ink[k].hi >= below.hi - tolerance &&
-               ink[k + 1].lo >= above.lo - tolerance && ink[k + 1].lo <= above.lo + tolerance &&
-               ink[k + 1].hi >= inside_above;
-    }
-    return false;
+// A point inside a stem or piece from `edge` toward `other_edge`, 2 units
+// in at most.
+double inside(double edge, double other_edge) {
+    return edge + (other_edge > edge ? 1 : -1) * std::min(2.0, std::abs(other_edge - edge) / 2);
 }
 
 }  // namespace
@@ -52,20 +41,15 @@ void Polylines::add_curve(charstrings::Point c1, charstrings::Point c2, charstri
     }
 }
 
-std::vector<std::pair<int, int>> find_stem_counters(const Polylines& outline, const std::vector<StemSpan>& stems,
-                                                    bool vertical) {
-    std::vector<std::pair<int, int>> pairs;
-    for (std::size_t i = 0; i < stems.size(); ++i)
-        for (std::size_t j = 0; j < stems.size(); ++j)
-            if (stems[i].hi < stems[j].lo) pairs.emplace_back(static_cast<int>(i), static_cast<int>(j));
+InkLines::InkLines(const Polylines& outline, bool vertical) : starts_(kLines + 1, 0) {
     const std::vector<charstrings::Point>& points = outline.points();
-    if (pairs.empty() || points.empty()) return {};
+    if (points.empty()) return;
     double low = seen(points[0], vertical).across, high = low;
     for (charstrings::Point p : points) {
         low = std::min(low, seen(p, vertical).across);
         high = std::max(high, seen(p, vertical).across);
     }
-    if (high == low) return {};
+    if (high == low) return;
     const auto line_at = [&](int k) { return low + (k + 0.5) / kLines * (high - low); };
 
     // Where each piece crosses the lines it spans, then grouped by line
@@ -99,40 +83,80 @@ std::vector<std::pair<int, int>> find_stem_counters(const Polylines& outline, co
         for (const Crossing& crossing : crossings) by_line[next[static_cast<std::size_t>(crossing.line)]++] = crossing;
     }
 
-    // The ink on each line, as sorted, disjoint intervals along it.
-    std::vector<Interval> ink;
-    std::vector<std::size_t> ink_start(kLines + 1, 0);
+    // The ink on each line, by the nonzero rule.
     for (std::size_t l = 0; l < kLines; ++l) {
         const auto first = by_line.begin() + static_cast<std::ptrdiff_t>(line_start[l]);
         const auto last = by_line.begin() + static_cast<std::ptrdiff_t>(line_start[l + 1]);
         std::sort(first, last, [](const Crossing& a, const Crossing& b) {
             return a.along != b.along ? a.along < b.along : a.direction < b.direction;
         });
-        ink_start[l] = ink.size();
+        starts_[l] = ink_.size();
         int winding = 0;
         for (auto crossing = first; crossing != last; ++crossing) {
-            const bool inside = winding != 0;
+            const bool inside_before = winding != 0;
             winding += crossing->direction;
-            if (!inside && winding != 0) {
-                if (ink.size() > ink_start[l] && ink.back().hi >= crossing->along) continue;  // touching: one piece
-                ink.push_back(Interval{crossing->along, crossing->along});
-            } else if (inside && winding == 0) {
-                ink.back().hi = crossing->along;
+            if (!inside_before && winding != 0) {
+                if (ink_.size() > starts_[l] && ink_.back().hi >= crossing->along) continue;  // touching: one piece
+                ink_.push_back(Interval{crossing->along, crossing->along});
+            } else if (inside_before && winding == 0) {
+                ink_.back().hi = crossing->along;
             }
         }
     }
-    ink_start[kLines] = ink.size();
+    starts_[kLines] = ink_.size();
+}
 
+bool InkLines::faces(double below_inside, double below_edge, double above_edge, double above_inside) const {
+    const double tolerance = std::max(1.0, kEdgeShare * (above_edge - below_edge));
+    for (std::size_t l = 0; l + 1 < starts_.size(); ++l) {
+        for (std::size_t k = starts_[l]; k + 1 < starts_[l + 1]; ++k) {
+            if (ink_[k].lo > below_inside || ink_[k].hi < below_inside) continue;
+            if (std::abs(ink_[k].hi - below_edge) <= tolerance && std::abs(ink_[k + 1].lo - above_edge) <= tolerance &&
+                ink_[k + 1].hi >= above_inside)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems) {
     std::vector<std::pair<int, int>> found;
-    for (const auto& [i, j] : pairs)
-        for (std::size_t l = 0; l < kLines; ++l)
-            if (faces_across(ink.data() + ink_start[l], ink_start[l + 1] - ink_start[l],
-                             stems[static_cast<std::size_t>(i)], stems[static_cast<std::size_t>(j)])) {
-                found.emplace_back(i, j);
-                break;
-            }
-    std::sort(found.begin(), found.end());
+    for (std::size_t i = 0; i < stems.size(); ++i)
+        for (std::size_t j = 0; j < stems.size(); ++j)
+            if (stems[i].hi < stems[j].lo && ink.faces(inside(stems[i].hi, stems[i].lo), stems[i].hi, stems[j].lo,
+                                                       inside(stems[j].lo, stems[j].hi)))
+                found.emplace_back(static_cast<int>(i), static_cast<int>(j));
     return found;
+}
+
+std::vector<StackedPieces> stacked_pieces(const Polylines& outline) {
+    const std::size_t count = outline.contours();
+    if (count < 2 || count > kMostPieces) return {};
+    std::vector<std::pair<double, double>> heights(count);  // each contour's bottom and top
+    for (std::size_t c = 0; c < count; ++c) {
+        double bottom = outline.points()[outline.begin(c)].y, top = bottom;
+        for (std::size_t k = outline.begin(c); k < outline.end(c); ++k) {
+            bottom = std::min(bottom, outline.points()[k].y);
+            top = std::max(top, outline.points()[k].y);
+        }
+        heights[c] = {bottom, top};
+    }
+    std::vector<StackedPieces> stacked;
+    for (const auto& [low_bottom, low_top] : heights)
+        for (const auto& [high_bottom, high_top] : heights)
+            if (low_top < high_bottom) stacked.push_back(StackedPieces{low_bottom, low_top, high_bottom, high_top});
+    return stacked;
+}
+
+std::vector<PieceGap> find_piece_gaps(const std::vector<StackedPieces>& pieces, const InkLines& ink) {
+    std::vector<PieceGap> gaps;
+    for (const StackedPieces& p : pieces)
+        if (ink.faces(inside(p.low_top, p.low_bottom), p.low_top, p.high_bottom, inside(p.high_bottom, p.high_top))) {
+            const PieceGap gap{p.low_top, p.high_bottom};
+            if (std::find(gaps.begin(), gaps.end(), gap) == gaps.end()) gaps.push_back(gap);
+        }
+    return gaps;
 }
 
 }  // namespace kurvo

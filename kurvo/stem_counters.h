@@ -49,13 +49,49 @@ struct StemSpan {
     double lo, hi;
 };
 
+// The ink of a glyph on lines across one axis: `vertical` false, lines at
+// constant x, for horizontal stems (spans in y); true, lines at constant y,
+// for vertical ones.
+class InkLines {
+public:
+    InkLines(const Polylines& outline, bool vertical);
+    // Whether on some line the ink that holds `below_inside` ends at
+    // `below_edge` and the next ink along the line begins at `above_edge`
+    // and holds `above_inside` (edges within a share of the white between).
+    bool faces(double below_inside, double below_edge, double above_edge, double above_inside) const;
+
+private:
+    struct Interval {
+        double lo, hi;
+    };
+    std::vector<Interval> ink_;          // each line's ink, sorted, disjoint
+    std::vector<std::size_t> starts_;  // where each line's ink begins in ink_; one more at the end
+};
+
 // The pairs (i, j) of indices into `stems` (i the lower) that face each
-// other across white: on some line across the axis, the ink that holds the
-// top of stem i ends at its edge, and the next ink along the line begins at
-// the bottom edge of stem j. `vertical` false: the stems are horizontal
-// (spans in y, lines at constant x); true: vertical (spans in x, lines at
-// constant y).
-std::vector<std::pair<int, int>> find_stem_counters(const Polylines& outline, const std::vector<StemSpan>& stems,
-                                                    bool vertical);
+// other across white on some line of `ink`.
+std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems);
+
+// Two contours of a glyph, one wholly below the other: their bottoms and tops.
+struct StackedPieces {
+    double low_bottom, low_top, high_bottom, high_top;
+};
+
+// The pairs of contours of `outline` one wholly below the other (none for
+// a glyph of more than a few dozen contours, an ornament).
+std::vector<StackedPieces> stacked_pieces(const Polylines& outline);
+
+// A white gap between two pieces of a glyph, one above the other: the top
+// of the lower piece and the bottom of the upper one (an exclamation mark's
+// dot and its stroke; a colon's two dots).
+struct PieceGap {
+    double below, above;
+    bool operator==(const PieceGap& o) const { return below == o.below && above == o.above; }
+};
+
+// The gaps between such pieces whose facing ends face each other across
+// white on some line of `ink` (lines at constant x), each once. The holes
+// of a glyph (the counters of a B) hold no ink and face no piece.
+std::vector<PieceGap> find_piece_gaps(const std::vector<StackedPieces>& pieces, const InkLines& ink);
 
 }  // namespace kurvo

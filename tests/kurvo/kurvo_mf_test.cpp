@@ -621,17 +621,24 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
     EXPECT_EQ(white_rows, 2) << "e's bar stands apart from the parts above and below it";
 }
 
-TEST(KurvoHintedCounters, TwoStemsWithACounterBetweenThemKeepAWhiteRow) {
+TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
     // At 100 dpi (0.0138 pixel a unit) the dot of the exclamation mark,
     // 0..115, stands on the baseline zone and takes 2 pixels (1.59 rounded
     // up); the end of the stroke above it, 194..215, centred, would take
     // row 2 as well: the 79-unit (1.1 pixel) counter closed. The i's dot is
     // hinted by its bottom and its top: ink, not a counter, between them.
+    // The question mark has no hints: its dot's top (100: 1.38 pixels) and
+    // its stroke's bottom (150: 2.08) each reach a sample a quarter pixel
+    // into the next row, and the 0.69-pixel gap closed; as edges of their
+    // own they stand on rows 1 and 2.
     Scratch scratch;
     write_listed_font(scratch, "Counters", "0", "/BlueValues [ -10 0 450 460 ] def\n", 450,
                       {{33, "exclam", 300, "100 0 200 700",
                         "0 115 hstem 194 21 hstem 100 0 rmoveto 100 0 rlineto 0 115 rlineto -100 0 rlineto "
                         "closepath 20 79 rmoveto 60 0 rlineto 0 506 rlineto -60 0 rlineto closepath"},
+                       {63, "question", 300, "100 0 200 700",
+                        "100 0 rmoveto 100 0 rlineto 0 100 rlineto -100 0 rlineto closepath 20 50 rmoveto 60 0 "
+                        "rlineto 0 550 rlineto -60 0 rlineto closepath"},
                        {105, "i", 300, "100 0 200 612",
                         "0 20 hstem 410 20 hstem 512 21 hstem 591 21 hstem 100 0 rmoveto 100 0 rlineto "
                         "0 430 rlineto -100 0 rlineto closepath 0 82 rmoveto 100 0 rlineto 0 100 rlineto "
@@ -639,11 +646,12 @@ TEST(KurvoHintedCounters, TwoStemsWithACounterBetweenThemKeepAWhiteRow) {
     RunResult k = run_program("kurvo", {"-H", "Counters"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
     const std::string mf = scratch.read("Counters.mf");
-    EXPECT_NE(mf.find("hs(0,115);\nhs(194,215);\nctr(1,2);\n"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("hs(0,115);\nhs(194,215);\nctr(1,2);\nhm(1,2);\n"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("\"question\";\nhe(100,1);\nhe(150,0);\nctr(1,2);\nz1="), std::string::npos) << mf;
     EXPECT_EQ(mf.find("ctr(3,4)"), std::string::npos) << "the i's dot is no counter";
     run_metafont(scratch, "Counters", "mode=ljfour; mag=100/600");
     std::map<int, Character> gf = read_gf("Counters.100gf", scratch.dir());
-    for (int code : {33, 105}) {
+    for (int code : {33, 63, 105}) {
         int white_rows = 0;
         for (const std::string& row : gf[code].rows) white_rows += row.find('*') == std::string::npos;
         EXPECT_EQ(white_rows, 1) << code;

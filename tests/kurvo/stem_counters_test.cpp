@@ -59,14 +59,41 @@ TEST(StemCounters, StemsFacingEachOtherAcrossWhiteAreACounterAndStemsWithInkBetw
          {{0, 80}, {300, 350}}, false, {{0, 1}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(kurvo::find_stem_counters(outline(c.contours), c.stems, c.vertical), c.expected) << c.what;
+        EXPECT_EQ(kurvo::find_stem_counters(kurvo::InkLines(outline(c.contours), c.vertical), c.stems), c.expected)
+            << c.what;
 }
 
 TEST(StemCounters, ARoundEndMeetsItsStemsEdgeOnOneLineOnly) {
     // The stroke's end is a point at (150, 180) widening upwards; its stem's
     // bottom edge is that point. The line through it finds the counter.
     std::vector<Contour> contours = {box(100, 0, 200, 100), {{150, 180}, {180, 260}, {180, 700}, {120, 700}, {120, 260}}};
-    EXPECT_EQ(kurvo::find_stem_counters(outline(contours), {{0, 100}, {180, 200}}, false), (Pairs{{0, 1}}));
+    EXPECT_EQ(kurvo::find_stem_counters(kurvo::InkLines(outline(contours), false), {{0, 100}, {180, 200}}),
+              (Pairs{{0, 1}}));
+}
+
+TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHoles) {
+    using Gaps = std::vector<kurvo::PieceGap>;
+    struct Case {
+        std::string what;
+        std::vector<Contour> contours;
+        Gaps expected;
+    };
+    const std::vector<Case> cases = {
+        {"exclamation mark", {box(100, 0, 200, 100), box(120, 180, 180, 700)}, {{100, 180}}},
+        {"colon", {box(100, 0, 200, 100), box(100, 300, 200, 400)}, {{100, 300}}},
+        // A B's two counters, one above the other, are white: no gap.
+        {"two holes", {box(0, 0, 300, 700), box(50, 50, 250, 300, true), box(50, 400, 250, 650, true)}, {}},
+        // An i's dot above its stem but beside it, not over it.
+        {"side by side", {box(0, 0, 100, 400), box(300, 500, 400, 600)}, {}},
+        // A third piece between the two: each faces the next one only.
+        {"three stacked", {box(0, 0, 100, 100), box(0, 200, 100, 300), box(0, 400, 100, 500)},
+         {{100, 200}, {300, 400}}},
+    };
+    for (const Case& c : cases) {
+        const kurvo::Polylines lines = outline(c.contours);
+        EXPECT_EQ(kurvo::find_piece_gaps(kurvo::stacked_pieces(lines), kurvo::InkLines(lines, false)), c.expected)
+            << c.what;
+    }
 }
 
 TEST(StemCounters, AFlattenedCurveRunsFromTheContoursLastPointToItsEnd) {
