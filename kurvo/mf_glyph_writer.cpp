@@ -99,17 +99,13 @@ MfGlyphWriter::Counters MfGlyphWriter::find_counters() const {
                 spans.push_back(StemSpan{stems_[k].a, stems_[k].b});
                 numbers.push_back(static_cast<int>(k) + 1);
             }
-        const std::vector<StackedPieces> pieces =
-            kind == 'h' ? stacked_pieces(contours_) : std::vector<StackedPieces>{};
-        if (spans.size() < 2 && pieces.empty()) continue;
-        const InkLines ink(contours_, kind == 'v');
-        for (const auto& [i, j] : find_stem_counters(ink, spans))
+        if (spans.size() < 2) continue;
+        for (const auto& [i, j] : find_stem_counters(InkLines(contours_, kind == 'v'), spans))
             found.pairs.emplace_back(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(j)]);
-        for (const PieceGap& gap : find_piece_gaps(pieces, ink)) {
-            const std::pair<int, int> pair{number_of(gap.below, true), number_of(gap.above, false)};
-            if (std::find(found.pairs.begin(), found.pairs.end(), pair) == found.pairs.end())
-                found.pairs.push_back(pair);
-        }
+    }
+    for (const PieceGap& gap : find_piece_gaps(contours_)) {
+        const std::pair<int, int> pair{number_of(gap.below, true), number_of(gap.above, false)};
+        if (std::find(found.pairs.begin(), found.pairs.end(), pair) == found.pairs.end()) found.pairs.push_back(pair);
     }
     return found;
 }

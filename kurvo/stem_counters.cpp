@@ -130,31 +130,37 @@ std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const s
     return found;
 }
 
-std::vector<StackedPieces> stacked_pieces(const Polylines& outline) {
+std::vector<PieceGap> find_piece_gaps(const Polylines& outline) {
     const std::size_t count = outline.contours();
     if (count < 2 || count > kMostPieces) return {};
-    std::vector<std::pair<double, double>> heights(count);  // each contour's bottom and top
+    struct Box {
+        double left, bottom, right, top;
+    };
+    std::vector<Box> boxes(count);
     for (std::size_t c = 0; c < count; ++c) {
-        double bottom = outline.points()[outline.begin(c)].y, top = bottom;
+        const charstrings::Point first = outline.points()[outline.begin(c)];
+        Box box{first.x, first.y, first.x, first.y};
         for (std::size_t k = outline.begin(c); k < outline.end(c); ++k) {
-            bottom = std::min(bottom, outline.points()[k].y);
-            top = std::max(top, outline.points()[k].y);
+            const charstrings::Point p = outline.points()[k];
+            box = Box{std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x), std::max(box.top, p.y)};
         }
-        heights[c] = {bottom, top};
+        boxes[c] = box;
     }
-    std::vector<StackedPieces> stacked;
-    for (const auto& [low_bottom, low_top] : heights)
-        for (const auto& [high_bottom, high_top] : heights)
-            if (low_top < high_bottom) stacked.push_back(StackedPieces{low_bottom, low_top, high_bottom, high_top});
-    return stacked;
-}
-
-std::vector<PieceGap> find_piece_gaps(const std::vector<StackedPieces>& pieces, const InkLines& ink) {
     std::vector<PieceGap> gaps;
-    for (const StackedPieces& p : pieces)
-        if (ink.faces(inside(p.low_top, p.low_bottom), p.low_top, p.high_bottom, inside(p.high_bottom, p.high_top))) {
-            const PieceGap gap{p.low_top, p.high_bottom};
-            if (std::find(gaps.begin(), gaps.end(), gap) == gaps.end()) gaps.push_back(gap);
+    for (std::size_t low = 0; low < count; ++low)
+        for (std::size_t high = 0; high < count; ++high) {
+            const Box& a = boxes[low];
+            const Box& b = boxes[high];
+            const double left = std::max(a.left, b.left), right = std::min(a.right, b.right);
+            if (a.top >= b.bottom || left >= right) continue;
+            bool between = false;
+            for (std::size_t other = 0; other < count && !between; ++other) {
+                const Box& c = boxes[other];
+                between = other != low && other != high && c.bottom < b.bottom && c.top > a.top && c.left < right &&
+                          c.right > left;
+            }
+            const PieceGap gap{a.top, b.bottom};
+            if (!between && std::find(gaps.begin(), gaps.end(), gap) == gaps.end()) gaps.push_back(gap);
         }
     return gaps;
 }

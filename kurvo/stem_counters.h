@@ -72,15 +72,6 @@ private:
 // other across white on some line of `ink`.
 std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems);
 
-// Two contours of a glyph, one wholly below the other: their bottoms and tops.
-struct StackedPieces {
-    double low_bottom, low_top, high_bottom, high_top;
-};
-
-// The pairs of contours of `outline` one wholly below the other (none for
-// a glyph of more than a few dozen contours, an ornament).
-std::vector<StackedPieces> stacked_pieces(const Polylines& outline);
-
 // A white gap between two pieces of a glyph, one above the other: the top
 // of the lower piece and the bottom of the upper one (an exclamation mark's
 // dot and its stroke; a colon's two dots).
@@ -89,9 +80,12 @@ struct PieceGap {
     bool operator==(const PieceGap& o) const { return below == o.below && above == o.above; }
 };
 
-// The gaps between such pieces whose facing ends face each other across
-// white on some line of `ink` (lines at constant x), each once. The holes
-// of a glyph (the counters of a B) hold no ink and face no piece.
-std::vector<PieceGap> find_piece_gaps(const std::vector<StackedPieces>& pieces, const InkLines& ink);
+// The gaps between two contours of `outline`, one wholly below the other
+// and overlapping it along x, where no other contour reaches into the band
+// between them over that overlap: each once. The holes of a glyph (a B's
+// counters) lie inside their outer contour, which fills that band. None for
+// a glyph of more than a few dozen contours (an ornament). The ends need not
+// lie on one line: an italic stroke's end stands right of its dot's top.
+std::vector<PieceGap> find_piece_gaps(const Polylines& outline);
 
 }  // namespace kurvo

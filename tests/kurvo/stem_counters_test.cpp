@@ -81,7 +81,9 @@ TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHo
     const std::vector<Case> cases = {
         {"exclamation mark", {box(100, 0, 200, 100), box(120, 180, 180, 700)}, {{100, 180}}},
         {"colon", {box(100, 0, 200, 100), box(100, 300, 200, 400)}, {{100, 300}}},
-        // A B's two counters, one above the other, are white: no gap.
+        // An italic one: the stroke's end stands right of the dot's middle.
+        {"slanted", {box(0, 0, 100, 100), box(80, 150, 160, 700)}, {{100, 150}}},
+        // A B's two counters, one above the other, lie inside its outer contour.
         {"two holes", {box(0, 0, 300, 700), box(50, 50, 250, 300, true), box(50, 400, 250, 650, true)}, {}},
         // An i's dot above its stem but beside it, not over it.
         {"side by side", {box(0, 0, 100, 400), box(300, 500, 400, 600)}, {}},
@@ -89,11 +91,7 @@ TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHo
         {"three stacked", {box(0, 0, 100, 100), box(0, 200, 100, 300), box(0, 400, 100, 500)},
          {{100, 200}, {300, 400}}},
     };
-    for (const Case& c : cases) {
-        const kurvo::Polylines lines = outline(c.contours);
-        EXPECT_EQ(kurvo::find_piece_gaps(kurvo::stacked_pieces(lines), kurvo::InkLines(lines, false)), c.expected)
-            << c.what;
-    }
+    for (const Case& c : cases) EXPECT_EQ(kurvo::find_piece_gaps(outline(c.contours)), c.expected) << c.what;
 }
 
 TEST(StemCounters, AFlattenedCurveRunsFromTheContoursLastPointToItsEnd) {
