@@ -11,8 +11,11 @@ constexpr int kLines = 32;
 // How far an edge of the ink may lie from the stem's edge, as a share of
 // the counter (a rounded end meets its stem's edge at one point only).
 constexpr double kEdgeShare = 0.15;
-// Pieces looked at in pairs; a glyph of more (an ornament) is left alone.
+// Pieces and stems looked at in pairs; a glyph of more (an ornament, or a
+// crafted program of thousands of stems, whose pairs would take minutes) is
+// left alone. The corpus's glyphs have at most 26 stems.
 constexpr std::size_t kMostPieces = 24;
+constexpr std::size_t kMostStems = 64;
 
 // A point seen with the stems' axis as "along" and the other as "across".
 struct Seen {
@@ -122,6 +125,7 @@ bool InkLines::faces(double below_inside, double below_edge, double above_edge, 
 
 std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems) {
     std::vector<std::pair<int, int>> found;
+    if (stems.size() > kMostStems) return found;
     for (std::size_t i = 0; i < stems.size(); ++i)
         for (std::size_t j = 0; j < stems.size(); ++j)
             if (stems[i].hi < stems[j].lo && ink.faces(inside(stems[i].hi, stems[i].lo), stems[i].hi, stems[j].lo,

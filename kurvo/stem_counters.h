@@ -69,7 +69,8 @@ private:
 };
 
 // The pairs (i, j) of indices into `stems` (i the lower) that face each
-// other across white on some line of `ink`.
+// other across white on some line of `ink`; none for more than a few dozen
+// stems.
 std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems);
 
 // A white gap between two pieces of a glyph, one above the other: the top

@@ -94,6 +94,23 @@ TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHo
     for (const Case& c : cases) EXPECT_EQ(kurvo::find_piece_gaps(outline(c.contours)), c.expected) << c.what;
 }
 
+TEST(StemCounters, AGlyphOfMoreStemsThanAnyFontsIsLeftAlone) {
+    // Bars 10 units high, 10 apart, each hinted: the counters of 64 are
+    // found, each bar facing the next; a crafted glyph of thousands of
+    // stems would take minutes in pairs, so beyond 64 none are looked for.
+    for (const std::size_t count : {std::size_t{64}, std::size_t{65}, std::size_t{5000}}) {
+        std::vector<Contour> bars;
+        std::vector<StemSpan> stems;
+        for (std::size_t k = 0; k < count; ++k) {
+            const double bottom = 20.0 * static_cast<double>(k);
+            bars.push_back(box(0, bottom, 100, bottom + 10));
+            stems.push_back(StemSpan{bottom, bottom + 10});
+        }
+        const Pairs found = kurvo::find_stem_counters(kurvo::InkLines(outline(bars), false), stems);
+        EXPECT_EQ(found.size(), count <= 64 ? count - 1 : 0u) << count;
+    }
+}
+
 TEST(StemCounters, AFlattenedCurveRunsFromTheContoursLastPointToItsEnd) {
     kurvo::Polylines lines;
     lines.start_contour({0, 0});
