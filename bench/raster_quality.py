@@ -19,7 +19,7 @@ For every rasterizer and resolution it prints three figures over all fonts:
   q u; not k, whose stem meets its arm there in most fonts), and capital stems at a quarter of the cap height (left stem of
   B D E F H I K L P R, right stem of H); the usual width is the most common
   run width of the group in that font, and a glyph counts when all its
-  measured runs have it;
+  measured runs have it (glyphs the font lacks are not counted);
 - rows: the number of fonts whose top rows (x-height) / bottom rows
   (baseline) of o x n e s are not all the same.
 
@@ -173,6 +173,8 @@ def measure(facts, glyph_rasters, dpi):
         y = facts.height[base] * share * scale
         widths = {}
         for glyph, which in members:
+            if glyph not in facts.pieces:
+                continue  # the font has no such glyph: no stem to measure
             runs = row_runs(glyph_rasters.get(glyph), y)
             widths.setdefault(glyph, []).append(runs[which] if runs else 0)
         usual = collections.Counter(w for ws in widths.values() for w in ws if w > 0).most_common(1)
