@@ -44,6 +44,14 @@ def italic_angle(afm):
     return 0.0
 
 
+def remove(folder, *names):
+    for name in names:
+        try:
+            os.remove(os.path.join(folder, name))
+        except FileNotFoundError:
+            pass
+
+
 def main():
     import sfnt_corpus
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -79,9 +87,14 @@ def main():
             kurvo_command.append("font")
             # The two programs' runs taken in turn, so that a change in the
             # machine's load falls on both.
+            # Each run makes its files anew, as in kurvofont's fresh work
+            # folder: replacing a file costs the file system more than
+            # making one, and otfprep makes two where kurvo makes one.
             otfprep_times, kurvo_times = [], []
             for _ in range(args.runs):
+                remove(work, "font.ps", "font.afm")
                 otfprep_times.append(cpu(command, work))
+                remove(work, "font.mf")
                 kurvo_times.append(cpu(kurvo_command, work))
             otfprep = statistics.median(otfprep_times)
             kurvo = statistics.median(kurvo_times)
