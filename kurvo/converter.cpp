@@ -125,7 +125,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
         // An italic font's strokes along its slope are stems of their own in
         // the hinted form.
         const double stem_slope = hinted ? slanted_stem_slope(metrics.font, program) : 0;
-        if (hinted) write_mf_hints(mf.stream(), program, stem_slope);
+        if (hinted) write_mf_hints(mf.stream(), program, metrics.glyphs, stem_slope);
 
         {
             // Only the glyphs that the second pass's composites use keep

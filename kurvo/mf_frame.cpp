@@ -1,5 +1,7 @@
 #include "mf_frame.h"
 
+#include "inferred_zones.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -109,7 +111,7 @@ double slanted_stem_slope(const FontValues& font, const FontProgram& program) {
     return font_slant_for(angle) * units.x / units.y;
 }
 
-void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope) {
+void write_mf_hints(FILE* mf, const FontProgram& program, const GlyphList& glyphs, double stem_slope) {
     const FontHints& hints = program.hints;
     const UnitScale units = unit_scale(program);
     std::fputs("hinted;\n", mf);
@@ -121,6 +123,9 @@ void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope) {
                 0, units.y);
     write_zones(mf, "topzone", hints.blue_values, 2, units.y);
     write_zones(mf, "bottomzone", hints.other_blues, 0, units.y);
+    for (const AlignmentZone& zone : inferred_zones(glyphs, hints, units.y, em_in_file_units(program, true)))
+        std::fprintf(mf, "%s(%s,%s);\n", zone.top ? "topzone" : "bottomzone", mf_number_text(zone.lo).c_str(),
+                     mf_number_text(zone.hi).c_str());
     // BlueScale is in pixels per font unit; the file's unit is units.y font units.
     std::fprintf(mf, "bluescale(%s,%s,%s);\n", mf_number_text(hints.blue_scale / units.y).c_str(),
                  mf_number_text(hints.blue_shift * units.y).c_str(),

@@ -18,10 +18,11 @@ namespace kurvo {
 void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& program, const Variant& variant = Variant());
 
 // The hinted form's font-wide lines after the header: "hinted;", the
-// alignment zones (bottomzone, topzone), bluescale and the standard stem
+// alignment zones (bottomzone, topzone: the font's, then those its hints
+// lack, found from the letters of `glyphs`), bluescale and the standard stem
 // widths (snaph, snapv), in the file's unit; for a slanted font, the slope
 // of its strokes (stemslope, see slanted_stem_slope).
-void write_mf_hints(FILE* mf, const FontProgram& program, double stem_slope);
+void write_mf_hints(FILE* mf, const FontProgram& program, const GlyphList& glyphs, double stem_slope);
 
 // The hinted form of a slanted font: "slantsnap(w, ...);", the standard
 // widths of its slanted strokes that its letters show and its hints lack

@@ -621,6 +621,34 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
     EXPECT_EQ(white_rows, 2) << "e's bar stands apart from the parts above and below it";
 }
 
+TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOneRow) {
+    // No BlueValues. x and z have a 20-unit stem at the baseline and none
+    // at their flat tops (425); o and e overshoot to 437 and -12 with
+    // 100-unit stems at both ends. At 100 dpi (0.0138 pixel a unit) the
+    // baseline stem grows to a pixel, 0.72 pixel more, and x's top went up
+    // with it, a row above o's top stem, centred. The zones found, -12..0
+    // and 425..437, put o's top edge on the x-height rounded (5.88 pixels:
+    // 6), and x's top, in that zone and no stem's edge, too: all four end
+    // on one row.
+    Scratch scratch;
+    const auto box = [](int bottom, int top) {
+        return "50 " + std::to_string(bottom) + " rmoveto 300 0 rlineto 0 " + std::to_string(top - bottom) +
+               " rlineto -300 0 rlineto closepath";
+    };
+    write_listed_font(scratch, "Zoneless", "0", "", 425,
+                      {{120, "x", 400, "50 0 350 425", "0 20 hstem " + box(0, 425)},
+                       {122, "z", 400, "50 0 350 425", "0 20 hstem " + box(0, 425)},
+                       {111, "o", 400, "50 -12 350 437", "-12 100 hstem 337 100 hstem " + box(-12, 437)},
+                       {101, "e", 400, "50 -12 350 437", "-12 100 hstem 337 100 hstem " + box(-12, 437)}});
+    RunResult k = run_program("kurvo", {"-H", "Zoneless"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch.read("Zoneless.mf");
+    EXPECT_NE(mf.find("hinted;\nbottomzone(-12,0);\ntopzone(425,437);\nbluescale("), std::string::npos) << mf;
+    run_metafont(scratch, "Zoneless", "mode=ljfour; mag=100/600");
+    std::map<int, Character> gf = read_gf("Zoneless.100gf", scratch.dir());
+    for (int code : {120, 122, 111, 101}) EXPECT_EQ(gf[code].highest_black(), 6) << code;
+}
+
 TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
     // At 100 dpi (0.0138 pixel a unit) the dot of the exclamation mark,
     // 0..115, stands on the baseline zone and takes 2 pixels (1.59 rounded

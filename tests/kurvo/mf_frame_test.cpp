@@ -177,13 +177,13 @@ TEST_F(MfFrame, HintsOfTheHintedForm) {
         program.hints.blue_fuzz = 0;
         program.hints.horizontal_stems = {31, 22};
         program.hints.vertical_stems = {69, 89};
-        kurvo::write_mf_hints(mf, program, 0);
+        kurvo::write_mf_hints(mf, program, kurvo::GlyphList(), 0);
         EXPECT_EQ(mf_text(), c.expected) << c.scale;
     }
 }
 
 TEST_F(MfFrame, HintsWithoutZonesOrWidths) {
-    kurvo::write_mf_hints(mf, program, 0);
+    kurvo::write_mf_hints(mf, program, kurvo::GlyphList(), 0);
     EXPECT_EQ(mf_text(), "hinted;\nbluescale(0.039625,7,1);\n");
 }
 
@@ -195,7 +195,7 @@ TEST_F(MfFrame, TheSlopeOfASlantedFontsStrokes) {
     program.italic_angle = 0;
     EXPECT_EQ(kurvo::slanted_stem_slope(afm, program), 0);
     program.italic_angle = -14.036243f;
-    kurvo::write_mf_hints(mf, program, kurvo::slanted_stem_slope(afm, program));
+    kurvo::write_mf_hints(mf, program, kurvo::GlyphList(), kurvo::slanted_stem_slope(afm, program));
     EXPECT_EQ(mf_text(), "hinted;\nbluescale(0.039625,7,1);\nstemslope(0.25);\n");
 }
 
