@@ -583,6 +583,12 @@ TEST(KurvoHintedZones, AStemCentredInAZoneWhoseEdgeRisesJustBeyondItStandsOnTheZ
     EXPECT_EQ(gf[105].rows[1].find('*'), std::string::npos) << "the dot stands apart from the stem";
 }
 
+// A glyph program's rectangle from x 50 to 350, from bottom to top.
+std::string box(int bottom, int top) {
+    return "50 " + std::to_string(bottom) + " rmoveto 300 0 rlineto 0 " + std::to_string(top - bottom) +
+           " rlineto -300 0 rlineto closepath";
+}
+
 TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHintedNeighbours) {
     // Zones -15..0 and 450..465, below BlueScale at 150 dpi (0.0208 pixel a
     // unit): overshoot suppressed. x's stems stand on the zones: rows 0 to
@@ -593,10 +599,6 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
     // edges (the bar, 200..240) move in proportion and keep their white
     // rows apart.
     Scratch scratch;
-    const auto box = [](int bottom, int top) {
-        return "50 " + std::to_string(bottom) + " rmoveto 300 0 rlineto 0 " + std::to_string(top - bottom) +
-               " rlineto -300 0 rlineto closepath";
-    };
     write_listed_font(scratch, "Unhinted", "0", "/BlueValues [ -15 0 450 465 ] def\n/BlueScale 0.039625 def\n", 450,
                       {{120, "x", 400, "50 0 350 450", "0 20 hstem 430 20 hstem " + box(0, 450)},
                        {111, "o", 400, "50 -15 350 465", box(-15, 465)},
@@ -631,10 +633,6 @@ TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOne
     // 6), and x's top, in that zone and no stem's edge, too: all four end
     // on one row.
     Scratch scratch;
-    const auto box = [](int bottom, int top) {
-        return "50 " + std::to_string(bottom) + " rmoveto 300 0 rlineto 0 " + std::to_string(top - bottom) +
-               " rlineto -300 0 rlineto closepath";
-    };
     write_listed_font(scratch, "Zoneless", "0", "", 425,
                       {{120, "x", 400, "50 0 350 425", "0 20 hstem " + box(0, 425)},
                        {122, "z", 400, "50 0 350 425", "0 20 hstem " + box(0, 425)},
