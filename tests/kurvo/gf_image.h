@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_runner.h"
@@ -27,6 +28,30 @@ struct Character {
         for (const std::string& row : rows)
             for (char c : row) n += c == '*';
         return n;
+    }
+    // The number of pieces of black pixels, each pixel joined to its eight
+    // neighbours.
+    int pieces() const {
+        std::vector<std::string> left_to_see = rows;
+        int count = 0;
+        for (std::size_t r = 0; r < left_to_see.size(); ++r)
+            for (std::size_t c = 0; c < left_to_see[r].size(); ++c) {
+                if (left_to_see[r][c] != '*') continue;
+                ++count;
+                std::vector<std::pair<std::size_t, std::size_t>> stack{{r, c}};
+                left_to_see[r][c] = ' ';
+                while (!stack.empty()) {
+                    const auto [y, x] = stack.back();
+                    stack.pop_back();
+                    for (std::size_t ny = y == 0 ? 0 : y - 1; ny <= y + 1 && ny < left_to_see.size(); ++ny)
+                        for (std::size_t nx = x == 0 ? 0 : x - 1; nx <= x + 1 && nx < left_to_see[ny].size(); ++nx)
+                            if (left_to_see[ny][nx] == '*') {
+                                left_to_see[ny][nx] = ' ';
+                                stack.emplace_back(ny, nx);
+                            }
+                }
+            }
+        return count;
     }
     // Highest row that holds a black pixel, or INT_MIN for an empty character.
     int highest_black() const {

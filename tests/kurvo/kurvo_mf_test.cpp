@@ -647,6 +647,36 @@ TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOne
     for (int code : {120, 122, 111, 101}) EXPECT_EQ(gf[code].highest_black(), 6) << code;
 }
 
+TEST(KurvoHintedHighResolution, ALonePixelAtASpursPointJoinsTheGlyphAndADotOfItsOwnStaysApart) {
+    // 600 dpi, 0.083 pixel a unit: one sample a pixel. a is a square (x and
+    // y 0..100: 8 pixels each way), a hairline from it (y 56..58, 4.65 to
+    // 4.82 pixels, between two rows' centres) and a point at its end (x
+    // 110..119, y 50..58) that holds the centre (9.5, 4.5): a lone pixel,
+    // the one between white. It gets that one. b's dot (x 134..143) holds
+    // the centre (11.5, 4.5), three white pixels from the square, and the
+    // outline has it apart: it stays so. (black(x, y) names a pixel by its
+    // left and its top edge.)
+    // (A closepath leaves the current point at the contour's last point.)
+    Scratch scratch;
+    const std::string square = "0 0 rmoveto 100 0 rlineto 0 100 rlineto -100 0 rlineto closepath ";
+    write_listed_font(scratch, "Spur", "0", "", 450,
+                      {{97, "a", 200, "0 0 119 100",
+                        square + "95 -44 rmoveto 20 0 rlineto 0 2 rlineto -20 0 rlineto closepath "
+                                 "15 -8 rmoveto 9 0 rlineto 0 8 rlineto -9 0 rlineto closepath"},
+                       {98, "b", 200, "0 0 143 100",
+                        square + "134 -50 rmoveto 9 0 rlineto 0 8 rlineto -9 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Spur"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Spur", "mode=ljfour; mag=600/600");
+    std::map<int, Character> gf = read_gf("Spur.600gf", scratch.dir());
+    EXPECT_EQ(gf[97].pieces(), 1);
+    EXPECT_TRUE(gf[97].black(8, 5));
+    EXPECT_EQ(gf[97].black_count(), 64u + 2u) << "the point and the one pixel that joins it";
+    EXPECT_EQ(gf[98].pieces(), 2);
+    EXPECT_TRUE(gf[98].black(11, 5));
+    EXPECT_EQ(gf[98].black_count(), 64u + 1u);
+}
+
 TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
     // At 100 dpi (0.0138 pixel a unit) the dot of the exclamation mark,
     // 0..115, stands on the baseline zone and takes 2 pixels (1.59 rounded
