@@ -623,6 +623,57 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
     EXPECT_EQ(white_rows, 2) << "e's bar stands apart from the parts above and below it";
 }
 
+TEST(KurvoHintedZones, ARoundLetterThatOvershootsItsZonesAlittleStandsOnThem) {
+    // Zones -12..0, 450..462 and 700..712, BlueShift 7; 150 dpi, 0.0208
+    // pixel a unit: overshoot suppressed. x and H have stems at their
+    // ends; o has none and overshoots both of its zones by 9 units (0.19
+    // pixel, more than BlueShift, less than the zone's height), as the drm
+    // fonts' O does. Between the x-height's edge (9.37 pixels, down to 9)
+    // and the capitals' (14.58, up to 15), o's top went to 9.51 and took a
+    // row above x's. Now it stands on the zone with x.
+    Scratch scratch;
+    write_listed_font(scratch, "Beyond", "0", "/BlueValues [ -12 0 450 462 700 712 ] def\n/BlueScale 0.039625 def\n", 450,
+                      {{120, "x", 400, "50 0 350 450", "0 20 hstem 430 20 hstem " + box(0, 450)},
+                       {72, "H", 400, "50 0 350 700", "0 20 hstem 680 20 hstem " + box(0, 700)},
+                       {111, "o", 400, "50 -21 350 471", box(-21, 471)}});
+    RunResult k = run_program("kurvo", {"-H", "Beyond"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Beyond", "mode=ljfour; mag=150/600");
+    std::map<int, Character> gf = read_gf("Beyond.150gf", scratch.dir());
+    EXPECT_EQ(gf[120].highest_black(), 9);
+    EXPECT_EQ(gf[111].highest_black(), 9);
+    // (black(x, y) names a pixel by its left and its top edge.)
+    for (int x = 0; x < 10; ++x) EXPECT_FALSE(gf[111].black(x, 0)) << "o's bottom stands on the baseline, x " << x;
+}
+
+TEST(KurvoHintedZones, AnArchAboveAGhostAtTheFlatTopComesDownWhereOvershootIsSuppressed) {
+    // Zones -15..0 and 450..470; 150 dpi, 0.0208 pixel a unit: overshoot
+    // suppressed. n hints a ghost at its flat top, 450 (9.37 pixels, down
+    // to 9), and its arch (x 150..250) rises 20 units above it, as
+    // ArevSans's n does. Moved with the ghost, the arch reached 9.42
+    // pixels, past the samples a quarter pixel into the row above, and n
+    // stood a row above x. Now its top is an edge on the zone. q's part
+    // rises to 480, beyond the zone: it may be a hairline of its own
+    // (fcmrice's question mark), and keeps its row.
+    Scratch scratch;
+    const std::string ghost = "0 20 hstem 450 -20 hstem " + box(0, 450);
+    write_listed_font(scratch, "Ghost", "0", "/BlueValues [ -15 0 450 470 ] def\n/BlueScale 0.039625 def\n", 450,
+                      {{120, "x", 400, "50 0 350 450", "0 20 hstem 430 20 hstem " + box(0, 450)},
+                       {110, "n", 400, "50 0 350 470",
+                        ghost + " 100 -10 rmoveto 100 0 rlineto 0 30 rlineto -100 0 rlineto closepath"},
+                       {113, "q", 400, "50 0 350 480",
+                        ghost + " 100 -10 rmoveto 100 0 rlineto 0 40 rlineto -100 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Ghost"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch.read("Ghost.mf");
+    ASSERT_NE(mf.find("hg(450,430);"), std::string::npos) << mf;
+    run_metafont(scratch, "Ghost", "mode=ljfour; mag=150/600");
+    std::map<int, Character> gf = read_gf("Ghost.150gf", scratch.dir());
+    EXPECT_EQ(gf[120].highest_black(), 9);
+    EXPECT_EQ(gf[110].highest_black(), 9);
+    EXPECT_EQ(gf[113].highest_black(), 10);
+}
+
 TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOneRow) {
     // No BlueValues. x and z have a 20-unit stem at the baseline and none
     // at their flat tops (425); o and e overshoot to 437 and -12 with
