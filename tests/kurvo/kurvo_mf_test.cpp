@@ -674,6 +674,33 @@ TEST(KurvoHintedZones, AnArchAboveAGhostAtTheFlatTopComesDownWhereOvershootIsSup
     EXPECT_EQ(gf[113].highest_black(), 10);
 }
 
+TEST(KurvoHintedZones, ATopInNoZoneStaysOnItsRowWhenAStemBelowGrows) {
+    // A baseline zone alone; 100 dpi, 0.0138 pixel a unit. k hints a
+    // 20-unit stem at its baseline, which grows from 0.28 pixel to one;
+    // l hints nothing. Both end at 430 (5.95 pixels). Moved with that
+    // stem, k's top went up 0.72 pixel, a row above l's (GFSArtemisia-
+    // Bold's x above its o at 100 dpi). Now a top that no zone holds, above
+    // all of the glyph's edges and two pixels or more from them, is an edge
+    // of its own, rounded. f's hook (a bar from 718 to 730 on a post) rises
+    // 30 units past the capitals' zone, whose edge rounds up to 10 pixels;
+    // its top, 10.1 pixels, rounded to the same row would squeeze the hook
+    // away (drmui12's f): it stays beyond the edge, moved with it.
+    Scratch scratch;
+    write_listed_font(scratch, "Lifted", "0", "/BlueValues [ -12 0 700 712 ] def\n", 450,
+                      {{107, "k", 400, "50 0 350 430", "0 20 hstem " + box(0, 430)},
+                       {108, "l", 400, "50 0 350 430", box(0, 430)},
+                       {102, "f", 400, "50 0 350 730",
+                        box(0, 700) + " 250 0 rmoveto 50 0 rlineto 0 30 rlineto -50 0 rlineto closepath "
+                                      "-200 -12 rmoveto 250 0 rlineto 0 12 rlineto -250 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Lifted"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Lifted", "mode=ljfour; mag=100/600");
+    std::map<int, Character> gf = read_gf("Lifted.100gf", scratch.dir());
+    EXPECT_EQ(gf[108].highest_black(), 6);
+    EXPECT_EQ(gf[107].highest_black(), 6);
+    EXPECT_EQ(gf[102].highest_black(), 11) << "f keeps its hook";
+}
+
 TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOneRow) {
     // No BlueValues. x and z have a 20-unit stem at the baseline and none
     // at their flat tops (425); o and e overshoot to 437 and -12 with
