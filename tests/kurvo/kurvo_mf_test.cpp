@@ -701,6 +701,29 @@ TEST(KurvoHintedZones, ATopInNoZoneStaysOnItsRowWhenAStemBelowGrows) {
     EXPECT_EQ(gf[102].highest_black(), 11) << "f keeps its hook";
 }
 
+TEST(KurvoHintedZones, AStemUnderAZoneNeverStandsAboveTheZonesRow) {
+    // Zones -12..0 and 460..470; 100 dpi, 0.0139 pixel a unit. x's body
+    // ends at 460, in the zone (6.39 pixels: 6); its flag, a stem from 425
+    // to 453 (5.90 to 6.29), grows to a pixel centred where it was, 6 to
+    // 7, a row above the zone's edge below which it lies (uplr8a's x). Such
+    // a stem now moves back, whole, to the zone's row: 5 to 6. Its foot, a
+    // stem from 0 to 30 on the baseline's zone, stays: moved with the flag,
+    // it lost its row (fcmr8a's L).
+    Scratch scratch;
+    write_listed_font(scratch, "Flag", "0", "/BlueValues [ -12 0 460 470 ] def\n", 460,
+                      {{120, "x", 400, "50 0 350 460",
+                        "0 30 hstem 425 28 hstem 50 0 rmoveto 150 0 rlineto 0 460 rlineto -150 0 rlineto closepath "
+                        "150 -35 rmoveto 150 0 rlineto 0 28 rlineto -150 0 rlineto closepath "
+                        "0 -453 rmoveto 150 0 rlineto 0 30 rlineto -150 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Flag"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, "Flag", "mode=ljfour; mag=100/600");
+    std::map<int, Character> gf = read_gf("Flag.100gf", scratch.dir());
+    EXPECT_EQ(gf[120].highest_black(), 6);
+    EXPECT_TRUE(gf[120].black(4, 6)) << "the flag keeps its pixel row";
+    EXPECT_TRUE(gf[120].black(4, 1)) << "the foot keeps its pixel row";
+}
+
 TEST(KurvoHintedZones, AFontWithoutZonesGetsThemFromItsLettersAndItsXHeightIsOneRow) {
     // No BlueValues. x and z have a 20-unit stem at the baseline and none
     // at their flat tops (425); o and e overshoot to 437 and -12 with
