@@ -35,6 +35,15 @@ void run_metafont(const Scratch& scratch, const std::string& name, const std::st
     EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
 }
 
+// kurvo -H on `name` in the scratch folder, then mf at `dpi` (ljfour): the
+// characters of the GF file.
+std::map<int, Character> hinted_rasters(const Scratch& scratch, const std::string& name, int dpi) {
+    RunResult k = run_program("kurvo", {"-H", name}, "", scratch.dir());
+    EXPECT_EQ(k.status, 0) << k.err;
+    run_metafont(scratch, name, "mode=ljfour; mag=" + std::to_string(dpi) + "/600");
+    return read_gf(name + "." + std::to_string(dpi) + "gf", scratch.dir());
+}
+
 class KurvoThroughMetafont : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -572,10 +581,7 @@ TEST(KurvoHintedZones, AStemCentredInAZoneWhoseEdgeRisesJustBeyondItStandsOnTheZ
                        {105, "i", 400, "50 0 350 510",
                         "0 20 hstem 330 20 hstem 470 40 hstem " + box(350) + " 0 120 rmoveto 300 0 rlineto 0 40 rlineto "
                         "-300 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Zones"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Zones", "mode=ljfour; mag=150/600");
-    std::map<int, Character> gf = read_gf("Zones.150gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Zones", 150);
     EXPECT_EQ(gf[111].highest_black(), 9);
     EXPECT_EQ(gf[120].highest_black(), 9);
     EXPECT_EQ(gf[105].highest_black(), 11);
@@ -605,10 +611,7 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
                        {101, "e", 400, "50 -15 350 457",
                         box(-15, 150) + " 0 50 rmoveto 300 0 rlineto 0 40 rlineto -300 0 rlineto closepath " +
                             "0 50 rmoveto 300 0 rlineto 0 167 rlineto -300 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Unhinted"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Unhinted", "mode=ljfour; mag=150/600");
-    std::map<int, Character> gf = read_gf("Unhinted.150gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Unhinted", 150);
     const auto lowest_black = [](const Character& c) {
         for (std::size_t r = c.rows.size(); r-- > 0;)
             if (c.rows[r].find('*') != std::string::npos) return c.top - static_cast<int>(r);
@@ -636,10 +639,7 @@ TEST(KurvoHintedZones, ARoundLetterThatOvershootsItsZonesAlittleStandsOnThem) {
                       {{120, "x", 400, "50 0 350 450", "0 20 hstem 430 20 hstem " + box(0, 450)},
                        {72, "H", 400, "50 0 350 700", "0 20 hstem 680 20 hstem " + box(0, 700)},
                        {111, "o", 400, "50 -21 350 471", box(-21, 471)}});
-    RunResult k = run_program("kurvo", {"-H", "Beyond"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Beyond", "mode=ljfour; mag=150/600");
-    std::map<int, Character> gf = read_gf("Beyond.150gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Beyond", 150);
     EXPECT_EQ(gf[120].highest_black(), 9);
     EXPECT_EQ(gf[111].highest_black(), 9);
     // (black(x, y) names a pixel by its left and its top edge.)
@@ -663,12 +663,9 @@ TEST(KurvoHintedZones, AnArchAboveAGhostAtTheFlatTopComesDownWhereOvershootIsSup
                         ghost + " 100 -10 rmoveto 100 0 rlineto 0 30 rlineto -100 0 rlineto closepath"},
                        {113, "q", 400, "50 0 350 480",
                         ghost + " 100 -10 rmoveto 100 0 rlineto 0 40 rlineto -100 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Ghost"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
+    std::map<int, Character> gf = hinted_rasters(scratch, "Ghost", 150);
     const std::string mf = scratch.read("Ghost.mf");
     ASSERT_NE(mf.find("hg(450,430);"), std::string::npos) << mf;
-    run_metafont(scratch, "Ghost", "mode=ljfour; mag=150/600");
-    std::map<int, Character> gf = read_gf("Ghost.150gf", scratch.dir());
     EXPECT_EQ(gf[120].highest_black(), 9);
     EXPECT_EQ(gf[110].highest_black(), 9);
     EXPECT_EQ(gf[113].highest_black(), 10);
@@ -692,10 +689,7 @@ TEST(KurvoHintedZones, ATopInNoZoneStaysOnItsRowWhenAStemBelowGrows) {
                        {102, "f", 400, "50 0 350 730",
                         box(0, 700) + " 250 0 rmoveto 50 0 rlineto 0 30 rlineto -50 0 rlineto closepath "
                                       "-200 -12 rmoveto 250 0 rlineto 0 12 rlineto -250 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Lifted"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Lifted", "mode=ljfour; mag=100/600");
-    std::map<int, Character> gf = read_gf("Lifted.100gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Lifted", 100);
     EXPECT_EQ(gf[108].highest_black(), 6);
     EXPECT_EQ(gf[107].highest_black(), 6);
     EXPECT_EQ(gf[102].highest_black(), 11) << "f keeps its hook";
@@ -715,10 +709,7 @@ TEST(KurvoHintedZones, AStemUnderAZoneNeverStandsAboveTheZonesRow) {
                         "0 30 hstem 425 28 hstem 50 0 rmoveto 150 0 rlineto 0 460 rlineto -150 0 rlineto closepath "
                         "150 -35 rmoveto 150 0 rlineto 0 28 rlineto -150 0 rlineto closepath "
                         "0 -453 rmoveto 150 0 rlineto 0 30 rlineto -150 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Flag"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Flag", "mode=ljfour; mag=100/600");
-    std::map<int, Character> gf = read_gf("Flag.100gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Flag", 100);
     EXPECT_EQ(gf[120].highest_black(), 6);
     EXPECT_TRUE(gf[120].black(4, 6)) << "the flag keeps its pixel row";
     EXPECT_TRUE(gf[120].black(4, 1)) << "the foot keeps its pixel row";
@@ -766,10 +757,7 @@ TEST(KurvoHintedHighResolution, ALonePixelAtASpursPointJoinsTheGlyphAndADotOfIts
                                  "15 -8 rmoveto 9 0 rlineto 0 8 rlineto -9 0 rlineto closepath"},
                        {98, "b", 200, "0 0 143 100",
                         square + "134 -50 rmoveto 9 0 rlineto 0 8 rlineto -9 0 rlineto closepath"}});
-    RunResult k = run_program("kurvo", {"-H", "Spur"}, "", scratch.dir());
-    ASSERT_EQ(k.status, 0) << k.err;
-    run_metafont(scratch, "Spur", "mode=ljfour; mag=600/600");
-    std::map<int, Character> gf = read_gf("Spur.600gf", scratch.dir());
+    std::map<int, Character> gf = hinted_rasters(scratch, "Spur", 600);
     EXPECT_EQ(gf[97].pieces(), 1);
     EXPECT_TRUE(gf[97].black(8, 5));
     EXPECT_EQ(gf[97].black_count(), 64u + 2u) << "the point and the one pixel that joins it";
