@@ -672,16 +672,16 @@ TEST(KurvoHintedZones, AnArchAboveAGhostAtTheFlatTopComesDownWhereOvershootIsSup
 }
 
 TEST(KurvoHintedZones, ATopInNoZoneStaysOnItsRowWhenAStemBelowGrows) {
-    // A baseline zone alone; 100 dpi, 0.0138 pixel a unit. k hints a
-    // 20-unit stem at its baseline, which grows from 0.28 pixel to one;
-    // l hints nothing. Both end at 430 (5.95 pixels). Moved with that
-    // stem, k's top went up 0.72 pixel, a row above l's (GFSArtemisia-
-    // Bold's x above its o at 100 dpi). Now a top that no zone holds, above
-    // all of the glyph's edges and two pixels or more from them, is an edge
-    // of its own, rounded. f's hook (a bar from 718 to 730 on a post) rises
-    // 30 units past the capitals' zone, whose edge rounds up to 10 pixels;
-    // its top, 10.1 pixels, rounded to the same row would squeeze the hook
-    // away (drmui12's f): it stays beyond the edge, moved with it.
+    // Zones -12..0 and 700..712, none at 430; 100 dpi, 0.0138 pixel a unit. k
+    // hints a 20-unit stem at its baseline, which grows from 0.28 pixel to
+    // one; l hints nothing. Both end at 430 (5.95 pixels). Moved with that
+    // stem, k's top went up 0.72 pixel, a row above l's (GFSArtemisia-Bold's
+    // x above its o at 100 dpi). Now a top that no zone holds, above all of
+    // the glyph's edges and two pixels or more from them, is an edge of its
+    // own, rounded. f's hook (a bar from 718 to 730 on a post) rises 30 units
+    // past the capitals' zone, whose edge rounds up to 10 pixels; its top,
+    // 10.1 pixels, rounded to the same row would squeeze the hook away
+    // (drmui12's f): it stays beyond the edge, moved with it.
     Scratch scratch;
     write_listed_font(scratch, "Lifted", "0", "/BlueValues [ -12 0 700 712 ] def\n", 450,
                       {{107, "k", 400, "50 0 350 430", "0 20 hstem " + box(0, 430)},
