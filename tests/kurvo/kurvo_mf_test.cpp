@@ -627,6 +627,25 @@ TEST(KurvoHintedZones, AGlyphWithoutHorizontalStemsStandsOnTheZonesLikeItsHinted
     EXPECT_EQ(white_rows, 2) << "e's bar stands apart from the parts above and below it";
 }
 
+TEST(KurvoHintedZones, TwoZonesLessThanHalfAPixelApartShareTheLowersRow) {
+    // Two x-height zones, 450 and 460 (fetamont's): e's top stem ends at
+    // 450, o's at 460. At 150 dpi (0.0208 pixel a unit) their flat edges,
+    // 9.34 and 9.55 pixels, rounded apart (9 and 10) and o stood a row above
+    // e; 10 units are 0.21 pixel, and both now end at 9. At 600 dpi the 10
+    // units are 0.83 pixel: the zones keep their own rows, as the outline
+    // has them.
+    Scratch scratch;
+    write_listed_font(scratch, "TwoZones", "0", "/BlueValues [ -10 0 450 450 460 460 ] def\n/BlueScale 0.039625 def\n",
+                      450,
+                      {{101, "e", 400, "50 0 350 450", "0 60 hstem 390 60 hstem " + box(0, 450)},
+                       {111, "o", 400, "50 0 350 460", "0 60 hstem 401 59 hstem " + box(0, 460)}});
+    std::map<int, Character> low = hinted_rasters(scratch, "TwoZones", 150);
+    EXPECT_EQ(low[101].highest_black(), 9);
+    EXPECT_EQ(low[111].highest_black(), 9);
+    std::map<int, Character> high = hinted_rasters(scratch, "TwoZones", 600);
+    EXPECT_EQ(high[111].highest_black(), high[101].highest_black() + 1);
+}
+
 TEST(KurvoHintedZones, ARoundLetterThatOvershootsItsZonesAlittleStandsOnThem) {
     // Zones -12..0, 450..462 and 700..712, BlueShift 7; 150 dpi, 0.0208
     // pixel a unit: overshoot suppressed. x and H have stems at their
