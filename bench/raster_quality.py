@@ -21,7 +21,10 @@ For every rasterizer and resolution it prints three figures over all fonts:
   run width of the group in that font, and a glyph counts when all its
   measured runs have it (glyphs the font lacks are not counted);
 - rows: the number of fonts whose top rows (x-height) / bottom rows
-  (baseline) of o x n e s are not all the same.
+  (baseline) of o x n e s are not all the same. A font whose outline
+  itself has those tops (bottoms) more than 4% of the em apart has no
+  x-height (baseline) they share (the symbol fonts, whose o is a flag or a
+  star): it is left out of that figure, and named below the table.
 
 For "ours" it also prints each font's median IoU at 1200 dpi against
 FreeType's unhinted raster. "ours" is mf's raster (mode ljfour, mag
@@ -84,6 +87,7 @@ STEM_GROUPS = [
     ("upper", "H", 0.25, [(g, 0) for g in "BDEFHIKLPR"] + [("H", -1)]),
 ]
 ALIGNED = ["o", "x", "n", "e", "s"]
+ROWS_APART = 0.04  # share of the em: outline tops (bottoms) of ALIGNED further apart share no row
 RASTERIZERS = ["ours", "ps2pk", "ft-hinted", "ft-unhinted"]
 
 
@@ -162,6 +166,10 @@ class FontFacts:
         self.pieces = {n: pieces(r) for n, r in fine.items()}
         px = rasters.em_pixels(2400) / self.em_units
         self.height = {g: (top_bottom(fine[g])[0] + 1) / px for g in ("x", "H")}
+        ends = [top_bottom(fine.get(g)) for g in ALIGNED]
+        ends = [e for e in ends if e is not None]
+        self.rows_apart = {side: bool(ends) and (max(e[side] for e in ends) - min(e[side] for e in ends)) / px >
+                           ROWS_APART * self.em_units for side in (0, 1)}
 
 
 def measure(facts, glyph_rasters, dpi):
@@ -184,7 +192,9 @@ def measure(facts, glyph_rasters, dpi):
     tb = [top_bottom(glyph_rasters.get(g)) for g in ALIGNED]
     tb = [t for t in tb if t is not None]
     return {"broken": len(broken), "broken_glyphs": broken, "stem_ok": stem_ok, "stem_total": stem_total,
-            "top_differ": int(len({t for t, _ in tb}) > 1), "bottom_differ": int(len({b for _, b in tb}) > 1)}
+            "top_differ": int(not facts.rows_apart[0] and len({t for t, _ in tb}) > 1),
+            "bottom_differ": int(not facts.rows_apart[1] and len({b for _, b in tb}) > 1),
+            "rows_apart": [side for i, side in enumerate(("top", "bottom")) if facts.rows_apart[i]]}
 
 
 # ---- the rasterizers -------------------------------------------------------
@@ -358,6 +368,12 @@ def main():
                 rows += list(json.load(fh).items())
         rows += list(results.items())
         print(table(rows, dpis))
+        apart = ["%s (%s)" % (f.name, " and ".join(side for i, side in enumerate(("tops", "bottoms"))
+                                                    if f.rows_apart[i]))
+                 for f in facts if any(f.rows_apart.values())]
+        if apart:
+            print("rows: left out, their outlines' o x n e s more than %d%% of the em apart: %s" % (
+                round(100 * ROWS_APART), ", ".join(apart)))
         for label, figures in rows:
             if "iou1200" in figures:
                 ious = figures["iou1200"]
