@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 
 #include "cli_runner.h"
 #include "font_builder.h"
@@ -787,32 +788,40 @@ TEST(KurvoHintedHighResolution, ALonePixelAtASpursPointJoinsTheGlyphAndADotOfIts
 }
 
 TEST(KurvoHintedHighResolution, AHairlineBetweenPixelCentresStaysWholeAndAnInkTrapStaysOpen) {
-    // 600 dpi, 0.083 pixel a unit: one sample a pixel. a is a hairline 4
-    // units thick (a third of a pixel) rising 80 units in 250: a column's
-    // centre falls in it only every third column or so, and those pixels
-    // alone are seven dashes apart. It gets a pixel in every column. b is
-    // two blocks with a wedge of white between them, 2 units wide at the
-    // bottom and 20 at the top: where it is narrower than a pixel the
-    // blocks' edges pass between centres too, but nothing is added there.
-    Scratch scratch;
-    write_listed_font(scratch, "Hairline", "0", "", 450,
-                      {{97, "a", 300, "0 0 250 84", "0 0 rmoveto 250 80 rlineto 0 4 rlineto -250 -80 rlineto closepath"},
-                       {98, "b", 300, "0 0 230 200",
-                        "0 0 rmoveto 100 0 rlineto 0 200 rlineto -100 0 rlineto closepath "
-                        "102 -200 rmoveto 128 0 rlineto 0 200 rlineto -110 0 rlineto closepath"}});
-    std::map<int, Character> gf = hinted_rasters(scratch, "Hairline", 600);
-    const Character& hairline = gf[97];
-    EXPECT_EQ(hairline.pieces(), 1);
-    std::size_t columns = 0;
-    for (const std::string& row : hairline.rows) columns = std::max(columns, row.size());
-    EXPECT_GE(columns, 20u);
-    for (int x = hairline.left; x < hairline.left + static_cast<int>(columns); ++x) {
-        bool inked = false;
-        for (int y = hairline.top; y > hairline.top - static_cast<int>(hairline.rows.size()); --y)
-            inked = inked || hairline.black(x, y);
-        EXPECT_TRUE(inked) << "column " << x;
+    // One sample a pixel: at 600 dpi (0.083 pixel a unit) a is a hairline 4
+    // units thick, at 1200 dpi 2 units: a third of a pixel, rising 80 units
+    // in 250. A column's centre falls in it only every third column or so,
+    // and those pixels alone are dashes apart. It gets a pixel in every
+    // column. At 600 dpi b is two blocks with a wedge of white between
+    // them, 2 units wide at the bottom and 20 at the top: where it is
+    // narrower than a pixel the blocks' edges pass between centres too,
+    // but nothing is added there.
+    for (const auto& [dpi, thickness] : {std::pair{600, 4}, std::pair{1200, 2}}) {
+        SCOPED_TRACE(dpi);
+        Scratch scratch;
+        const std::string t = std::to_string(thickness);
+        write_listed_font(scratch, "Hairline", "0", "", 450,
+                          {{97, "a", 300, "0 0 250 " + std::to_string(80 + thickness),
+                            "0 0 rmoveto 250 80 rlineto 0 " + t + " rlineto -250 -80 rlineto closepath"},
+                           {98, "b", 300, "0 0 230 200",
+                            "0 0 rmoveto 100 0 rlineto 0 200 rlineto -100 0 rlineto closepath "
+                            "102 -200 rmoveto 128 0 rlineto 0 200 rlineto -110 0 rlineto closepath"}});
+        std::map<int, Character> gf = hinted_rasters(scratch, "Hairline", dpi);
+        const Character& hairline = gf[97];
+        EXPECT_EQ(hairline.pieces(), 1);
+        std::size_t columns = 0;
+        for (const std::string& row : hairline.rows) columns = std::max(columns, row.size());
+        EXPECT_GE(columns, dpi == 600 ? 20u : 41u);
+        for (int x = hairline.left; x < hairline.left + static_cast<int>(columns); ++x) {
+            bool inked = false;
+            for (int y = hairline.top; y > hairline.top - static_cast<int>(hairline.rows.size()); --y)
+                inked = inked || hairline.black(x, y);
+            EXPECT_TRUE(inked) << "column " << x;
+        }
+        if (dpi == 600) {
+            EXPECT_EQ(gf[98].pieces(), 2) << "the wedge stays open";
+        }
     }
-    EXPECT_EQ(gf[98].pieces(), 2) << "the wedge stays open";
 }
 
 TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
