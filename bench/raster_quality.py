@@ -88,6 +88,7 @@ STEM_GROUPS = [
 ]
 ALIGNED = ["o", "x", "n", "e", "s"]
 ROWS_APART = 0.04  # share of the em: outline tops (bottoms) of ALIGNED further apart share no row
+STEMS_ALIKE = 0.08  # share of a stem group's median outline width: stems within it are alike in the design
 RASTERIZERS = ["ours", "ps2pk", "ft-hinted", "ft-unhinted"]
 
 
@@ -170,14 +171,28 @@ class FontFacts:
         ends = [e for e in ends if e is not None]
         self.rows_apart = {side: bool(ends) and (max(e[side] for e in ends) - min(e[side] for e in ends)) / px >
                            ROWS_APART * self.em_units for side in (0, 1)}
+        # Per stem group, the glyphs whose outline has all its measured stems
+        # within STEMS_ALIKE of the group's median width there.
+        self.alike = {}
+        for group, base, share, members in STEM_GROUPS:
+            y = self.height[base] * share * px
+            widths = {}
+            for glyph, which in members:
+                if glyph in fine:
+                    runs = row_runs(fine[glyph], y)
+                    widths.setdefault(glyph, []).append(runs[which] if runs else 0)
+            measured = [w for ws in widths.values() for w in ws if w > 0]
+            middle = statistics.median(measured) if measured else 0
+            self.alike[group] = {g for g, ws in widths.items()
+                                 if middle > 0 and all(abs(w - middle) <= max(STEMS_ALIKE * middle, 1) for w in ws)}
 
 
 def measure(facts, glyph_rasters, dpi):
     """{broken, stem_ok, stem_total, top_differ, bottom_differ} for one font at one resolution."""
     scale = rasters.em_pixels(dpi) / facts.em_units
     broken = [n for n in NAMES if n in facts.pieces and pieces(glyph_rasters.get(n)) != facts.pieces[n]]
-    stem_ok = stem_total = 0
-    for _, base, share, members in STEM_GROUPS:
+    stem_ok = stem_total = alike_ok = alike_total = 0
+    for group, base, share, members in STEM_GROUPS:
         y = facts.height[base] * share * scale
         widths = {}
         for glyph, which in members:
@@ -189,9 +204,15 @@ def measure(facts, glyph_rasters, dpi):
         usual = usual[0][0] if usual else -1
         stem_total += len(widths)
         stem_ok += sum(1 for ws in widths.values() if all(w == usual for w in ws))
+        alike = {g: ws for g, ws in widths.items() if g in facts.alike[group]}
+        usual = collections.Counter(w for ws in alike.values() for w in ws if w > 0).most_common(1)
+        usual = usual[0][0] if usual else -1
+        alike_total += len(alike)
+        alike_ok += sum(1 for ws in alike.values() if all(w == usual for w in ws))
     tb = [top_bottom(glyph_rasters.get(g)) for g in ALIGNED]
     tb = [t for t in tb if t is not None]
     return {"broken": len(broken), "broken_glyphs": broken, "stem_ok": stem_ok, "stem_total": stem_total,
+            "alike_ok": alike_ok, "alike_total": alike_total,
             "top_differ": int(not facts.rows_apart[0] and len({t for t, _ in tb}) > 1),
             "bottom_differ": int(not facts.rows_apart[1] and len({b for _, b in tb}) > 1),
             "rows_apart": [side for i, side in enumerate(("top", "bottom")) if facts.rows_apart[i]]}
@@ -276,18 +297,23 @@ def summarize(per_font):
     broken = sum(m["broken"] for m in per_font)
     ok = sum(m["stem_ok"] for m in per_font)
     total = sum(m["stem_total"] for m in per_font)
+    alike_ok = sum(m["alike_ok"] for m in per_font)
+    alike_total = sum(m["alike_total"] for m in per_font)
     return {"broken": broken, "stems": 100.0 * ok / total if total else 0.0,
+            "alike": 100.0 * alike_ok / alike_total if alike_total else 0.0,
             "top": sum(m["top_differ"] for m in per_font), "bottom": sum(m["bottom_differ"] for m in per_font)}
 
 
 def table(rows, dpis):
     out = ["| raster | dpi | glyphs broken | stems at their group's usual width | "
-           "fonts whose x-height / baseline rows differ across o x n e s |", "|---|---|---|---|---|"]
+           "the same, of stems alike in the outline | "
+           "fonts whose x-height / baseline rows differ across o x n e s |", "|---|---|---|---|---|---|"]
     for label, figures in rows:
         ds = [str(d) for d in dpis if str(d) in figures]
-        out.append("| %s | %s | %s | %s | %s |" % (
+        out.append("| %s | %s | %s | %s | %s | %s |" % (
             label, " / ".join(ds), " / ".join(str(figures[d]["broken"]) for d in ds),
             " / ".join("%.0f%%" % figures[d]["stems"] for d in ds),
+            " / ".join("%.0f%%" % figures[d]["alike"] if "alike" in figures[d] else "-" for d in ds),
             ", ".join("%d/%d" % (figures[d]["top"], figures[d]["bottom"]) for d in ds)))
     return "\n".join(out)
 

@@ -136,11 +136,10 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             ps.drop_rest_of_line();
             ps.seek(program.glyph_start_position);
 
-            // A slanted font's hinted form learns standard widths of its
-            // strokes from its letters (write_learned_stroke_widths), which
-            // METAFONT must read before the glyphs: they are written to
-            // memory first.
-            const bool learn_strokes = hinted && stem_slope != 0;
+            // The hinted form learns standard widths of a font's strokes
+            // from its letters (write_learned_stroke_widths), which METAFONT
+            // must read before the glyphs: they are written to memory first.
+            const bool learn_strokes = hinted;
             HeldText held;
             if (learn_strokes && !held.open()) fatal("! Cannot write " + mf.name() + ": out of memory");
             OutputFile held_glyphs(held.stream(), mf.name());
@@ -150,6 +149,8 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             if (stem_slope != 0)
                 writer.set_slanted_stems(stem_slope, 0.08 * em_in_file_units(program, true),
                                          0.2 * em_in_file_units(program, false));
+            else if (hinted)
+                writer.set_upright_stems(0.08 * em_in_file_units(program, true), 0.2 * em_in_file_units(program, false));
             GlyphPass pass(ps, interpreter, writer, configuration, metrics.glyphs, unit_scale(program).x);
             const GlyphPass::End first = pass.run(false, parts.codes);
             if (!first.at_end_token)
@@ -165,7 +166,7 @@ void convert(Input& cfg, Input& afm, Input& ps_input, OutputFile& mf, bool curl_
             }
             if (learn_strokes) {
                 write_learned_stroke_widths(mf.stream(), program, writer.letter_stroke_widths(false),
-                                            writer.letter_stroke_widths(true));
+                                            writer.letter_stroke_widths(true), stem_slope != 0);
                 held.copy_to(mf);
             }
         }

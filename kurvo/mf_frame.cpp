@@ -136,10 +136,10 @@ void write_mf_hints(FILE* mf, const FontProgram& program, const GlyphList& glyph
 }
 
 void write_learned_stroke_widths(FILE* mf, const FontProgram& program, const std::vector<double>& lower,
-                                 const std::vector<double>& capitals) {
+                                 const std::vector<double>& capitals, bool slanted) {
     std::vector<double> standard;
     for (const double w : program.hints.vertical_stems) standard.push_back(w * unit_scale(program).x);
-    write_widths(mf, "slantsnap", learned_stroke_widths(lower, capitals, standard), 1);
+    write_widths(mf, slanted ? "slantsnap" : "snapv", learned_stroke_widths(lower, capitals, standard), 1);
 }
 
 void write_font_parameters(FILE* mf, const FontValues& font, const FontProgram& program,

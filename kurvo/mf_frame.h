@@ -24,12 +24,13 @@ void write_mf_header(FILE* mf, const FontValues& font, const FontProgram& progra
 // of its strokes (stemslope, see slanted_stem_slope).
 void write_mf_hints(FILE* mf, const FontProgram& program, const GlyphList& glyphs, double stem_slope);
 
-// The hinted form of a slanted font: "slantsnap(w, ...);", the standard
-// widths of its slanted strokes that its letters show and its hints lack
-// (learned_stroke_widths), from the widths of its lower-case letters' and
-// capitals' slanted stems; nothing when there are none.
+// The hinted form: the standard widths of a font's strokes that its letters
+// show and its hints lack (learned_stroke_widths), from the widths of its
+// lower-case letters' and capitals' stems: "slantsnap(w, ...);" for the
+// slanted stems of a slanted font, "snapv(w, ...);" for the upright stems
+// found in an upright font's outlines; nothing when there are none.
 void write_learned_stroke_widths(FILE* mf, const FontProgram& program, const std::vector<double>& lower,
-                                 const std::vector<double>& capitals);
+                                 const std::vector<double>& capitals, bool slanted);
 
 // The slope (x per y, in the file's unit) of the strokes of an italic or
 // slanted font, from the font program's ItalicAngle (else the AFM's); 0 for

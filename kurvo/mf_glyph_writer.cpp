@@ -35,11 +35,21 @@ void MfGlyphWriter::start_glyph_text() {
 }
 
 void MfGlyphWriter::insert_stem_table() {
-    // The pieces are noted in the hinted form of a slanted font only.
-    const double slope = pieces_.empty() ? stem_slope_ : glyph_stroke_slope(pieces_, stem_slope_, shortest_slanted_);
-    const std::vector<std::pair<double, double>> slanted =
-        pieces_.empty() ? std::vector<std::pair<double, double>>{}
-                        : find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
+    // The pieces are noted in the hinted form only, of a slanted font, or of
+    // an upright one that finds the stems its hints lack.
+    double slope = stem_slope_;
+    std::vector<std::pair<double, double>> slanted;
+    if (!pieces_.empty() && stem_slope_ != 0) {
+        slope = glyph_stroke_slope(pieces_, stem_slope_, shortest_slanted_);
+        slanted = find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
+    } else if (!pieces_.empty() &&
+               std::none_of(stems_.begin(), stems_.end(), [](const Stem& stem) { return stem.kind == 'v'; })) {
+        // After the font's own stems, whose numbers the stem sets name.
+        for (const auto& [lo, hi] : find_slanted_stems(pieces_, 0, shortest_upright_, widest_upright_)) {
+            stems_.push_back(Stem{'v', lo, hi});
+            if (letter_case_ >= 0) letter_stroke_widths_[letter_case_].push_back(hi - lo);
+        }
+    }
     pieces_.clear();
     if (letter_case_ >= 0)
         for (const auto& [lo, hi] : slanted) letter_stroke_widths_[letter_case_].push_back(hi - lo);
@@ -280,7 +290,7 @@ void MfGlyphWriter::path_point(std::string_view before, bool control, charstring
 }
 
 void MfGlyphWriter::note_piece(charstrings::Point to, bool straight) {
-    if (stem_slope_ != 0 && hinted_) pieces_.push_back(OutlineSegment{current_, to, straight});
+    if ((stem_slope_ != 0 || shortest_upright_ > 0) && hinted_) pieces_.push_back(OutlineSegment{current_, to, straight});
     current_ = to;
 }
 

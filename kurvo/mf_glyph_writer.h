@@ -83,8 +83,18 @@ public:
         widest_slanted_ = widest;
     }
 
-    // The widths (hi - lo) of the slanted stems of the glyphs named by one
-    // capital letter (`capitals`) or one lower-case letter, as written.
+    // In the hinted form of an upright font, a glyph whose hints name no
+    // vertical stem gets those of its upright straight strokes as vs(lo, hi)
+    // (unhinted fonts, and fonts whose hints leave glyphs out): pieces of at
+    // least `shortest` count, stems of at most `widest`.
+    void set_upright_stems(double shortest, double widest) {
+        shortest_upright_ = shortest;
+        widest_upright_ = widest;
+    }
+
+    // The widths (hi - lo) of the slanted stems, or of the upright stems
+    // found in the outline, of the glyphs named by one capital letter
+    // (`capitals`) or one lower-case letter, as written.
     const std::vector<double>& letter_stroke_widths(bool capitals) const { return letter_stroke_widths_[capitals]; }
 
     // Starts the block of `record`'s glyph, announces it on the progress
@@ -118,8 +128,8 @@ private:
     };
     Counters find_counters() const;
     void start_glyph_text();
-    // Notes the piece from the current point to `to` for the slanted
-    // stems, and makes `to` the current point.
+    // Notes the piece from the current point to `to` for the slanted or
+    // upright strokes' stems, and makes `to` the current point.
     void note_piece(charstrings::Point to, bool straight);
     struct Stem {
         char kind;  // 'h', 'v', or 'g' for a ghost
@@ -163,7 +173,8 @@ private:
     UnitScale units_;
     double stem_slope_ = 0;  // 0: no slanted stems
     double shortest_slanted_ = 0, widest_slanted_ = 0;
-    std::vector<OutlineSegment> pieces_;  // the glyph's pieces so far
+    double shortest_upright_ = 0, widest_upright_ = 0;  // 0: no stems found in upright strokes
+    std::vector<OutlineSegment> pieces_;  // the glyph's pieces so far (for the strokes' stems)
     Polylines contours_;  // hinted form: the contours, curves flattened
     int letter_case_ = -1;  // the glyph is named by one letter: 1 a capital, 0 lower-case; else -1
     std::vector<double> letter_stroke_widths_[2];

@@ -522,6 +522,31 @@ TEST(KurvoHintedItalic, StraightTaperedAndOtherwiseLeaningStrokesAreAsWideInEver
     expect_rows_of_width(scratch, "Slanted", 300, {{105, 4}, {107, 4}, {108, 4}});
 }
 
+TEST(KurvoHintedUpright, StrokesThatNoHintNamesAreStemsFoundInTheOutline) {
+    // A font without stem hints (many converted fonts): bars 90 units wide
+    // at x = 40 (l) and x = 61 (i), and I, whose own hint names a stem
+    // elsewhere. 90 units are 1.87 pixels at 150 dpi, 3.74 at 300; drawn as
+    // the outline is, the two bars take a different number of pixels by
+    // where their edges fall (4 and 5 at 300 dpi before).
+    Scratch scratch;
+    write_listed_font(scratch, "Upright", "0", "/BlueValues [ -10 0 653 663 ] def\n", 653,
+                      {{73, "I", 300, "40 0 130 653", "40 90 vstem 40 0 rmoveto 90 0 rlineto 0 653 rlineto -90 0 rlineto closepath"},
+                       {105, "i", 300, "61 0 151 653", "61 0 rmoveto 90 0 rlineto 0 653 rlineto -90 0 rlineto closepath"},
+                       {108, "l", 300, "40 0 130 653", "40 0 rmoveto 90 0 rlineto 0 653 rlineto -90 0 rlineto closepath"}});
+    RunResult k = run_program("kurvo", {"-H", "Upright"}, "", scratch.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch.read("Upright.mf");
+    EXPECT_NE(mf.find("\"i\";\nvs(61,151);\n"), std::string::npos);
+    EXPECT_NE(mf.find("\"l\";\nvs(40,130);\n"), std::string::npos);
+    // I's own stem alone: the hint's, not one found beside it.
+    EXPECT_NE(mf.find("\"I\";\nvs(40,130);\nhm(1);\nz1="), std::string::npos) << mf;
+    expect_rows_of_width(scratch, "Upright", 150, {{73, 2}, {105, 2}, {108, 2}});
+    expect_rows_of_width(scratch, "Upright", 300, {{73, 4}, {105, 4}, {108, 4}});
+    // The plain form has no stems.
+    ASSERT_EQ(run_program("kurvo", {"Upright"}, "", scratch.dir()).status, 0);
+    EXPECT_EQ(scratch.read("Upright.mf").find("vs("), std::string::npos);
+}
+
 TEST(KurvoHintedItalic, TheCapitalsStrokesRoundAlikeThoughTheHintsGiveOnlyTheLowerCaseWidth) {
     // StdVW 75 is l's stroke; E and F have strokes of 112 units, B of 104
     // (cmbxti10's capitals are 120 to 137 beside a StdVW of 107). At 300 dpi
@@ -793,9 +818,10 @@ TEST(KurvoHintedHighResolution, AHairlineBetweenPixelCentresStaysWholeAndAnInkTr
     // in 250. A column's centre falls in it only every third column or so,
     // and those pixels alone are dashes apart. It gets a pixel in every
     // column. At 600 dpi b is two blocks with a wedge of white between
-    // them, 2 units wide at the bottom and 20 at the top: where it is
+    // them, 7 units wide at the bottom and 25 at the top: where it is
     // narrower than a pixel the blocks' edges pass between centres too,
-    // but nothing is added there.
+    // but nothing is added there. (The left block, a stem of 8 pixels
+    // found in the outline, keeps its place.)
     for (const auto& [dpi, thickness] : {std::pair{600, 4}, std::pair{1200, 2}}) {
         SCOPED_TRACE(dpi);
         Scratch scratch;
@@ -803,9 +829,9 @@ TEST(KurvoHintedHighResolution, AHairlineBetweenPixelCentresStaysWholeAndAnInkTr
         write_listed_font(scratch, "Hairline", "0", "", 450,
                           {{97, "a", 300, "0 0 250 " + std::to_string(80 + thickness),
                             "0 0 rmoveto 250 80 rlineto 0 " + t + " rlineto -250 -80 rlineto closepath"},
-                           {98, "b", 300, "0 0 230 200",
-                            "0 0 rmoveto 100 0 rlineto 0 200 rlineto -100 0 rlineto closepath "
-                            "102 -200 rmoveto 128 0 rlineto 0 200 rlineto -110 0 rlineto closepath"}});
+                           {98, "b", 300, "0 0 226 200",
+                            "0 0 rmoveto 96 0 rlineto 0 200 rlineto -96 0 rlineto closepath "
+                            "103 -200 rmoveto 123 0 rlineto 0 200 rlineto -105 0 rlineto closepath"}});
         std::map<int, Character> gf = hinted_rasters(scratch, "Hairline", dpi);
         const Character& hairline = gf[97];
         EXPECT_EQ(hairline.pieces(), 1);
@@ -849,8 +875,10 @@ TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
     RunResult k = run_program("kurvo", {"-H", "Counters"}, "", scratch.dir());
     ASSERT_EQ(k.status, 0) << k.err;
     const std::string mf = scratch.read("Counters.mf");
-    EXPECT_NE(mf.find("hs(0,115);\nhs(194,215);\nctr(1,2);\nhm(1,2);\n"), std::string::npos) << mf;
-    EXPECT_NE(mf.find("\"question\";\nhe(100,1);\nhe(150,0);\nctr(1,2);\nz1="), std::string::npos) << mf;
+    // (The strokes, which no hint names, are stems found in the outline.)
+    EXPECT_NE(mf.find("hs(0,115);\nhs(194,215);\nvs(120,180);\nctr(1,2);\nhm(1,2);\n"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("\"question\";\nvs(120,180);\nhe(100,1);\nhe(150,0);\nctr(2,3);\nz1="), std::string::npos)
+        << mf;
     EXPECT_EQ(mf.find("ctr(3,4)"), std::string::npos) << "the i's dot is no counter";
     run_metafont(scratch, "Counters", "mode=ljfour; mag=100/600");
     std::map<int, Character> gf = read_gf("Counters.100gf", scratch.dir());
