@@ -63,6 +63,7 @@ int subroutine_bias(std::size_t count) { return count < 1240 ? 107 : count < 339
 std::optional<CffCharstrings::Index> CffCharstrings::read_index(std::size_t at, std::size_t* end) const {
     TolerantBytes bytes{cff_};
     Index index;
+    index.table_size = cff_.size();
     index.count = bytes.number(at, 2);
     if (bytes.failed) return std::nullopt;
     if (index.count == 0) {
@@ -71,20 +72,13 @@ std::optional<CffCharstrings::Index> CffCharstrings::read_index(std::size_t at, 
     }
     const unsigned size = bytes.u8(at + 2);
     if (size < 1 || size > 4) return std::nullopt;
-    const std::size_t data = at + 3 + (index.count + 1) * size - 1;  // offsets count from 1
-    if (bytes.failed || data + 1 > cff_.size()) return std::nullopt;
-    // The offsets lie within the table: read without a check per byte.
-    const auto* offset = reinterpret_cast<const unsigned char*>(cff_.data()) + at + 3;
-    index.offsets.resize(index.count + 1);
-    for (std::size_t i = 0; i <= index.count; ++i, offset += size) {
-        std::size_t value = offset[0];
-        for (unsigned k = 1; k < size; ++k) value = value << 8 | offset[k];
-        if (data + value > cff_.size()) return std::nullopt;
-        index.offsets[i] = static_cast<uint32_t>(data + value);
-        if (i > 0 && index.offsets[i] < index.offsets[i - 1]) return std::nullopt;
-    }
-    if (index.offsets[0] != data + 1 || index.offsets.back() > cff_.size()) return std::nullopt;
-    if (end != nullptr) *end = index.offsets.back();
+    index.offset_size = size;
+    index.base = at + 3 + (index.count + 1) * size - 1;  // offsets count from 1
+    if (bytes.failed || index.base + 1 > cff_.size()) return std::nullopt;
+    index.offsets = reinterpret_cast<const unsigned char*>(cff_.data()) + at + 3;
+    // The first item begins after the offsets; the last ends within the table.
+    if (index.offset(0) != index.base + 1 || index.offset(index.count) > cff_.size()) return std::nullopt;
+    if (end != nullptr) *end = index.offset(index.count);
     return index;
 }
 
@@ -105,8 +99,9 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
     std::optional<std::size_t> charstrings_at;
     std::optional<std::pair<std::size_t, std::size_t>> private_dict;  // size, offset
     bool taken = true;
-    const std::string_view top =
-        cff.substr(top_dicts->offsets[0], top_dicts->offsets[1] - top_dicts->offsets[0]);
+    std::size_t top_from = 0, top_to = 0;
+    if (!top_dicts->item(0, top_from, top_to)) return;
+    const std::string_view top = cff.substr(top_from, top_to - top_from);
     const bool read = read_dict(top, [&](unsigned op, const std::vector<double>& operands) {
         if (op == 17 && operands.size() == 1 && operands[0] >= 0) charstrings_at = static_cast<std::size_t>(operands[0]);
         if (op == 18 && operands.size() == 2 && operands[0] >= 0 && operands[1] >= 0)
@@ -143,9 +138,9 @@ public:
 
     CharstringRun run(unsigned glyph) {
         CharstringRun result;
-        if (glyph >= font_.charstrings_.count) return result;
-        const auto& offsets = font_.charstrings_.offsets;
-        result.followed = execute(offsets[glyph], offsets[glyph + 1], 0) && !drawn_before_moveto_;
+        std::size_t from = 0, to = 0;
+        if (!font_.charstrings_.item(glyph, from, to)) return result;
+        result.followed = execute(from, to, 0) && !drawn_before_moveto_;
         // FreeType reads no operand or hint mask past the end of its
         // charstring, refuses hint masks of more than 96 stems and stops
         // at stems declared after a hint mask or a path operator.
@@ -314,8 +309,9 @@ private:
                     const auto& subrs = b0 == 10 ? font_.local_subrs_ : font_.global_subrs_;
                     const double number = stack_[--size_] + subroutine_bias(subrs.count);
                     if (number < 0 || number >= static_cast<double>(subrs.count)) return false;
-                    const std::size_t s = static_cast<std::size_t>(number);
-                    if (!execute(subrs.offsets[s], subrs.offsets[s + 1], depth + 1)) return false;
+                    std::size_t from = 0, to = 0;
+                    if (!subrs.item(static_cast<std::size_t>(number), from, to)) return false;
+                    if (!execute(from, to, depth + 1)) return false;
                     if (ended_) return true;
                     continue;  // the stack goes on as the subroutine left it
                 }

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "glyph_outline.h"
 
@@ -71,10 +70,28 @@ public:
     bool outline(unsigned glyph, GlyphOutline& outline) const;
 
 private:
-    // An INDEX of the table: where its items lie.
+    // An INDEX of the table: where its items lie. Its offsets are read as
+    // its items are (a font of thousands of glyphs reads a few of them).
     struct Index {
         std::size_t count = 0;
-        std::vector<uint32_t> offsets;  // count + 1, absolute in the table
+        const unsigned char* offsets = nullptr;  // count + 1 of offset_size bytes each
+        unsigned offset_size = 0;
+        std::size_t base = 0;        // where an offset counts from, in the table
+        std::size_t table_size = 0;
+        std::size_t offset(std::size_t i) const {
+            const unsigned char* at = offsets + i * offset_size;
+            std::size_t value = at[0];
+            for (unsigned k = 1; k < offset_size; ++k) value = value << 8 | at[k];
+            return base + value;
+        }
+        // Item k's bytes [from, to) in the table; false for an item beyond
+        // the INDEX, or whose offsets run backwards or beyond the table.
+        bool item(std::size_t k, std::size_t& from, std::size_t& to) const {
+            if (k >= count) return false;
+            from = offset(k);
+            to = offset(k + 1);
+            return from <= to && to <= table_size;
+        }
     };
     std::optional<Index> read_index(std::size_t at, std::size_t* end) const;
 
