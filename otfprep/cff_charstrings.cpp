@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "cff_standard_strings.h"
 #include "tolerant_bytes.h"
 
 namespace otfprep {
@@ -90,13 +91,15 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
     if (!names) return;
     const auto top_dicts = read_index(at, &at);
     if (!top_dicts || top_dicts->count < 1) return;
-    const auto strings = read_index(at, &at);
+    auto strings = read_index(at, &at);
     if (!strings) return;
+    strings_ = std::move(*strings);
     auto globals = read_index(at, &at);
     if (!globals) return;
     global_subrs_ = std::move(*globals);
 
     std::optional<std::size_t> charstrings_at;
+    std::size_t charset_at = 0;  // 0 to 2: a predefined charset
     std::optional<std::pair<std::size_t, std::size_t>> private_dict;  // size, offset
     bool taken = true;
     std::size_t top_from = 0, top_to = 0;
@@ -104,6 +107,7 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
     const std::string_view top = cff.substr(top_from, top_to - top_from);
     const bool read = read_dict(top, [&](unsigned op, const std::vector<double>& operands) {
         if (op == 17 && operands.size() == 1 && operands[0] >= 0) charstrings_at = static_cast<std::size_t>(operands[0]);
+        if (op == 15 && operands.size() == 1 && operands[0] >= 0) charset_at = static_cast<std::size_t>(operands[0]);
         if (op == 18 && operands.size() == 2 && operands[0] >= 0 && operands[1] >= 0)
             private_dict = std::make_pair(static_cast<std::size_t>(operands[0]), static_cast<std::size_t>(operands[1]));
         // CharstringType other than 2, a FontMatrix, a CID-keyed font.
@@ -127,6 +131,41 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
         local_subrs_ = std::move(*subrs);
     }
     usable_ = true;
+    if (charset_at > 2) read_charset(charset_at);
+}
+
+void CffCharstrings::read_charset(std::size_t at) {
+    TolerantBytes bytes{cff_};
+    const std::size_t glyphs = charstrings_.count;
+    if (glyphs == 0) return;
+    std::vector<uint16_t> sids(glyphs, 0);
+    const unsigned format = bytes.u8(at++);
+    std::size_t glyph = 1;
+    if (format == 0) {
+        for (; glyph < glyphs && !bytes.failed; ++glyph, at += 2) sids[glyph] = static_cast<uint16_t>(bytes.number(at, 2));
+    } else if (format == 1 || format == 2) {
+        // Ranges: a first SID and how many glyphs follow it.
+        const unsigned left_size = format == 1 ? 1 : 2;
+        while (glyph < glyphs && !bytes.failed) {
+            const std::size_t first = bytes.number(at, 2);
+            const std::size_t left = bytes.number(at + 2, left_size);
+            at += 2 + left_size;
+            for (std::size_t k = 0; k <= left && glyph < glyphs && first + k <= 0xFFFF; ++k, ++glyph)
+                sids[glyph] = static_cast<uint16_t>(first + k);
+        }
+    } else {
+        return;
+    }
+    if (!bytes.failed) sids_ = std::move(sids);
+}
+
+std::string_view CffCharstrings::glyph_name(unsigned glyph) const {
+    if (glyph >= sids_.size()) return {};
+    const unsigned sid = sids_[glyph];
+    if (sid < kCffStandardStrings) return cff_standard_string(sid);
+    std::size_t from = 0, to = 0;
+    if (!strings_.item(sid - kCffStandardStrings, from, to)) return {};
+    return cff_.substr(from, to - from);
 }
 
 // One glyph's charstring run, drawing into a pen (of a final class, whose

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "glyph_outline.h"
 
@@ -61,6 +62,14 @@ public:
     // False for a font whose charstrings this reader does not take.
     bool usable() const { return usable_; }
 
+    // Whether the font's own charset names its glyphs (glyph_name); not for
+    // a font of a predefined charset or one the reader does not take.
+    bool has_glyph_names() const { return !sids_.empty(); }
+    // The glyph's name in the charset: a standard string or one of the
+    // font's own; empty for a glyph beyond the font or a string beyond its
+    // String INDEX.
+    std::string_view glyph_name(unsigned glyph) const;
+
     // The box of the glyph's points as FreeType places them.
     GlyphBound bound(unsigned glyph) const;
     // The glyph's outline as FreeType reads it (its advance left as it
@@ -95,8 +104,13 @@ private:
     };
     std::optional<Index> read_index(std::size_t at, std::size_t* end) const;
 
+    // The SID of each glyph from the charset at `at`; none when it is cut.
+    void read_charset(std::size_t at);
+
     std::string_view cff_;
     bool usable_ = false;
+    Index strings_;
+    std::vector<uint16_t> sids_;  // by glyph; empty without a charset of the font's own
     Index charstrings_;
     Index global_subrs_;
     Index local_subrs_;

@@ -524,16 +524,20 @@ GlyphNames SfntFont::glyph_names() const {
     // of two glyphs of one name the first keeps it.
     names.give(0, ".notdef");
     bool unnamed = false;
-    char buffer[256];
-    if (FT_HAS_GLYPH_NAMES(face)) {
+    const auto take = [&](unsigned g, std::string_view name) {
+        if (name == ".notdef" || !usable_glyph_name(name) || !names.give(static_cast<GlyphId>(g), name)) unnamed = true;
+    };
+    if (cff_charstrings_ && cff_charstrings_->has_glyph_names()) {
+        // The charset's names, read in place (FreeType copies each).
+        for (unsigned g = 1; g < glyph_count_; ++g) take(g, cff_charstrings_->glyph_name(g));
+    } else if (FT_HAS_GLYPH_NAMES(face)) {
+        char buffer[256];
         for (unsigned g = 1; g < glyph_count_; ++g) {
             if (FT_Get_Glyph_Name(face, g, buffer, sizeof buffer) != 0) {
                 unnamed = true;
                 continue;
             }
-            const std::string_view name(buffer);
-            if (name == ".notdef" || !usable_glyph_name(name) || !names.give(static_cast<GlyphId>(g), name))
-                unnamed = true;
+            take(g, buffer);
         }
     } else {
         unnamed = glyph_count_ > 1;

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include "cff_charstrings.h"
 #include "cli_runner.h"
 #include "otfprep_main.h"
@@ -164,6 +167,42 @@ TEST_F(CffCharstringsReader, ContoursDropLinesThatGoNowhereAndTheirClosingLine) 
               "M 153600 38400 L 192000 38400 L 192000 76800 L 153600 76800 C 153600 65280 153600 49920 153600 38400 Z ");
     ASSERT_TRUE(reader_->outline(glyph("empty"), outline));
     EXPECT_EQ(outline_text(outline), "");
+}
+
+// The charset's names, read in place, are FreeType's in each of the three
+// charset formats: every standard string and a few of the font's own, the
+// font's charset in charset0.otf (format 0, one SID a glyph),
+// charset1.otf (format 1, runs of fewer than 256) and charset2.otf (format
+// 2, one run of 390).
+TEST_F(CffCharstringsReader, CharsetNamesAreFreeTypesInEachFormat) {
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    for (const char* font : {"charset0.otf", "charset1.otf", "charset2.otf"}) {
+        SCOPED_TRACE(font);
+        const std::string file = (fonts_->dir() / font).string();
+        const std::string data = otfprep::read_font_file(file);
+        const otfprep::SfntFont sfnt(file, data, otfprep::FontChoice{});
+        const otfprep::CffCharstrings reader(sfnt.table("CFF ").bytes(), sfnt.units_per_em());
+        ASSERT_TRUE(reader.has_glyph_names());
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+        ASSERT_GT(face->num_glyphs, 200);
+        int own = 0;
+        for (FT_Long g = 0; g < face->num_glyphs; ++g) {
+            char name[256];
+            ASSERT_EQ(FT_Get_Glyph_Name(face, static_cast<FT_UInt>(g), name, sizeof name), 0);
+            EXPECT_EQ(reader.glyph_name(static_cast<unsigned>(g)), name) << g;
+            own += std::string(name) == "custom.one" || std::string(name) == "f_f_i";
+        }
+        EXPECT_EQ(own, 2);
+        EXPECT_EQ(reader.glyph_name(static_cast<unsigned>(face->num_glyphs)), "");
+        // SfntFont names the glyphs so.
+        const otfprep::GlyphNames names = sfnt.glyph_names();
+        EXPECT_EQ(names[1], reader.glyph_name(1));
+        EXPECT_TRUE(names.find("a.sc").has_value());
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
 }
 
 }  // namespace

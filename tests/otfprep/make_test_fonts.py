@@ -48,6 +48,10 @@ writes into OUTDIR:
                  MathConstants of distinct values (MATH_CONSTANTS)
   cut-math.otf   math.otf whose directory gives the MATH table 20 bytes
   text.otf       tiny.otf, a font without a MATH table
+  charset0.otf, charset1.otf, charset2.otf  CFF fonts whose glyphs are
+                 named by every standard string and a few of their own
+                 (CHARSET_OWN), in orders that make fontTools write charset
+                 formats 0, 1 and 2
   charstrings.otf CFF whose glyphs are the Type 2 programs of CHARSTRINGS
                  (with SUBRS and GLOBAL_SUBRS): each operator otfprep's own
                  reader follows, 16.16 operands next to whole units, and
@@ -593,6 +597,35 @@ def charstrings_font():
     return fb.font
 
 
+CHARSET_OWN = ["custom.one", "a.sc", "uni0416", "f_f_i"]
+
+
+def charset_font(order):
+    """A CFF font of the glyphs `order` (after .notdef), each an empty glyph."""
+    fb = FontBuilder(1000, isTTF=False)
+    fb.setupGlyphOrder([".notdef"] + order)
+    fb.setupCharacterMap({})
+    fb.setupCFF("KitCharset-Regular", {"FullName": "Kit Charset Regular"},
+                {name: T2CharStringPen(500, None).getCharString() for name in [".notdef"] + order}, {})
+    fb.setupHorizontalMetrics({name: (500, 0) for name in [".notdef"] + order})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": "Kit Charset", "styleName": "Regular", "psName": "KitCharset-Regular"})
+    fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+    fb.setupPost()
+    return fb.font
+
+
+def charset_fonts(out):
+    from fontTools.cffLib import cffStandardStrings
+    standard = list(cffStandardStrings[1:])
+    # Each glyph's SID one below the one before: no range to share (format 0).
+    charset_font(list(reversed(standard)) + CHARSET_OWN).save(out + "/charset0.otf")
+    # Runs of fewer than 256 SIDs with gaps between them (format 1).
+    charset_font(standard[:100] + standard[199:300] + CHARSET_OWN).save(out + "/charset1.otf")
+    # One run of 390 SIDs (format 2).
+    charset_font(standard + CHARSET_OWN).save(out + "/charset2.otf")
+
+
 def cut_table(path_in, path_out, tag, length):
     data = bytearray(open(path_in, "rb").read())
     tables = struct.unpack(">H", data[4:6])[0]
@@ -630,6 +663,7 @@ def main():
     broken_block().save(out + "/brokenblock.otf")
     duplicate_names(out + "/dupnames.ttf")
     charstrings_font().save(out + "/charstrings.otf")
+    charset_fonts(out)
 
 
 if __name__ == "__main__":
