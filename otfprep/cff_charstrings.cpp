@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "cff_standard_strings.h"
 #include "tolerant_bytes.h"
@@ -34,13 +36,25 @@ bool read_dict(std::string_view dict, Take take) {
             operands.push_back(static_cast<int32_t>(bytes.number(at + 1, 4)));
             at += 5;
         } else if (b0 == 30) {
-            // A real: its nibbles run to one of 0xf. Its value is used for nothing here.
+            // A real: its nibbles run to one of 0xf (digits, '.', 'E', "E-", '-').
             ++at;
-            for (;;) {
+            std::string text;
+            for (bool end = false; !end;) {
                 const unsigned b = bytes.u8(at++);
-                if (bytes.failed || (b & 0x0F) == 0x0F || (b >> 4) == 0x0F) break;
+                if (bytes.failed) break;
+                for (const unsigned nibble : {b >> 4, b & 0x0F}) {
+                    if (end) break;
+                    if (nibble <= 9) text += static_cast<char>('0' + nibble);
+                    else if (nibble == 0xa) text += '.';
+                    else if (nibble == 0xb) text += 'E';
+                    else if (nibble == 0xc) text += "E-";
+                    else if (nibble == 0xe) text += '-';
+                    else end = true;  // 0xf, or the reserved 0xd
+                }
             }
-            operands.push_back(0);
+            char* stop = nullptr;
+            const double value = std::strtod(text.c_str(), &stop);
+            operands.push_back(text.empty() || *stop != '\0' || !std::isfinite(value) ? 0 : value);
         } else if (b0 >= 32 && b0 <= 246) {
             operands.push_back(static_cast<double>(b0) - 139);
             at += 1;
@@ -121,8 +135,25 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
     const std::size_t private_at = private_dict->second;
     if (private_at > cff.size() || private_dict->first > cff.size() - private_at) return;
     std::optional<std::size_t> subrs_at;
+    // The zones and snap widths are deltas, each from the one before.
+    const auto summed = [](const std::vector<double>& deltas) {
+        std::vector<double> values;
+        double value = 0;
+        for (const double delta : deltas) values.push_back(value += delta);
+        return values;
+    };
+    FontHints hints;
     if (!read_dict(cff.substr(private_at, private_dict->first), [&](unsigned op, const std::vector<double>& operands) {
             if (op == 19 && operands.size() == 1 && operands[0] >= 0) subrs_at = private_at + static_cast<std::size_t>(operands[0]);
+            if (op == 6) hints.blue_values = summed(operands);
+            if (op == 7) hints.other_blues = summed(operands);
+            if (op == 10) hints.std_hw = operands;
+            if (op == 11) hints.std_vw = operands;
+            if (op == 1212) hints.stem_snap_h = summed(operands);
+            if (op == 1213) hints.stem_snap_v = summed(operands);
+            if (operands.size() == 1 && op == 1209) hints.blue_scale = operands[0];
+            if (operands.size() == 1 && op == 1210) hints.blue_shift = operands[0];
+            if (operands.size() == 1 && op == 1211) hints.blue_fuzz = operands[0];
         }))
         return;
     if (subrs_at) {
@@ -131,6 +162,7 @@ CffCharstrings::CffCharstrings(std::string_view cff, long units_per_em) : cff_(c
         local_subrs_ = std::move(*subrs);
     }
     usable_ = true;
+    hints_ = std::move(hints);
     if (charset_at > 2) read_charset(charset_at);
 }
 
@@ -224,9 +256,20 @@ private:
         width_taken_ = true;
     }
 
-    void stems() {
+    // The stems of a stem operator (or of the vstems before a hint mask):
+    // pairs of an edge (from the last stem's far edge, the first from 0)
+    // and a width.
+    void stems(bool vertical) {
         take_width(1);
         if (size_ > first_ && (masked_ || open_)) late_stems_ = true;
+        if (!late_stems_) {
+            double edge = 0;
+            for (std::size_t i = first_; i + 1 < size_; i += 2) {
+                edge += stack_[i];
+                pen_.stem(vertical, edge, stack_[i + 1]);
+                edge += stack_[i + 1];
+            }
+        }
         stem_count_ += (size_ - first_) / 2;
     }
 
@@ -272,11 +315,11 @@ private:
                 case 3:    // vstem
                 case 18:   // hstemhm
                 case 23:   // vstemhm
-                    stems();
+                    stems(b0 == 3 || b0 == 23);
                     break;
                 case 19:   // hintmask
                 case 20:   // cntrmask
-                    stems();  // operands before it are vstem hints
+                    stems(true);  // operands before it are vstem hints
                     masked_ = true;
                     at += (stem_count_ + 7) / 8;
                     if (at > end) overran_ = true;
@@ -496,6 +539,7 @@ public:
         builder_.close();
         points_ += 1;  // FreeType's closing line
     }
+    void stem(bool vertical, double edge, double width) override { builder_.stem(OutlineStem{vertical, edge, width}); }
 
     // Every point within FreeType's exact range, and few enough points
     // for its outline.

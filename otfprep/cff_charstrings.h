@@ -46,6 +46,16 @@ public:
     virtual void line_to(double x, double y) = 0;
     virtual void curve_to(double x1, double y1, double x2, double y2, double x3, double y3) = 0;
     virtual void close_path() = 0;
+    // A stem hint declared before the drawing (CFF's hstem, vstem and the
+    // vstems before a hint mask), its edge and width in font units.
+    virtual void stem(bool /*vertical*/, double /*edge*/, double /*width*/) {}
+};
+
+// The alignment zones and standard stem widths of a CFF font's Private
+// DICT, in font units (the zones' and snap widths' deltas added up).
+struct FontHints {
+    std::vector<double> blue_values, other_blues, std_hw, std_vw, stem_snap_h, stem_snap_v;
+    std::optional<double> blue_scale, blue_shift, blue_fuzz;
 };
 
 // How a charstring's run went.
@@ -70,10 +80,15 @@ public:
     // String INDEX.
     std::string_view glyph_name(unsigned glyph) const;
 
+    // The hints of the font's Private DICT (none for a font the reader
+    // does not take).
+    const FontHints& font_hints() const { return hints_; }
+
     // The box of the glyph's points as FreeType places them.
     GlyphBound bound(unsigned glyph) const;
     // The glyph's outline as FreeType reads it (its advance left as it
-    // was); false, with `outline` undefined, where FreeType must read it:
+    // was), with the stem hints it declares before any hint mask or
+    // drawing; false, with `outline` undefined, where FreeType must read it:
     // a run not followed as FreeType follows it, points beyond the range
     // FreeType's 16.16 numbers hold, more points than its outlines hold.
     bool outline(unsigned glyph, GlyphOutline& outline) const;
@@ -109,6 +124,7 @@ private:
 
     std::string_view cff_;
     bool usable_ = false;
+    FontHints hints_;
     Index strings_;
     std::vector<uint16_t> sids_;  // by glyph; empty without a charset of the font's own
     Index charstrings_;

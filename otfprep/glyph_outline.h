@@ -38,11 +38,20 @@ struct OutlineContour {
     std::size_t end = 0;
 };
 
+// A stem hint of the glyph: from `edge` to edge + width along x
+// (vertical) or y, in font units; a ghost's width is -20 (a top edge) or
+// -21 (a bottom edge).
+struct OutlineStem {
+    bool vertical = false;
+    double edge = 0, width = 0;
+};
+
 // The contours' segments are kept in one vector, so that an outline read
 // into the same GlyphOutline again reuses its storage.
 struct GlyphOutline {
     std::vector<OutlineContour> contours;
     std::vector<OutlineSegment> segments;
+    std::vector<OutlineStem> stems;  // the glyph's hints where its reader gives them (CFF's own reader)
     int64_t advance = 0;  // ticks
 };
 
@@ -52,11 +61,13 @@ struct GlyphOutline {
 // itself), and a contour left without segments.
 class ContourBuilder {
 public:
-    // Empties `outline` of contours and segments; its advance stays.
+    // Empties `outline` of contours, segments and stems; its advance stays.
     explicit ContourBuilder(GlyphOutline& outline) : outline_(outline) {
         outline_.contours.clear();
         outline_.segments.clear();
+        outline_.stems.clear();
     }
+    void stem(const OutlineStem& stem) { outline_.stems.push_back(stem); }
 
     void start(TickPoint at) {
         contour_.start = at;

@@ -270,6 +270,8 @@ private:
     }
 
     static void shift_outline(GlyphOutline& outline, int64_t ticks) {
+        for (OutlineStem& stem : outline.stems)
+            if (!stem.vertical) stem.edge += static_cast<double>(ticks) / kTicksPerUnit;
         for (OutlineContour& contour : outline.contours) contour.start.y += ticks;
         for (OutlineSegment& segment : outline.segments) {
             segment.c1.y += ticks;
@@ -608,6 +610,7 @@ private:
         head.font_bbox[2] = afmgen::upper_edge(box.urx);
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
+        if (const FontHints* hints = font_.font_hints()) head.hints = *hints;
         listing.glyphs.reserve(static_cast<std::size_t>(
             std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.listed && e.wanted; })));
         for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -1,7 +1,9 @@
 #include "outline_listing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "charstring_lister.h"
 #include "program_stop.h"
@@ -10,7 +12,16 @@ namespace otfprep {
 
 namespace {
 
-enum Operator { kRlineto = 5, kRrcurveto = 8, kClosepath = 9, kHsbw = 13, kEndchar = 14, kRmoveto = 21 };
+enum Operator {
+    kHstem = 1,
+    kVstem = 3,
+    kRlineto = 5,
+    kRrcurveto = 8,
+    kClosepath = 9,
+    kHsbw = 13,
+    kEndchar = 14,
+    kRmoveto = 21
+};
 constexpr int kEscape = 12;
 constexpr int kDiv = 12;
 
@@ -79,6 +90,59 @@ std::string decimal(double value) {
     return text;
 }
 
+// The font's zones and standard widths as a Type 1 Private dictionary
+// gives them; a zone's edges in whole units.
+void write_font_hints(const FontHints& hints, std::string& text) {
+    const auto numbers = [&text](const char* key, const std::vector<double>& values, bool rounded) {
+        if (values.empty()) return;
+        text += key;
+        text += " [";
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            if (k > 0) text += ' ';
+            text += rounded ? std::to_string(std::lround(values[k])) : decimal(values[k]);
+        }
+        text += "] def\n";
+    };
+    // Zones come in pairs; a cut one says nothing.
+    numbers("/BlueValues", hints.blue_values.size() % 2 == 0 ? hints.blue_values : std::vector<double>{}, true);
+    numbers("/OtherBlues", hints.other_blues.size() % 2 == 0 ? hints.other_blues : std::vector<double>{}, true);
+    if (hints.blue_scale && *hints.blue_scale > 0) text += "/BlueScale " + decimal(*hints.blue_scale) + " def\n";
+    if (hints.blue_shift) text += "/BlueShift " + std::to_string(std::lround(*hints.blue_shift)) + " def\n";
+    if (hints.blue_fuzz) text += "/BlueFuzz " + std::to_string(std::lround(*hints.blue_fuzz)) + " def\n";
+    numbers("/StdHW", hints.std_hw, false);
+    numbers("/StdVW", hints.std_vw, false);
+    numbers("/StemSnapH", hints.stem_snap_h, false);
+    numbers("/StemSnapV", hints.stem_snap_v, false);
+}
+
+// A stem's span along its axis, lower end first (a ghost's too).
+std::pair<double, double> stem_span(const OutlineStem& stem) {
+    return std::minmax(stem.edge, stem.edge + stem.width);
+}
+
+bool whole(double value) { return value == std::floor(value) && std::abs(value) < 32000; }
+
+// The stems a glyph without hint replacement can hold: those that overlap no
+// other of their direction (a font with hint masks declares all of them at
+// once, some to be in force only where others are not), each once.
+std::vector<OutlineStem> lasting_stems(const std::vector<OutlineStem>& stems) {
+    std::vector<OutlineStem> kept;
+    for (std::size_t i = 0; i < stems.size(); ++i) {
+        const OutlineStem& stem = stems[i];
+        if (!whole(stem.edge) || !whole(stem.width)) continue;
+        const auto [lo, hi] = stem_span(stem);
+        bool alone = true;
+        for (std::size_t j = 0; j < stems.size() && alone; ++j) {
+            if (j == i || stems[j].vertical != stem.vertical) continue;
+            const bool same = stems[j].edge == stem.edge && stems[j].width == stem.width;
+            const auto [other_lo, other_hi] = stem_span(stems[j]);
+            if (same ? j < i : (lo < other_hi && other_lo < hi)) alone = false;
+        }
+        if (alone) kept.push_back(stem);
+    }
+    return kept;
+}
+
 }  // namespace
 
 void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
@@ -86,6 +150,11 @@ void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
     out.number(0);
     out.ticks(outline.advance);
     out.op(kHsbw);
+    for (const OutlineStem& stem : lasting_stems(outline.stems)) {
+        out.number(static_cast<long>(stem.edge));
+        out.number(static_cast<long>(stem.width));
+        out.op(stem.vertical ? kVstem : kHstem);
+    }
     TickPoint current;  // hsbw puts the current point at the origin
     for (const OutlineContour& contour : outline.contours) {
         out.ticks(contour.start.x - current.x);
@@ -149,6 +218,7 @@ void FontListing::write(const std::function<void(const std::string&)>& write) co
     text += "/ND {noaccess def} executeonly def\n";
     text += "/NP {noaccess put} executeonly def\n";
     text += "/MinFeature {16 16} def\n";
+    write_font_hints(head.hints, text);
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 

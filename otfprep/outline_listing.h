@@ -18,6 +18,7 @@ struct ListingHead {
     long units_per_em = 1000;
     long font_bbox[4] = {0, 0, 0, 0};  // whole units, rounded outward
     std::string source;               // what the comment line names as the origin
+    FontHints hints;                  // written in the Private dictionary
 };
 
 // A glyph of the listing: its name and where its charstring lies in the
@@ -44,8 +45,10 @@ struct FontListing {
 };
 
 // Appends to `bytes` the charstring bytes (unencrypted) of one glyph: "0
-// width hsbw", each contour as a rmoveto from the current point, its
-// segments, closepath, and endchar.
+// width hsbw", its stem hints (hstem, vstem: those of whole units that
+// overlap no other stem of their direction, as a Type 1 glyph without hint
+// replacement has them), each contour as a rmoveto from the current point,
+// its segments, closepath, and endchar.
 void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes);
 
 

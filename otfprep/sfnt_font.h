@@ -94,6 +94,13 @@ public:
     // none where those readers do not follow the glyph or the font.
     std::optional<ControlBox> quick_control_box(GlyphId glyph) const;
 
+    // The alignment zones and standard widths of a static CFF font of 1000
+    // units per em (those whose glyphs' stem hints its outlines give);
+    // none for other fonts.
+    const FontHints* font_hints() const {
+        return cff_charstrings_ && cff_charstrings_->usable() ? &cff_charstrings_->font_hints() : nullptr;
+    }
+
     // A name for every glyph: the font's own (post table or CFF charset)
     // where it is one the kit's readers take, else uniXXXX (uXXXXX) of the
     // glyph's lowest Unicode value, else glyphN; no two alike, glyph 0

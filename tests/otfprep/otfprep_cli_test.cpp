@@ -57,6 +57,34 @@ TEST_F(OtfprepCli, CffFontGivesTheListingAndAfmWrittenByHand) {
     EXPECT_EQ(scratch_.read("tiny.afm"), kit_test::read_file(kit_test::test_data("otfprep/tiny-otf.afm")));
 }
 
+// A CFF font's zones and standard widths go into the listing's Private
+// dictionary and its glyphs' stem hints into their programs, as a Type 1
+// font has them, and kurvo's hinted form takes them. Stems that overlap
+// (declared together for hint masks) are left out: a Type 1 glyph without
+// hint replacement has all its stems at once.
+TEST_F(OtfprepCli, ACffFontsHintsGoIntoTheListingAsAType1FontHasThem) {
+    copy_font("hinted.otf");
+    const kit_test::RunResult r = otfprep({"hinted.otf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string listing = scratch_.read("hinted.ps");
+    for (const char* line : {"/BlueValues [-10 0 450 460 650 660] def", "/OtherBlues [-250 -240] def",
+                             "/BlueScale 0.05 def", "/BlueShift 5 def", "/BlueFuzz 0 def", "/StdHW [30] def",
+                             "/StdVW [60] def", "/StemSnapH [30 34] def", "/StemSnapV [60 64] def"})
+        EXPECT_TRUE(has_line(listing, line)) << line << "\n" << listing;
+    EXPECT_EQ(glyph_line(listing, "H").rfind("/H {  0 600 hsbw 0 30 hstem 320 30 hstem 100 60 vstem 440 60 vstem 100 0 "
+                                             "rmoveto ", 0), 0u) << listing;
+    EXPECT_EQ(glyph_line(listing, "O"),
+              "/O {  0 500 hsbw -10 20 hstem 50 0 rmoveto 60 0 rlineto 0 300 rlineto -60 0 rlineto closepath endchar } ND");
+
+    scratch_.write("hinted.cfg", "Encoding Test ;\nC 72 ; N H ;\nC 79 ; N O ;\n");
+    const kit_test::RunResult k = run_program("kurvo", {"-H", "hinted"}, "", scratch_.dir());
+    ASSERT_EQ(k.status, 0) << k.err;
+    const std::string mf = scratch_.read("hinted.mf");
+    EXPECT_NE(mf.find("hinted;\nbottomzone(-10,0);\ntopzone(450,460);\ntopzone(650,660);\nbottomzone(-250,-240);\n"
+                      "bluescale(0.05,5,0);\n"), std::string::npos) << mf;
+    EXPECT_NE(mf.find("\"H\";\nhs(0,30);\nhs(320,350);\nvs(100,160);\nvs(440,500);\n"), std::string::npos) << mf;
+}
+
 // A font file that cannot be mapped (a pipe) is read whole: the same files.
 TEST_F(OtfprepCli, AFontFromAPipeGivesTheSameFiles) {
     const kit_test::RunResult r = run_program("otfprep", {"/dev/stdin", "tiny"}, fonts_->read("tiny.otf"), scratch_.dir());

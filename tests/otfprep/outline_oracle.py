@@ -71,7 +71,7 @@ def listing_glyphs(text):
                     point = (c2[0] + stack[4], c2[1] + stack[5])
                     current[1].append(("curve", c1, c2, point))
                     stack = []
-                elif t in ("closepath", "endchar"):
+                elif t in ("closepath", "endchar", "hstem", "vstem"):  # hints draw nothing
                     stack = []
                 else:
                     raise ValueError("unknown token %s in %s" % (t, name))
