@@ -321,6 +321,8 @@ private:
                 case 20:   // cntrmask
                     stems(true);  // operands before it are vstem hints
                     masked_ = true;
+                    if (b0 == 19 && !late_stems_ && at + (stem_count_ + 7) / 8 <= end)
+                        pen_.hint_mask(data + at, stem_count_);
                     at += (stem_count_ + 7) / 8;
                     if (at > end) overran_ = true;
                     break;
@@ -540,6 +542,7 @@ public:
         points_ += 1;  // FreeType's closing line
     }
     void stem(bool vertical, double edge, double width) override { builder_.stem(OutlineStem{vertical, edge, width}); }
+    void hint_mask(const unsigned char* mask, std::size_t count) override { builder_.hint_mask(mask, count); }
 
     // Every point within FreeType's exact range, and few enough points
     // for its outline.

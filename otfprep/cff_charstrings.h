@@ -49,6 +49,9 @@ public:
     // A stem hint declared before the drawing (CFF's hstem, vstem and the
     // vstems before a hint mask), its edge and width in font units.
     virtual void stem(bool /*vertical*/, double /*edge*/, double /*width*/) {}
+    // A hint mask over the `count` stems declared (bit k, from the first
+    // byte's highest, for stem k): those in force from here on.
+    virtual void hint_mask(const unsigned char* /*mask*/, std::size_t /*count*/) {}
 };
 
 // The alignment zones and standard stem widths of a CFF font's Private

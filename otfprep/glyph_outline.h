@@ -46,12 +46,25 @@ struct OutlineStem {
     double edge = 0, width = 0;
 };
 
+// A hint mask: the stems in force (numbers in `stems`, in the order they
+// were declared) from the segment `at_segment` on; before the first
+// contour when `before_drawing`.
+struct OutlineHintSet {
+    std::size_t at_segment = 0;
+    bool before_drawing = false;
+    std::vector<std::size_t> stems;
+};
+
 // The contours' segments are kept in one vector, so that an outline read
 // into the same GlyphOutline again reuses its storage.
 struct GlyphOutline {
     std::vector<OutlineContour> contours;
     std::vector<OutlineSegment> segments;
-    std::vector<OutlineStem> stems;  // the glyph's hints where its reader gives them (CFF's own reader)
+    // The glyph's hints where its reader gives them (CFF's own reader): all
+    // its stems, and the hint masks that put some of them in force (none:
+    // all of them hold for the whole glyph).
+    std::vector<OutlineStem> stems;
+    std::vector<OutlineHintSet> hint_sets;
     int64_t advance = 0;  // ticks
 };
 
@@ -66,10 +79,22 @@ public:
         outline_.contours.clear();
         outline_.segments.clear();
         outline_.stems.clear();
+        outline_.hint_sets.clear();
     }
     void stem(const OutlineStem& stem) { outline_.stems.push_back(stem); }
+    // A hint mask of `count` stems: bit k (from the first byte's highest)
+    // puts stem k in force.
+    void hint_mask(const unsigned char* mask, std::size_t count) {
+        OutlineHintSet set;
+        set.at_segment = outline_.segments.size();
+        set.before_drawing = !started_;
+        for (std::size_t k = 0; k < count && k < outline_.stems.size(); ++k)
+            if (mask[k / 8] & (0x80 >> (k % 8))) set.stems.push_back(k);
+        outline_.hint_sets.push_back(std::move(set));
+    }
 
     void start(TickPoint at) {
+        started_ = true;
         contour_.start = at;
         contour_.first = outline_.segments.size();
         current_ = at;
@@ -97,6 +122,7 @@ private:
     GlyphOutline& outline_;
     OutlineContour contour_;
     TickPoint current_;
+    bool started_ = false;  // a contour was begun
 };
 
 }  // namespace otfprep

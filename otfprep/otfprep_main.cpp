@@ -226,7 +226,7 @@ private:
             const long italic_units = italic == math.italic_corrections.end() ? 0 : italic->second;
             if (placed.large_operator) outline.advance -= italic_units * font_.unit_factor() * kTicksPerUnit;
             const std::size_t at = charstrings_.size();
-            append_glyph_charstring(outline, charstrings_);
+            hint_replacement_ |= append_glyph_charstring(outline, charstrings_);
             GlyphData data;
             data.has_charstring = true;
             data.charstring_at = at;
@@ -289,7 +289,7 @@ private:
         GlyphData& data = glyphs_[glyph];
         data.has_charstring = true;
         data.charstring_at = charstrings_.size();
-        append_glyph_charstring(outline_, charstrings_);
+        hint_replacement_ |= append_glyph_charstring(outline_, charstrings_);
         data.charstring_size = charstrings_.size() - data.charstring_at;
         data.advance = outline_.advance;
         data.exact = true;
@@ -611,6 +611,7 @@ private:
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
         if (const FontHints* hints = font_.font_hints()) head.hints = *hints;
+        head.hint_replacement = hint_replacement_;
         listing.glyphs.reserve(static_cast<std::size_t>(
             std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.listed && e.wanted; })));
         for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -716,6 +717,7 @@ private:
     GlyphTable glyphs_;
     GlyphOutline outline_;           // one for all glyphs: its storage is reused
     std::string charstrings_;        // the glyphs' charstrings, one after the other
+    bool hint_replacement_ = false;  // one of them replaces its hints
     afmgen::Box font_box_;
     std::optional<afmgen::Box> declared_box_;  // the font's own, where it gives one (not for a math layout)
     std::vector<Entry> entries_;

@@ -20,8 +20,12 @@ enum Operator {
     kClosepath = 9,
     kHsbw = 13,
     kEndchar = 14,
-    kRmoveto = 21
+    kRmoveto = 21,
+    kCallsubr = 10
 };
+// The subroutine that says "hint replacement" (3 1 3 callothersubr pop
+// callsubr): the stems that follow its call are the new set.
+constexpr long kHintReplacementSubr = 4;
 constexpr int kEscape = 12;
 constexpr int kDiv = 12;
 
@@ -122,9 +126,9 @@ std::pair<double, double> stem_span(const OutlineStem& stem) {
 
 bool whole(double value) { return value == std::floor(value) && std::abs(value) < 32000; }
 
-// The stems a glyph without hint replacement can hold: those that overlap no
-// other of their direction (a font with hint masks declares all of them at
-// once, some to be in force only where others are not), each once.
+// Of a set of stems in force at once, those that overlap no other of their
+// direction (a font with hint masks declares all of them at once, some to
+// be in force only where others are not), each once.
 std::vector<OutlineStem> lasting_stems(const std::vector<OutlineStem>& stems) {
     std::vector<OutlineStem> kept;
     for (std::size_t i = 0; i < stems.size(); ++i) {
@@ -145,23 +149,53 @@ std::vector<OutlineStem> lasting_stems(const std::vector<OutlineStem>& stems) {
 
 }  // namespace
 
-void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
+bool append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
     CharstringBytes out(bytes);
     out.number(0);
     out.ticks(outline.advance);
     out.op(kHsbw);
-    for (const OutlineStem& stem : lasting_stems(outline.stems)) {
-        out.number(static_cast<long>(stem.edge));
-        out.number(static_cast<long>(stem.width));
-        out.op(stem.vertical ? kVstem : kHstem);
+    const auto put_stems = [&out](const std::vector<OutlineStem>& stems) {
+        for (const OutlineStem& stem : lasting_stems(stems)) {
+            out.number(static_cast<long>(stem.edge));
+            out.number(static_cast<long>(stem.width));
+            out.op(stem.vertical ? kVstem : kHstem);
+        }
+    };
+    const auto set_of = [&outline](const OutlineHintSet& set) {
+        std::vector<OutlineStem> stems;
+        for (const std::size_t k : set.stems) stems.push_back(outline.stems[k]);
+        return stems;
+    };
+    // Every stem holds until the first hint mask, unless that mask comes
+    // before the drawing; each later mask replaces the set where it comes.
+    const std::vector<OutlineHintSet>& sets = outline.hint_sets;
+    std::size_t next_set = 0;
+    if (!sets.empty() && sets[0].before_drawing) {
+        while (next_set + 1 < sets.size() && sets[next_set + 1].before_drawing) ++next_set;
+        put_stems(set_of(sets[next_set++]));
+    } else {
+        put_stems(outline.stems);
     }
+    bool replaced = false;
+    const auto replace_up_to = [&](std::size_t segment) {
+        // Of masks that come together, the last holds.
+        std::size_t last = sets.size();
+        for (; next_set < sets.size() && sets[next_set].at_segment <= segment; ++next_set) last = next_set;
+        if (last == sets.size()) return;
+        out.number(kHintReplacementSubr);
+        out.op(kCallsubr);
+        put_stems(set_of(sets[last]));
+        replaced = true;
+    };
     TickPoint current;  // hsbw puts the current point at the origin
     for (const OutlineContour& contour : outline.contours) {
+        replace_up_to(contour.first);
         out.ticks(contour.start.x - current.x);
         out.ticks(contour.start.y - current.y);
         out.op(kRmoveto);
         current = contour.start;
         for (std::size_t s = contour.first; s < contour.end; ++s) {
+            if (s > contour.first) replace_up_to(s);
             const OutlineSegment& segment = outline.segments[s];
             if (segment.curve) {
                 out.ticks(segment.c1.x - current.x);
@@ -183,6 +217,7 @@ void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes) {
         out.op(kClosepath);
     }
     out.op(kEndchar);
+    return replaced;
 }
 
 void FontListing::write(const std::function<void(const std::string&)>& write) const {
@@ -219,6 +254,16 @@ void FontListing::write(const std::function<void(const std::string&)>& write) co
     text += "/NP {noaccess put} executeonly def\n";
     text += "/MinFeature {16 16} def\n";
     write_font_hints(head.hints, text);
+    if (head.hint_replacement) {
+        // Flex's othersubrs 0 to 2, an empty subroutine, and hint replacement.
+        text += "/Subrs 5 array\n";
+        text += "dup 0 {  3 0 callothersubr pop pop setcurrentpoint return } NP\n";
+        text += "dup 1 {  0 1 callothersubr return } NP\n";
+        text += "dup 2 {  0 2 callothersubr return } NP\n";
+        text += "dup 3 {  return } NP\n";
+        text += "dup 4 {  3 1 3 callothersubr pop callsubr return } NP\n";
+        text += "ND\n";
+    }
     text += "/password 5839 def\n";
     text += "2 index /CharStrings " + std::to_string(glyphs.size()) + " dict dup begin\n";
 

@@ -19,6 +19,7 @@ struct ListingHead {
     long font_bbox[4] = {0, 0, 0, 0};  // whole units, rounded outward
     std::string source;               // what the comment line names as the origin
     FontHints hints;                  // written in the Private dictionary
+    bool hint_replacement = false;    // a glyph replaces its hints: the Subrs that say so are written
 };
 
 // A glyph of the listing: its name and where its charstring lies in the
@@ -45,11 +46,13 @@ struct FontListing {
 };
 
 // Appends to `bytes` the charstring bytes (unencrypted) of one glyph: "0
-// width hsbw", its stem hints (hstem, vstem: those of whole units that
-// overlap no other stem of their direction, as a Type 1 glyph without hint
-// replacement has them), each contour as a rmoveto from the current point,
-// its segments, closepath, and endchar.
-void append_glyph_charstring(const GlyphOutline& outline, std::string& bytes);
+// width hsbw", its stem hints (hstem, vstem: those of whole units in force
+// at the start that overlap no other stem of their direction), each contour
+// as a rmoveto from the current point, its segments, closepath, and
+// endchar; where a hint mask puts other stems in force, "4 callsubr" and
+// those stems, as Type 1 hint replacement has them. Returns whether it
+// replaced hints (the listing then needs its Subrs).
+bool append_glyph_charstring(const GlyphOutline& outline, std::string& bytes);
 
 
 }  // namespace otfprep

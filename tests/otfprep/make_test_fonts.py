@@ -54,8 +54,10 @@ writes into OUTDIR:
                  formats 0, 1 and 2
   hinted.otf     CFF with zones and standard widths in its Private DICT
                  (BlueScale a real) and stem hints: H's two hstems and two
-                 vstems; O's hstem and two vstems that overlap (a font with
-                 hint masks declares such stems together)
+                 vstems; O's hstem and two vstems that overlap, the second
+                 put in force by a hint mask before the drawing; B's the
+                 same, the first in force for its first contour and the
+                 second, by a hint mask between them, for its second
   charstrings.otf CFF whose glyphs are the Type 2 programs of CHARSTRINGS
                  (with SUBRS and GLOBAL_SUBRS): each operator otfprep's own
                  reader follows, 16.16 operands next to whole units, and
@@ -603,7 +605,7 @@ def charstrings_font():
 
 def hinted_font():
     from fontTools.misc.psCharStrings import T2CharString
-    order = [".notdef", "H", "O"]
+    order = [".notdef", "H", "O", "B"]
     programs = {
         ".notdef": [500, "endchar"],
         # hstems 0..30 and 320..350, vstems 100..160 and 440..500
@@ -612,16 +614,20 @@ def hinted_font():
         # hstem -10..10; vstems 50..110 and 70..130, overlapping, before the mask
         "O": [500, -10, 20, "hstemhm", 50, 60, -40, 60, "hintmask", bytes([0xA0]), 50, 0, "rmoveto", 60, 0,
               "rlineto", 0, 300, "rlineto", -60, 0, "rlineto", "endchar"],
+        # hstem 0..20; vstems 50..110 (for the first contour) and 70..130 (the second)
+        "B": [500, 0, 20, "hstemhm", 50, 60, -40, 60, "hintmask", bytes([0xC0]), 50, 0, "rmoveto", 60, 0,
+              "rlineto", 0, 300, "rlineto", -60, 0, "rlineto", "hintmask", bytes([0xA0]), 20, 50, "rmoveto",
+              60, 0, "rlineto", 0, 100, "rlineto", -60, 0, "rlineto", "endchar"],
     }
     private = {"BlueValues": [-10, 0, 450, 460, 650, 660], "OtherBlues": [-250, -240], "BlueScale": 0.05,
                "BlueShift": 5, "BlueFuzz": 0, "StdHW": 30, "StdVW": 60, "StemSnapH": [30, 34],
                "StemSnapV": [60, 64]}
     fb = FontBuilder(1000, isTTF=False)
     fb.setupGlyphOrder(order)
-    fb.setupCharacterMap({0x48: "H", 0x4F: "O"})
+    fb.setupCharacterMap({0x48: "H", 0x4F: "O", 0x42: "B"})
     fb.setupCFF("KitHinted-Regular", {"FullName": "Kit Hinted Regular"},
                 {name: T2CharString(program=list(program)) for name, program in programs.items()}, private)
-    fb.setupHorizontalMetrics({".notdef": (500, 0), "H": (600, 100), "O": (500, 50)})
+    fb.setupHorizontalMetrics({".notdef": (500, 0), "H": (600, 100), "O": (500, 50), "B": (500, 50)})
     fb.setupHorizontalHeader(ascent=800, descent=-200)
     fb.setupNameTable({"familyName": "Kit Hinted", "styleName": "Regular", "psName": "KitHinted-Regular"})
     fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)

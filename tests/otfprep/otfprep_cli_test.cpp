@@ -59,9 +59,10 @@ TEST_F(OtfprepCli, CffFontGivesTheListingAndAfmWrittenByHand) {
 
 // A CFF font's zones and standard widths go into the listing's Private
 // dictionary and its glyphs' stem hints into their programs, as a Type 1
-// font has them, and kurvo's hinted form takes them. Stems that overlap
-// (declared together for hint masks) are left out: a Type 1 glyph without
-// hint replacement has all its stems at once.
+// font has them, and kurvo's hinted form takes them. A hint mask before the
+// drawing gives the stems in force from the start; one between contours
+// becomes Type 1 hint replacement ("4 callsubr" and the new set; the
+// listing then has the Subrs that say so).
 TEST_F(OtfprepCli, ACffFontsHintsGoIntoTheListingAsAType1FontHasThem) {
     copy_font("hinted.otf");
     const kit_test::RunResult r = otfprep({"hinted.otf"});
@@ -73,16 +74,30 @@ TEST_F(OtfprepCli, ACffFontsHintsGoIntoTheListingAsAType1FontHasThem) {
         EXPECT_TRUE(has_line(listing, line)) << line << "\n" << listing;
     EXPECT_EQ(glyph_line(listing, "H").rfind("/H {  0 600 hsbw 0 30 hstem 320 30 hstem 100 60 vstem 440 60 vstem 100 0 "
                                              "rmoveto ", 0), 0u) << listing;
-    EXPECT_EQ(glyph_line(listing, "O"),
-              "/O {  0 500 hsbw -10 20 hstem 50 0 rmoveto 60 0 rlineto 0 300 rlineto -60 0 rlineto closepath endchar } ND");
+    EXPECT_EQ(glyph_line(listing, "O"), "/O {  0 500 hsbw -10 20 hstem 70 60 vstem 50 0 rmoveto 60 0 rlineto 0 300 "
+                                        "rlineto -60 0 rlineto closepath endchar } ND");
+    const std::size_t b = listing.find("\n/B {");
+    ASSERT_NE(b, std::string::npos) << listing;
+    EXPECT_EQ(listing.substr(b + 1, listing.find("ND\n", b) + 2 - b - 1),
+              "/B {  0 500 hsbw 0 20 hstem 50 60 vstem 50 0 rmoveto 60 0 rlineto 0 300 rlineto -60 0 rlineto closepath 4\n"
+              "   callsubr 0 20 hstem 70 60 vstem 20 50 rmoveto 60 0 rlineto 0 100 rlineto -60 0 rlineto closepath endchar } ND");
+    EXPECT_NE(listing.find("/Subrs 5 array\ndup 0 {  3 0 callothersubr pop pop setcurrentpoint return } NP\n"
+                           "dup 1 {  0 1 callothersubr return } NP\ndup 2 {  0 2 callothersubr return } NP\n"
+                           "dup 3 {  return } NP\ndup 4 {  3 1 3 callothersubr pop callsubr return } NP\nND\n"),
+              std::string::npos) << listing;
 
-    scratch_.write("hinted.cfg", "Encoding Test ;\nC 72 ; N H ;\nC 79 ; N O ;\n");
+    scratch_.write("hinted.cfg", "Encoding Test ;\nC 66 ; N B ;\nC 72 ; N H ;\nC 79 ; N O ;\n");
     const kit_test::RunResult k = run_program("kurvo", {"-H", "hinted"}, "", scratch_.dir());
     ASSERT_EQ(k.status, 0) << k.err;
     const std::string mf = scratch_.read("hinted.mf");
     EXPECT_NE(mf.find("hinted;\nbottomzone(-10,0);\ntopzone(450,460);\ntopzone(650,660);\nbottomzone(-250,-240);\n"
                       "bluescale(0.05,5,0);\n"), std::string::npos) << mf;
     EXPECT_NE(mf.find("\"H\";\nhs(0,30);\nhs(320,350);\nvs(100,160);\nvs(440,500);\n"), std::string::npos) << mf;
+    // B's first contour under stems 1 and 2, its second under 1 and 3.
+    const std::size_t bm = mf.find("\"B\";\nhs(0,20);\nvs(50,110);\nvs(70,130);\n");
+    ASSERT_NE(bm, std::string::npos) << mf;
+    EXPECT_NE(mf.find("hm(1,2);\nz1=hz(50,0);", bm), std::string::npos) << mf;
+    EXPECT_NE(mf.find("z4=hz(50,300);\nhm(1,3);\nz5=hz(70,350);", bm), std::string::npos) << mf;
 }
 
 // A font file that cannot be mapped (a pipe) is read whole: the same files.

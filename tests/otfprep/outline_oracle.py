@@ -71,8 +71,8 @@ def listing_glyphs(text):
                     point = (c2[0] + stack[4], c2[1] + stack[5])
                     current[1].append(("curve", c1, c2, point))
                     stack = []
-                elif t in ("closepath", "endchar", "hstem", "vstem"):  # hints draw nothing
-                    stack = []
+                elif t in ("closepath", "endchar", "hstem", "vstem", "callsubr"):
+                    stack = []  # hints, and "4 callsubr" that replaces them, draw nothing
                 else:
                     raise ValueError("unknown token %s in %s" % (t, name))
             glyphs.append((name, width, contours))
