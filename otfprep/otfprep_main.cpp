@@ -611,7 +611,9 @@ private:
         head.font_bbox[3] = afmgen::upper_edge(box.ury);
         head.source = "Font program listing of " + request_.font_file + " by otfprep " + kVersion;
         if (const FontHints* hints = font_.font_hints()) head.hints = *hints;
-        head.hint_replacement = hint_replacement_;
+        // A hinted font's listing has the Subrs whether or not the glyphs
+        // listed replace hints, so that a subset's head is the whole font's.
+        head.hint_replacement = hint_replacement_ || !head.hints.blue_values.empty();
         listing.glyphs.reserve(static_cast<std::size_t>(
             std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.listed && e.wanted; })));
         for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -19,7 +19,7 @@ struct ListingHead {
     long font_bbox[4] = {0, 0, 0, 0};  // whole units, rounded outward
     std::string source;               // what the comment line names as the origin
     FontHints hints;                  // written in the Private dictionary
-    bool hint_replacement = false;    // a glyph replaces its hints: the Subrs that say so are written
+    bool hint_replacement = false;    // the Subrs that say "hint replacement" are written
 };
 
 // A glyph of the listing: its name and where its charstring lies in the
