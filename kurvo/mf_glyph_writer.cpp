@@ -37,26 +37,26 @@ void MfGlyphWriter::start_glyph_text() {
 void MfGlyphWriter::insert_stem_table() {
     // The pieces are noted in the hinted form only, of a slanted font, or of
     // an upright one that finds the stems its hints lack.
+    // The strokes' stems: a slanted font's (ss lines), or the upright ones
+    // an upright glyph's hints lack (vs lines, after the font's own stems,
+    // whose numbers the stem sets name).
     double slope = stem_slope_;
-    std::vector<std::pair<double, double>> slanted;
+    std::vector<std::pair<double, double>> strokes;
     if (!pieces_.empty() && stem_slope_ != 0) {
         slope = glyph_stroke_slope(pieces_, stem_slope_, shortest_slanted_);
-        slanted = find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
+        strokes = find_slanted_stems(pieces_, slope, shortest_slanted_, widest_slanted_);
     } else if (!pieces_.empty() &&
                std::none_of(stems_.begin(), stems_.end(), [](const Stem& stem) { return stem.kind == 'v'; })) {
-        // After the font's own stems, whose numbers the stem sets name.
-        for (const auto& [lo, hi] : find_slanted_stems(pieces_, 0, shortest_upright_, widest_upright_)) {
-            stems_.push_back(Stem{'v', lo, hi});
-            if (letter_case_ >= 0) letter_stroke_widths_[letter_case_].push_back(hi - lo);
-        }
+        strokes = find_slanted_stems(pieces_, 0, shortest_upright_, widest_upright_);
+        for (const auto& [lo, hi] : strokes) stems_.push_back(Stem{'v', lo, hi});
     }
     pieces_.clear();
     if (letter_case_ >= 0)
-        for (const auto& [lo, hi] : slanted) letter_stroke_widths_[letter_case_].push_back(hi - lo);
+        for (const auto& [lo, hi] : strokes) letter_stroke_widths_[letter_case_].push_back(hi - lo);
     const Counters counters = find_counters();
-    if (stems_.empty() && slanted.empty() && counters.pairs.empty()) return;
+    if (stems_.empty() && strokes.empty() && counters.pairs.empty()) return;
     TextBuffer table;
-    if (!slanted.empty() && slope != stem_slope_) {
+    if (!strokes.empty() && slope != stem_slope_) {
         char* p = table.room(16 + 64);
         p = put_text(p, "strokeslope(");
         p = put_mf_number(p, slope);
@@ -73,7 +73,8 @@ void MfGlyphWriter::insert_stem_table() {
         table.commit(p);
     };
     for (const Stem& stem : stems_) put_stem(stem.kind == 'g' ? "hg(" : stem.kind == 'v' ? "vs(" : "hs(", stem.a, stem.b);
-    for (const auto& [lo, hi] : slanted) put_stem("ss(", lo, hi);
+    if (stem_slope_ != 0)
+        for (const auto& [lo, hi] : strokes) put_stem("ss(", lo, hi);
     for (const auto& [y, top] : counters.edges) put_stem("he(", y, top ? 1 : 0);
     for (const auto& [i, j] : counters.pairs) put_stem("ctr(", i, j);
     TextBuffer rest;

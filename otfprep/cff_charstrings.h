@@ -90,8 +90,8 @@ public:
     // The box of the glyph's points as FreeType places them.
     GlyphBound bound(unsigned glyph) const;
     // The glyph's outline as FreeType reads it (its advance left as it
-    // was), with the stem hints it declares before any hint mask or
-    // drawing; false, with `outline` undefined, where FreeType must read it:
+    // was), with its stem hints and hint masks; false, with `outline`
+    // undefined, where FreeType must read it:
     // a run not followed as FreeType follows it, points beyond the range
     // FreeType's 16.16 numbers hold, more points than its outlines hold.
     bool outline(unsigned glyph, GlyphOutline& outline) const;

@@ -18,10 +18,10 @@ enum Operator {
     kRlineto = 5,
     kRrcurveto = 8,
     kClosepath = 9,
+    kCallsubr = 10,
     kHsbw = 13,
     kEndchar = 14,
-    kRmoveto = 21,
-    kCallsubr = 10
+    kRmoveto = 21
 };
 // The subroutine that says "hint replacement" (3 1 3 callothersubr pop
 // callsubr): the stems that follow its call are the new set.
@@ -107,9 +107,9 @@ void write_font_hints(const FontHints& hints, std::string& text) {
         }
         text += "] def\n";
     };
-    // Zones come in pairs; a cut one says nothing.
-    numbers("/BlueValues", hints.blue_values.size() % 2 == 0 ? hints.blue_values : std::vector<double>{}, true);
-    numbers("/OtherBlues", hints.other_blues.size() % 2 == 0 ? hints.other_blues : std::vector<double>{}, true);
+    // Zones come in pairs; a cut list says nothing.
+    if (hints.blue_values.size() % 2 == 0) numbers("/BlueValues", hints.blue_values, true);
+    if (hints.other_blues.size() % 2 == 0) numbers("/OtherBlues", hints.other_blues, true);
     if (hints.blue_scale && *hints.blue_scale > 0) text += "/BlueScale " + decimal(*hints.blue_scale) + " def\n";
     if (hints.blue_shift) text += "/BlueShift " + std::to_string(std::lround(*hints.blue_shift)) + " def\n";
     if (hints.blue_fuzz) text += "/BlueFuzz " + std::to_string(std::lround(*hints.blue_fuzz)) + " def\n";
@@ -126,9 +126,8 @@ std::pair<double, double> stem_span(const OutlineStem& stem) {
 
 bool whole(double value) { return value == std::floor(value) && std::abs(value) < 32000; }
 
-// Of a set of stems in force at once, those that overlap no other of their
-// direction (a font with hint masks declares all of them at once, some to
-// be in force only where others are not), each once.
+// Of a set of stems in force at once, those of whole units that overlap no
+// other of their direction, each once.
 std::vector<OutlineStem> lasting_stems(const std::vector<OutlineStem>& stems) {
     std::vector<OutlineStem> kept;
     for (std::size_t i = 0; i < stems.size(); ++i) {
