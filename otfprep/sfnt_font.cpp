@@ -8,15 +8,24 @@
 #include FT_CID_H
 #include FT_OUTLINE_H
 #include FT_ADVANCES_H
+#include FT_MODULE_H
+#include FT_SYSTEM_H
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <unordered_set>
 
 #include "program_stop.h"
+
+// The classes of the FreeType modules otfprep uses (its archive defines
+// them; each begins with its FT_Module_Class).
+extern "C" const FT_Module_Class psnames_module_class, sfnt_module_class, psaux_module_class;
+extern "C" const FT_Module_Class truetype_module_class __asm__("tt_driver_class");
+extern "C" const FT_Module_Class cff_module_class __asm__("cff_driver_class");
 
 namespace otfprep {
 
@@ -142,9 +151,14 @@ std::string tag_text(FT_ULong tag) {
 struct SfntFont::Library {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    FT_MemoryRec_ memory{nullptr, [](FT_Memory, long size) { return std::malloc(static_cast<std::size_t>(size)); },
+                         [](FT_Memory, void* block) { std::free(block); },
+                         [](FT_Memory, long, long size, void* block) {
+                             return std::realloc(block, static_cast<std::size_t>(size));
+                         }};
     ~Library() {
         if (face != nullptr) FT_Done_Face(face);
-        if (library != nullptr) FT_Done_FreeType(library);
+        if (library != nullptr) FT_Done_Library(library);
     }
 };
 
@@ -187,8 +201,16 @@ SfntFont::SfntFont(const std::string& file, std::string_view data, const FontCho
     if (table("glyf").size() == 0 && table("CFF ").size() == 0 && table("CFF2").size() == 0)
         fatal("! " + file_ + " has no outlines (a bitmap or colour font): there is nothing to convert");
 
-    if (FT_Error error = FT_Init_FreeType(&library_->library))
+    // Only the modules that read sfnt, TrueType and CFF fonts: starting all
+    // of FreeType's (FT_Init_FreeType) cost a small font's run a twentieth
+    // of its time, and the link takes only these from the archive.
+    if (FT_Error error = FT_New_Library(&library_->memory, &library_->library))
         fatal("! FreeType cannot start: " + freetype_error_text(error));
+    for (const FT_Module_Class* module :
+         {&psnames_module_class, &sfnt_module_class, &psaux_module_class, &truetype_module_class, &cff_module_class})
+        if (FT_Error error = FT_Add_Module(library_->library, module))
+            fatal("! FreeType cannot start its " + std::string(module->module_name) + " module: " +
+                  freetype_error_text(error));
     if (FT_Error error = FT_New_Memory_Face(library_->library, reinterpret_cast<const FT_Byte*>(data_.data()),
                                            static_cast<FT_Long>(data_.size()), choice.index, &library_->face))
         fatal("! " + file_ + " is cut or corrupt: FreeType cannot read it (" + freetype_error_text(error) + ")");
