@@ -795,13 +795,18 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
     // From the names asked for to the font's glyphs (the font's names are
     // unique): a name itself, and its alternative names (each leads back
     // to that name's glyph alone).
+    // A font none of whose names is an alternative name of a table glyph
+    // (a small logo font) is spared making the alternatives of every name.
+    bool font_has_alternatives = false;
+    for (std::size_t g = 0; g < font_names.size() && !font_has_alternatives; ++g)
+        font_has_alternatives = glyph_aliases::glyph_of_alternative(font_names[g]) != nullptr;
     std::vector<bool> wanted(font_names.size());
     const auto want = [&](std::string_view name) {
         if (const std::optional<GlyphId> glyph = font_names.find(name)) wanted[*glyph] = true;
     };
     asked.for_each([&](std::string_view name, bool with_alternatives) {
         want(name);
-        if (with_alternatives) glyph_aliases::visit_alternative_names(name, want);
+        if (with_alternatives && font_has_alternatives) glyph_aliases::visit_alternative_names(name, want);
     });
     // A configured glyph and its alternative names are all among those.
     const auto font_has = [&](const std::string& name) {
@@ -810,9 +815,10 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
             return glyph && wanted[*glyph];
         };
         bool has = wanted_glyph(name);
-        glyph_aliases::visit_alternative_names(name, [&](std::string_view alternative) {
-            has = has || wanted_glyph(alternative);
-        });
+        if (font_has_alternatives)
+            glyph_aliases::visit_alternative_names(name, [&](std::string_view alternative) {
+                has = has || wanted_glyph(alternative);
+            });
         return has;
     };
     const bool composes_accents =
