@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """CPU time of otfprep against kurvo on the same fonts, as the road runs them.
 
-    bench/otfprep.py [--bindir DIR] [--runs N] [--every K] [--every-glyph] [--unhinted]
+    bench/otfprep.py [--bindir DIR] [--runs N] [--least-cpu S] [--every K] [--every-glyph] [--unhinted]
 
 On every K-th OpenType or TrueType font of TeX Live and /usr/share/fonts
 (default 40; the fonts of tests/e2e/sfnt_corpus.py, in its order), measures
@@ -13,7 +13,9 @@ with italic corrections (-i) for a font whose AFM gives an ItalicAngle;
 with --unhinted it writes the plain form, as `kurvofont --unhinted` runs
 it. With --every-glyph otfprep runs without --config and lists every glyph
 (as kurvofont -c afm runs it, and as otfprep did before --config). Each
-figure is the median of N runs (default 5, the two programs' runs in turn);
+figure is the median of N runs (default 5, the two programs' runs in turn;
+more for a font of a few glyphs, until each program's runs add up to S
+seconds of CPU, default 0.05);
 the totals, the ratio otfprep / kurvo, the median and largest ratio per font
 and the fonts above 1 are printed. The goal: otfprep costs no more CPU than
 kurvo on the same font.
@@ -57,6 +59,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bindir", default=os.path.join(ROOT, "build", "bin"))
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--least-cpu", type=float, default=0.05,
+                        help="more runs of a font until each program's CPU time adds up to this (seconds)")
     parser.add_argument("--every", type=int, default=40)
     parser.add_argument("--every-glyph", action="store_true", help="otfprep without --config")
     parser.add_argument("--unhinted", action="store_true", help="kurvo's plain form (kurvofont --unhinted)")
@@ -90,8 +94,11 @@ def main():
             # Each run makes its files anew, as in kurvofont's fresh work
             # folder: replacing a file costs the file system more than
             # making one, and otfprep makes two where kurvo makes one.
+            # A font of a few glyphs takes a millisecond, where a run's
+            # figure moves by a tenth: such a font gets more runs, until
+            # each program has run for at least --least-cpu seconds.
             otfprep_times, kurvo_times = [], []
-            for _ in range(args.runs):
+            while len(otfprep_times) < args.runs or min(sum(otfprep_times), sum(kurvo_times)) < args.least_cpu:
                 remove(work, "font.ps", "font.afm")
                 otfprep_times.append(cpu(command, work))
                 remove(work, "font.mf")
