@@ -792,14 +792,14 @@ std::vector<bool> wanted_glyph_names(const std::vector<std::string>& configured,
             if (!part.empty()) asked[parts_named.emplace_back(part)] = true;
         if (parts->is_accent()) accented.push_back(name);
     }
-    // From the names asked for to the font's glyphs (the font's names are
-    // unique): a name itself, and its alternative names (each leads back
-    // to that name's glyph alone).
     // A font none of whose names is an alternative name of a table glyph
     // (a small logo font) is spared making the alternatives of every name.
     bool font_has_alternatives = false;
     for (std::size_t g = 0; g < font_names.size() && !font_has_alternatives; ++g)
         font_has_alternatives = glyph_aliases::glyph_of_alternative(font_names[g]) != nullptr;
+    // From the names asked for to the font's glyphs (the font's names are
+    // unique): a name itself, and its alternative names (each leads back
+    // to that name's glyph alone).
     std::vector<bool> wanted(font_names.size());
     const auto want = [&](std::string_view name) {
         if (const std::optional<GlyphId> glyph = font_names.find(name)) wanted[*glyph] = true;
