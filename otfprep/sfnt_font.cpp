@@ -203,7 +203,8 @@ SfntFont::SfntFont(const std::string& file, std::string_view data, const FontCho
 
     // Only the modules that read sfnt, TrueType and CFF fonts: starting all
     // of FreeType's (FT_Init_FreeType) cost a small font's run a twentieth
-    // of its time, and the link takes only these from the archive.
+    // of its time, and the link takes only these from the archive. The
+    // TrueType module's variation code also serves CFF2 fonts.
     if (FT_Error error = FT_New_Library(&library_->memory, &library_->library))
         fatal("! FreeType cannot start: " + freetype_error_text(error));
     for (const FT_Module_Class* module :

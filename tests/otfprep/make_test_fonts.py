@@ -19,6 +19,10 @@ writes into OUTDIR:
                  subtable) and O A -30 (a class subtable) whose advances
                  change by -100 and -50 at 900 (variation deltas of GDEF's
                  item variation store)
+  variable-cff2.otf a variable font with CFF2 outlines (fontTools' varLib
+                 from two CFF masters): axis wght 100 to 900 (default 100),
+                 instances Light (100) and Bold (700); H's two stems and the
+                 bar between them are 60 units wide at 100 and 160 at 900
   wide.ttf       TrueType whose x advances 40,000 units (as broken fonts
                  give combining marks 65,515 for -21)
   nooutlines.ttf tiny.ttf without its glyf and loca tables
@@ -67,7 +71,9 @@ writes into OUTDIR:
 import struct
 import sys
 
+from fontTools import varLib
 from fontTools.cffLib import FDArrayIndex, FDSelect, FontDict
+from fontTools.designspaceLib import AxisDescriptor, DesignSpaceDocument, InstanceDescriptor, SourceDescriptor
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.t2CharStringPen import T2CharStringPen
 from fontTools.pens.transformPen import TransformPen
@@ -242,6 +248,47 @@ def variable_font():
     # A: three points and four phantom points; the apex moves right.
     fb.setupGvar({"A": [TupleVariation({"wght": (0, 1.0, 1.0)}, [(0, 0), (100, 0), (0, 0), (0, 0), (0, 0), (0, 0), (0, 0)])]})
     return fb.font
+
+
+def cff2_variable_font():
+    def master(stem):
+        fb = FontBuilder(1000, isTTF=False)
+        fb.setupGlyphOrder([".notdef", "space", "H"])
+        fb.setupCharacterMap({32: "space", 72: "H"})
+        widths = {".notdef": 500, "space": 250, "H": 600}
+        boxes = {".notdef": [(50, 0, 450, 700)], "space": [],
+                 "H": [(80, 0, 80 + stem, 700), (520 - stem, 0, 520, 700), (80 + stem, 300, 520 - stem, 380)]}
+        outlines = {}
+        for name, width in widths.items():
+            pen = T2CharStringPen(width, None)
+            for x0, y0, x1, y1 in boxes[name]:
+                pen.moveTo((x0, y0))
+                pen.lineTo((x1, y0))
+                pen.lineTo((x1, y1))
+                pen.lineTo((x0, y1))
+                pen.closePath()
+            outlines[name] = pen.getCharString()
+        fb.setupCFF("KitCff2-Light", {"FullName": "Kit Cff2 Light"}, outlines, {})
+        fb.setupHorizontalMetrics({name: (width, boxes[name][0][0] if boxes[name] else 0)
+                                   for name, width in widths.items()})
+        fb.setupHorizontalHeader(ascent=800, descent=-200)
+        fb.setupNameTable({"familyName": "Kit Cff2", "styleName": "Light", "psName": "KitCff2-Light"})
+        fb.setupOS2(sTypoAscender=800, sTypoDescender=-200, usWinAscent=800, usWinDescent=200)
+        fb.setupPost()
+        return fb.font
+    design = DesignSpaceDocument()
+    axis = AxisDescriptor()
+    axis.tag, axis.name, axis.minimum, axis.default, axis.maximum = "wght", "Weight", 100, 100, 900
+    design.addAxis(axis)
+    for stem, weight in ((60, 100), (160, 900)):
+        source = SourceDescriptor()
+        source.font, source.location = master(stem), {"Weight": weight}
+        design.addSource(source)
+    for style, weight in (("Light", 100), ("Bold", 700)):
+        instance = InstanceDescriptor()
+        instance.styleName, instance.location = style, {"Weight": weight}
+        design.addInstance(instance)
+    return varLib.build(design)[0]
 
 
 def cid_keyed(path_in, path_out):
@@ -683,6 +730,7 @@ def main():
     small = builder(True, upem=64, scale=16)
     small.font.save(out + "/small-em.ttf")
     variable_font().save(out + "/variable.ttf")
+    cff2_variable_font().save(out + "/variable-cff2.otf")
     builder(True, widths=dict(WIDTHS, x=40000)).font.save(out + "/wide.ttf")
     collection = TTCollection()
     collection.fonts = [TTFont(out + "/tiny.ttf"), TTFont(out + "/kerntable.ttf")]

@@ -211,6 +211,34 @@ TEST_F(OtfprepCli, VariableFontAtNamedInstanceOrAxisValues) {
     }
 }
 
+// A CFF2 font's variations go through FreeType's TrueType module (its
+// variation code serves both outline formats): without it otfprep crashed
+// on --instance. H's stems are 60 units at wght 100, 160 at 900.
+TEST_F(OtfprepCli, Cff2VariableFontAtNamedInstanceOrAxisValues) {
+    copy_font("variable-cff2.otf");
+    const struct {
+        std::vector<std::string> args;
+        std::string font_name;
+        std::string stems;
+    } cases[] = {
+        {{}, "KitCff2-Light",
+         "80 0 rmoveto 60 0 rlineto 0 700 rlineto -60 0 rlineto closepath 380 -700 rmoveto"},
+        {{"--instance", "Bold"}, "KitCff2-Bold",
+         "80 0 rmoveto 135 0 rlineto 0 700 rlineto -135 0 rlineto closepath 305 -700 rmoveto"},
+        {{"--axis", "wght=900"}, "KitCff2-wght900",
+         "80 0 rmoveto 160 0 rlineto 0 700 rlineto -160 0 rlineto closepath 280 -700 rmoveto"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("variable-cff2.otf");
+        const kit_test::RunResult r = otfprep(args);
+        ASSERT_EQ(r.status, 0) << c.font_name << "\n" << r.err;
+        const std::string listing = scratch_.read("variable-cff2.ps");
+        EXPECT_EQ(glyph_line(listing, "H").rfind("/H {  0 600 hsbw " + c.stems, 0), 0u) << listing;
+        EXPECT_TRUE(has_line(scratch_.read("variable-cff2.afm"), "FontName " + c.font_name)) << c.font_name;
+    }
+}
+
 // Without names in the post table the glyphs are named after the cmap, and
 // kurvo finds the configuration's glyphs under those names.
 TEST_F(OtfprepCli, NamesFromTheCmapWhereThePostTableHasNone) {
