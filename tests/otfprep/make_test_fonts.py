@@ -261,12 +261,8 @@ def cff2_variable_font():
         outlines = {}
         for name, width in widths.items():
             pen = T2CharStringPen(width, None)
-            for x0, y0, x1, y1 in boxes[name]:
-                pen.moveTo((x0, y0))
-                pen.lineTo((x1, y0))
-                pen.lineTo((x1, y1))
-                pen.lineTo((x0, y1))
-                pen.closePath()
+            for box in boxes[name]:
+                bar(pen, *box)
             outlines[name] = pen.getCharString()
         fb.setupCFF("KitCff2-Light", {"FullName": "Kit Cff2 Light"}, outlines, {})
         fb.setupHorizontalMetrics({name: (width, boxes[name][0][0] if boxes[name] else 0)
