@@ -53,7 +53,7 @@ void MfGlyphWriter::insert_stem_table() {
     pieces_.clear();
     if (letter_case_ >= 0)
         for (const auto& [lo, hi] : strokes) letter_stroke_widths_[letter_case_].push_back(hi - lo);
-    const Counters counters = find_counters();
+    const Counters counters = find_counters(stem_slope_ != 0 ? strokes : decltype(strokes){}, slope);
     if (stems_.empty() && strokes.empty() && counters.pairs.empty()) return;
     TextBuffer table;
     if (!strokes.empty() && slope != stem_slope_) {
@@ -77,6 +77,8 @@ void MfGlyphWriter::insert_stem_table() {
         for (const auto& [lo, hi] : strokes) put_stem("ss(", lo, hi);
     for (const auto& [y, top] : counters.edges) put_stem("he(", y, top ? 1 : 0);
     for (const auto& [i, j] : counters.pairs) put_stem("ctr(", i, j);
+    for (const auto& [i, x] : counters.stem_ends) put_stem("vf(", i, x);
+    for (const auto& [k, u] : counters.stroke_ends) put_stem("sf(", k, u);
     TextBuffer rest;
     rest.append(glyph_text_.data() + title_end_, glyph_text_.size() - title_end_);
     glyph_text_.commit(glyph_text_.room(0) - rest.size());
@@ -89,7 +91,8 @@ void MfGlyphWriter::insert_stem_table() {
 // The glyph's stems that face each other across white, and the pieces
 // that do where the font has no stem at their facing ends: those ends
 // become edges of their own, numbered after the stems.
-MfGlyphWriter::Counters MfGlyphWriter::find_counters() const {
+MfGlyphWriter::Counters MfGlyphWriter::find_counters(const std::vector<std::pair<double, double>>& strokes,
+                                                     double slope) const {
     Counters found;
     if (!hinted_) return found;
     const int stem_count = static_cast<int>(stems_.size());
@@ -118,6 +121,26 @@ MfGlyphWriter::Counters MfGlyphWriter::find_counters() const {
         const std::pair<int, int> pair{number_of(gap.below, true), number_of(gap.above, false)};
         if (std::find(found.pairs.begin(), found.pairs.end(), pair) == found.pairs.end()) found.pairs.push_back(pair);
     }
+    // Other pieces' ends that face a stem across narrow white: of a
+    // slanted stroke, where the glyph has them (its points are placed
+    // along the slope alone), else of an upright stem.
+    if (!strokes.empty()) {
+        std::vector<StemSpan> spans;
+        for (const auto& [lo, hi] : strokes) spans.push_back(StemSpan{lo, hi});
+        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true, slope), spans))
+            found.stroke_ends.emplace_back(gap.stem + 1, gap.end);
+        return found;
+    }
+    std::vector<StemSpan> upright;
+    std::vector<int> upright_numbers;
+    for (std::size_t k = 0; k < stems_.size(); ++k)
+        if (stems_[k].kind == 'v') {
+            upright.push_back(StemSpan{stems_[k].a, stems_[k].b});
+            upright_numbers.push_back(static_cast<int>(k) + 1);
+        }
+    if (!upright.empty())
+        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true), upright))
+            found.stem_ends.emplace_back(upright_numbers[static_cast<std::size_t>(gap.stem)], gap.end);
     return found;
 }
 

@@ -125,8 +125,11 @@ private:
     struct Counters {
         std::vector<std::pair<double, bool>> edges;  // "he(y,top);": y, and whether a top
         std::vector<std::pair<int, int>> pairs;      // "ctr(i,j);"
+        std::vector<std::pair<int, double>> stem_ends;    // "vf(i,x);"
+        std::vector<std::pair<int, double>> stroke_ends;  // "sf(k,u);"
     };
-    Counters find_counters() const;
+    // `strokes` the glyph's slanted stems along `slope`.
+    Counters find_counters(const std::vector<std::pair<double, double>>& strokes, double slope) const;
     void start_glyph_text();
     // Notes the piece from the current point to `to` for the slanted or
     // upright strokes' stems, and makes `to` the current point.

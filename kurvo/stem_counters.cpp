@@ -1,6 +1,7 @@
 #include "stem_counters.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kurvo {
 
@@ -22,7 +23,9 @@ struct Seen {
     double across, along;
 };
 
-Seen seen(charstrings::Point p, bool vertical) { return vertical ? Seen{p.y, p.x} : Seen{p.x, p.y}; }
+Seen seen(charstrings::Point p, bool vertical, double slope) {
+    return vertical ? Seen{p.y, p.x - slope * p.y} : Seen{p.x, p.y};
+}
 
 // A point inside a stem or piece from `edge` toward `other_edge`, 2 units
 // in at most.
@@ -44,13 +47,13 @@ void Polylines::add_curve(charstrings::Point c1, charstrings::Point c2, charstri
     }
 }
 
-InkLines::InkLines(const Polylines& outline, bool vertical) : starts_(kLines + 1, 0) {
+InkLines::InkLines(const Polylines& outline, bool vertical, double slope) : starts_(kLines + 1, 0) {
     const std::vector<charstrings::Point>& points = outline.points();
     if (points.empty()) return;
-    double low = seen(points[0], vertical).across, high = low;
+    double low = seen(points[0], vertical, slope).across, high = low;
     for (charstrings::Point p : points) {
-        low = std::min(low, seen(p, vertical).across);
-        high = std::max(high, seen(p, vertical).across);
+        low = std::min(low, seen(p, vertical, slope).across);
+        high = std::max(high, seen(p, vertical, slope).across);
     }
     if (high == low) return;
     const auto line_at = [&](int k) { return low + (k + 0.5) / kLines * (high - low); };
@@ -61,20 +64,21 @@ InkLines::InkLines(const Polylines& outline, bool vertical) : starts_(kLines + 1
         int line;
         double along;
         int direction;
+        std::size_t contour;
     };
     std::vector<Crossing> crossings;
     std::vector<std::size_t> line_start(kLines + 1, 0);
     for (std::size_t c = 0; c < outline.contours(); ++c) {
         const std::size_t first = outline.begin(c), last = outline.end(c);
         for (std::size_t k = first; k < last; ++k) {
-            const Seen p = seen(points[k], vertical), q = seen(points[k + 1 < last ? k + 1 : first], vertical);
+            const Seen p = seen(points[k], vertical, slope), q = seen(points[k + 1 < last ? k + 1 : first], vertical, slope);
             if (p.across == q.across) continue;
             const double from = std::min(p.across, q.across), to = std::max(p.across, q.across);
             int line = std::max(0, static_cast<int>((from - low) / (high - low) * kLines - 0.5));
             while (line < kLines && line_at(line) < from) ++line;
             for (; line < kLines && line_at(line) < to; ++line) {
                 const double t = (line_at(line) - p.across) / (q.across - p.across);
-                crossings.push_back(Crossing{line, p.along + t * (q.along - p.along), q.across > p.across ? 1 : -1});
+                crossings.push_back(Crossing{line, p.along + t * (q.along - p.along), q.across > p.across ? 1 : -1, c});
                 ++line_start[static_cast<std::size_t>(line) + 1];
             }
         }
@@ -100,9 +104,10 @@ InkLines::InkLines(const Polylines& outline, bool vertical) : starts_(kLines + 1
             winding += crossing->direction;
             if (!inside_before && winding != 0) {
                 if (ink_.size() > starts_[l] && ink_.back().hi >= crossing->along) continue;  // touching: one piece
-                ink_.push_back(Interval{crossing->along, crossing->along});
+                ink_.push_back(Interval{crossing->along, crossing->along, crossing->contour, crossing->contour});
             } else if (inside_before && winding == 0) {
                 ink_.back().hi = crossing->along;
+                ink_.back().hi_contour = crossing->contour;
             }
         }
     }
@@ -121,6 +126,53 @@ bool InkLines::faces(double below_inside, double below_edge, double above_edge, 
         }
     }
     return false;
+}
+
+double InkLines::facing_piece(const std::vector<StemSpan>& stems, std::size_t i, bool after, double widest) const {
+    const double lo = stems[i].lo, hi = stems[i].hi;
+    const double inside_at = after ? inside(hi, lo) : inside(lo, hi);
+    const double tolerance = std::max(1.0, kEdgeShare * widest);
+    // Whether `edge` of the ink (its end, or its start) is nearer to this
+    // stem's than to any other stem's: a dot beside a stem's top has edges
+    // of its own.
+    const auto own_edge = [&](double edge) {
+        const double own = std::abs(edge - (after ? hi : lo));
+        if (own > tolerance) return false;
+        for (std::size_t k = 0; k < stems.size(); ++k)
+            if (k != i && std::abs(edge - (after ? stems[k].hi : stems[k].lo)) < own) return false;
+        return true;
+    };
+    double nearest = std::nan("");
+    for (std::size_t l = 0; l + 1 < starts_.size(); ++l) {
+        for (std::size_t k = starts_[l]; k < starts_[l + 1]; ++k) {
+            if (ink_[k].lo > inside_at || ink_[k].hi < inside_at) continue;
+            if (after && k + 1 < starts_[l + 1] && own_edge(ink_[k].hi) &&
+                ink_[k + 1].lo_contour != ink_[k].hi_contour && ink_[k + 1].lo - ink_[k].hi <= widest &&
+                !(ink_[k + 1].lo >= nearest))
+                nearest = ink_[k + 1].lo;
+            if (!after && k > starts_[l] && own_edge(ink_[k].lo) &&
+                ink_[k - 1].hi_contour != ink_[k].lo_contour && ink_[k].lo - ink_[k - 1].hi <= widest &&
+                !(ink_[k - 1].hi <= nearest))
+                nearest = ink_[k - 1].hi;
+            break;
+        }
+    }
+    return nearest;
+}
+
+std::vector<SideGap> find_side_gaps(const InkLines& ink, const std::vector<StemSpan>& stems) {
+    std::vector<SideGap> found;
+    if (stems.size() > kMostStems) return found;
+    const auto at_a_stem_edge = [&](double u) {
+        return std::any_of(stems.begin(), stems.end(),
+                           [u](const StemSpan& s) { return std::abs(s.lo - u) <= 1 || std::abs(s.hi - u) <= 1; });
+    };
+    for (std::size_t i = 0; i < stems.size(); ++i)
+        for (const bool after : {false, true}) {
+            const double end = ink.facing_piece(stems, i, after, (stems[i].hi - stems[i].lo) / 2);
+            if (!std::isnan(end) && !at_a_stem_edge(end)) found.push_back(SideGap{static_cast<int>(i), end, after});
+        }
+    return found;
 }
 
 std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems) {

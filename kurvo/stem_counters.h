@@ -51,18 +51,26 @@ struct StemSpan {
 
 // The ink of a glyph on lines across one axis: `vertical` false, lines at
 // constant x, for horizontal stems (spans in y); true, lines at constant y,
-// for vertical ones.
+// for vertical ones, and with a `slope`, for the slanted strokes of an
+// italic (spans in x - slope * y).
 class InkLines {
 public:
-    InkLines(const Polylines& outline, bool vertical);
+    InkLines(const Polylines& outline, bool vertical, double slope = 0);
     // Whether on some line the ink that holds `below_inside` ends at
     // `below_edge` and the next ink along the line begins at `above_edge`
     // and holds `above_inside` (edges within a share of the white between).
     bool faces(double below_inside, double below_edge, double above_edge, double above_inside) const;
+    // The nearest end of another contour's ink that faces stem `i` of
+    // `stems` across white of at most `widest` on some line where the
+    // stem's ink ends at its hi (`after`) or begins at its lo, nearer to
+    // that edge than to the same edge of any other stem: the least such
+    // start after it, or the greatest such end before it; none: NaN.
+    double facing_piece(const std::vector<StemSpan>& stems, std::size_t i, bool after, double widest) const;
 
 private:
     struct Interval {
         double lo, hi;
+        std::size_t lo_contour, hi_contour;  // the contours whose crossings begin and end it
     };
     std::vector<Interval> ink_;          // each line's ink, sorted, disjoint
     std::vector<std::size_t> starts_;  // where each line's ink begins in ink_; one more at the end
@@ -72,6 +80,18 @@ private:
 // other across white on some line of `ink`; none for more than a few dozen
 // stems.
 std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const std::vector<StemSpan>& stems);
+
+// The ends of other pieces that face a stem across narrow white along the
+// lines (at most half the stem's width): Kurier's ink traps, where an arch,
+// an arm or a bowl leaves its stroke by a gap of a pixel or so at 300 dpi.
+// Each as the stem's index, the end, and whether it lies after the stem.
+struct SideGap {
+    int stem;
+    double end;
+    bool after;
+    bool operator==(const SideGap& o) const { return stem == o.stem && end == o.end && after == o.after; }
+};
+std::vector<SideGap> find_side_gaps(const InkLines& ink, const std::vector<StemSpan>& stems);
 
 // A white gap between two pieces of a glyph, one above the other: the top
 // of the lower piece and the bottom of the upper one (an exclamation mark's

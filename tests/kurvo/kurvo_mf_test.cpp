@@ -889,6 +889,34 @@ TEST(KurvoHintedCounters, PartsWithACounterBetweenThemKeepAWhiteRow) {
     }
 }
 
+TEST(KurvoHintedCounters, APieceBesideAStemAcrossAboutAPixelOfWhiteStaysApart) {
+    // Kurier's ink traps: the arch of n is a piece of its own that leaves
+    // the stem 25 units to its right, 1.04 pixels at 300 dpi and 0.52 at
+    // 150. Sampled 2 x 2 a pixel, the arch's end reaches a quarter pixel
+    // into the white, and the stroke's pixels lean along the slant from
+    // row to row: the two touched (in the row, or across a corner) and
+    // made one piece. Upright, the stem is hinted; slanted (0.2 x per y),
+    // it is a stroke found in the outline, and the gap runs along it.
+    const std::vector<std::pair<std::string, ListedGlyph>> fonts = {
+        {"0", {110, "n", 450, "100 0 400 450",
+               "100 60 vstem 100 0 rmoveto 60 0 rlineto 0 450 rlineto -60 0 rlineto closepath "
+               "85 -70 rmoveto 215 0 rlineto 0 70 rlineto -215 0 rlineto closepath"}},
+        {"-11.309932", {110, "n", 450, "100 0 400 450",
+                        "100 0 rmoveto 60 0 rlineto 90 450 rlineto -60 0 rlineto closepath "
+                        "71 -70 rmoveto 139 0 rlineto 0 70 rlineto -125 0 rlineto closepath"}},
+    };
+    for (const auto& [angle, n] : fonts) {
+        SCOPED_TRACE("ItalicAngle " + angle);
+        Scratch scratch;
+        write_listed_font(scratch, "Traps", angle, "/BlueValues [ -10 0 450 460 ] def\n/StdVW [60] def\n", 450,
+                          {n});
+        for (const int dpi : {150, 300}) {
+            const Character c = hinted_rasters(scratch, "Traps", dpi)[110];
+            EXPECT_EQ(c.pieces(), 2) << dpi << " dpi";
+        }
+    }
+}
+
 TEST(KurvoHintedHighResolution, APixelWhoseCentreLiesOnAnEdgeIsBlackAsIn26Dot6Rasterizers) {
     // A box whose four edges lie within 1/128 pixel of pixel centres at
     // 1200 dpi (0.166044 pixel per unit): x 262 (43.5035 pixels) to 810

@@ -94,6 +94,58 @@ TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHo
     for (const Case& c : cases) EXPECT_EQ(kurvo::find_piece_gaps(outline(c.contours)), c.expected) << c.what;
 }
 
+TEST(StemCounters, AnotherPiecesEndFacingAStemAcrossNarrowWhiteIsFoundOnItsSide) {
+    using Gaps = std::vector<kurvo::SideGap>;
+    struct Case {
+        std::string what;
+        std::vector<Contour> contours;
+        Gaps expected;
+    };
+    // A stem 60 units wide from x = 100 to 160, as Kurier draws its n and d.
+    const Contour stem = box(100, 0, 160, 450);
+    const std::vector<Case> cases = {
+        // The arch's end 25 units right of the stem: an ink trap.
+        {"arch after the stem", {stem, box(185, 380, 400, 450)}, {{0, 185, true}}},
+        // The bowl's end 20 units left of it (d).
+        {"bowl before the stem", {box(0, 100, 80, 300), stem}, {{0, 80, false}}},
+        // Drawn over the stem, or touching it: no white between.
+        {"touching", {stem, box(160, 380, 400, 450)}, {}},
+        {"overlapping", {stem, box(150, 380, 400, 450)}, {}},
+        // White wider than half the stem is a counter that rounding keeps.
+        {"wide white", {stem, box(200, 380, 400, 450)}, {}},
+        // One contour with a notch: no piece that could come loose.
+        {"same contour",
+         {{{100, 0}, {160, 0}, {160, 380}, {185, 380}, {185, 300}, {400, 300}, {400, 450}, {100, 450}}},
+         {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kurvo::find_side_gaps(kurvo::InkLines(outline(c.contours), true), {{100, 160}}), c.expected)
+            << c.what;
+    // White that ends at another stem's edge is a counter between stems,
+    // which find_stem_counters pairs.
+    EXPECT_EQ(kurvo::find_side_gaps(kurvo::InkLines(outline({stem, box(185, 0, 245, 450)}), true),
+                                    {{100, 160}, {185, 245}}),
+              Gaps{});
+}
+
+TEST(StemCounters, ASlantedStrokesFacingPieceIsFoundAlongTheSlope) {
+    // A stroke leaning 0.2 to the right per unit up, 60 units wide along
+    // x - 0.2 y (100 to 160), and a piece whose left end leans with it 25
+    // units further: across the lines at constant y, the white is 25 units
+    // wide at every height, and the end stands at 185 along the slope.
+    const double s = 0.2;
+    const Contour stroke = {{100, 0}, {160, 0}, {160 + s * 450, 450}, {100 + s * 450, 450}};
+    const Contour piece = {{185 + s * 300, 300}, {400, 300}, {400, 450}, {185 + s * 450, 450}};
+    const std::vector<kurvo::SideGap> found =
+        kurvo::find_side_gaps(kurvo::InkLines(outline({stroke, piece}), true, s), {{100, 160}});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].stem, 0);
+    EXPECT_NEAR(found[0].end, 185, 1e-9);
+    EXPECT_TRUE(found[0].after);
+    // Seen without the slope, the edges lean and no line finds the stroke's edge where the white starts.
+    EXPECT_TRUE(kurvo::find_side_gaps(kurvo::InkLines(outline({stroke, piece}), true), {{100, 160}}).empty());
+}
+
 TEST(StemCounters, AGlyphOfMoreStemsThanAnyFontsIsLeftAlone) {
     // Bars 10 units high, 10 apart, each hinted: the counters of 64 are
     // found, each bar facing the next; a crafted glyph of thousands of
