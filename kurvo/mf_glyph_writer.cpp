@@ -105,18 +105,22 @@ MfGlyphWriter::Counters MfGlyphWriter::find_counters(const std::vector<std::pair
         if (known == found.edges.size()) found.edges.emplace_back(y, top);
         return stem_count + 1 + static_cast<int>(known);
     };
-    for (const char kind : {'h', 'v'}) {
-        std::vector<StemSpan> spans;
-        std::vector<int> numbers;
-        for (std::size_t k = 0; k < stems_.size(); ++k)
-            if (stems_[k].kind == kind) {
-                spans.push_back(StemSpan{stems_[k].a, stems_[k].b});
-                numbers.push_back(static_cast<int>(k) + 1);
-            }
-        if (spans.size() < 2) continue;
-        for (const auto& [i, j] : find_stem_counters(InkLines(contours_, kind == 'v'), spans))
-            found.pairs.emplace_back(numbers[static_cast<std::size_t>(i)], numbers[static_cast<std::size_t>(j)]);
-    }
+    // The stems of each axis (0: horizontal, 1: vertical) and their numbers.
+    std::vector<StemSpan> spans[2];
+    std::vector<int> numbers[2];
+    for (std::size_t k = 0; k < stems_.size(); ++k)
+        if (stems_[k].kind == 'h' || stems_[k].kind == 'v') {
+            const int axis = stems_[k].kind == 'v' ? 1 : 0;
+            spans[axis].push_back(StemSpan{stems_[k].a, stems_[k].b});
+            numbers[axis].push_back(static_cast<int>(k) + 1);
+        }
+    if (spans[0].size() >= 2)
+        for (const auto& [i, j] : find_stem_counters(InkLines(contours_, false), spans[0]))
+            found.pairs.emplace_back(numbers[0][static_cast<std::size_t>(i)], numbers[0][static_cast<std::size_t>(j)]);
+    const InkLines across_x = spans[1].empty() ? InkLines(Polylines{}, true) : InkLines(contours_, true);
+    if (spans[1].size() >= 2)
+        for (const auto& [i, j] : find_stem_counters(across_x, spans[1]))
+            found.pairs.emplace_back(numbers[1][static_cast<std::size_t>(i)], numbers[1][static_cast<std::size_t>(j)]);
     for (const PieceGap& gap : find_piece_gaps(contours_)) {
         const std::pair<int, int> pair{number_of(gap.below, true), number_of(gap.above, false)};
         if (std::find(found.pairs.begin(), found.pairs.end(), pair) == found.pairs.end()) found.pairs.push_back(pair);
@@ -125,22 +129,14 @@ MfGlyphWriter::Counters MfGlyphWriter::find_counters(const std::vector<std::pair
     // slanted stroke, where the glyph has them (its points are placed
     // along the slope alone), else of an upright stem.
     if (!strokes.empty()) {
-        std::vector<StemSpan> spans;
-        for (const auto& [lo, hi] : strokes) spans.push_back(StemSpan{lo, hi});
-        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true, slope), spans))
+        std::vector<StemSpan> stroke_spans;
+        for (const auto& [lo, hi] : strokes) stroke_spans.push_back(StemSpan{lo, hi});
+        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true, slope), stroke_spans))
             found.stroke_ends.emplace_back(gap.stem + 1, gap.end);
-        return found;
+    } else {
+        for (const SideGap& gap : find_side_gaps(across_x, spans[1]))
+            found.stem_ends.emplace_back(numbers[1][static_cast<std::size_t>(gap.stem)], gap.end);
     }
-    std::vector<StemSpan> upright;
-    std::vector<int> upright_numbers;
-    for (std::size_t k = 0; k < stems_.size(); ++k)
-        if (stems_[k].kind == 'v') {
-            upright.push_back(StemSpan{stems_[k].a, stems_[k].b});
-            upright_numbers.push_back(static_cast<int>(k) + 1);
-        }
-    if (!upright.empty())
-        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true), upright))
-            found.stem_ends.emplace_back(upright_numbers[static_cast<std::size_t>(gap.stem)], gap.end);
     return found;
 }
 
