@@ -131,10 +131,10 @@ MfGlyphWriter::Counters MfGlyphWriter::find_counters(const std::vector<std::pair
     if (!strokes.empty()) {
         std::vector<StemSpan> stroke_spans;
         for (const auto& [lo, hi] : strokes) stroke_spans.push_back(StemSpan{lo, hi});
-        for (const SideGap& gap : find_side_gaps(InkLines(contours_, true, slope), stroke_spans))
+        for (const SideGap& gap : find_side_gaps(contours_, InkLines(contours_, true, slope), stroke_spans))
             found.stroke_ends.emplace_back(gap.stem + 1, gap.end);
     } else {
-        for (const SideGap& gap : find_side_gaps(across_x, spans[1]))
+        for (const SideGap& gap : find_side_gaps(contours_, across_x, spans[1]))
             found.stem_ends.emplace_back(numbers[1][static_cast<std::size_t>(gap.stem)], gap.end);
     }
     return found;

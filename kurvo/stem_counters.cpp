@@ -17,6 +17,12 @@ constexpr double kEdgeShare = 0.15;
 // left alone. The corpus's glyphs have at most 26 stems.
 constexpr std::size_t kMostPieces = 24;
 constexpr std::size_t kMostStems = 64;
+// Pieces' ends facing stems are looked for in glyphs of a few contours
+// only: in an ornamented initial of dozens (Zallman's, MorrisIn's), ends
+// held a pixel off their stems broke hairlines between the ornaments at
+// 600 dpi, where glyphs of up to 6 contours (Kurier's letters, Theta,
+// fi, quotes) came whole.
+constexpr std::size_t kMostFacingContours = 6;
 
 // A point seen with the stems' axis as "along" and the other as "across".
 struct Seen {
@@ -47,7 +53,8 @@ void Polylines::add_curve(charstrings::Point c1, charstrings::Point c2, charstri
     }
 }
 
-InkLines::InkLines(const Polylines& outline, bool vertical, double slope) : starts_(kLines + 1, 0) {
+InkLines::InkLines(const Polylines& outline, bool vertical, double slope)
+    : vertical_(vertical), slope_(slope), starts_(kLines + 1, 0) {
     const std::vector<charstrings::Point>& points = outline.points();
     if (points.empty()) return;
     double low = seen(points[0], vertical, slope).across, high = low;
@@ -56,6 +63,8 @@ InkLines::InkLines(const Polylines& outline, bool vertical, double slope) : star
         high = std::max(high, seen(p, vertical, slope).across);
     }
     if (high == low) return;
+    low_ = low;
+    high_ = high;
     const auto line_at = [&](int k) { return low + (k + 0.5) / kLines * (high - low); };
 
     // Where each piece crosses the lines it spans, then grouped by line
@@ -128,48 +137,63 @@ bool InkLines::faces(double below_inside, double below_edge, double above_edge, 
     return false;
 }
 
-double InkLines::facing_piece(const std::vector<StemSpan>& stems, std::size_t i, bool after, double widest) const {
+double InkLines::facing_piece(const Polylines& outline, const std::vector<StemSpan>& stems, std::size_t i,
+                              bool after, double widest) const {
     const double lo = stems[i].lo, hi = stems[i].hi;
+    const double edge = after ? hi : lo;
     const double inside_at = after ? inside(hi, lo) : inside(lo, hi);
     const double tolerance = std::max(1.0, kEdgeShare * widest);
-    // Whether `edge` of the ink (its end, or its start) is nearer to this
-    // stem's than to any other stem's: a dot beside a stem's top has edges
-    // of its own.
-    const auto own_edge = [&](double edge) {
-        const double own = std::abs(edge - (after ? hi : lo));
+    // Whether `at`, an end or a start of the ink, is nearer to this stem's
+    // edge than to the same edge of any other stem: a dot beside a stem's
+    // top has edges of its own.
+    const auto own_edge = [&](double at) {
+        const double own = std::abs(at - edge);
         if (own > tolerance) return false;
         for (std::size_t k = 0; k < stems.size(); ++k)
-            if (k != i && std::abs(edge - (after ? stems[k].hi : stems[k].lo)) < own) return false;
+            if (k != i && std::abs(at - (after ? stems[k].hi : stems[k].lo)) < own) return false;
         return true;
     };
+    const auto nearer = [after](double a, double b) { return std::isnan(b) || (after ? a < b : a > b); };
     double nearest = std::nan("");
+    std::size_t nearest_line = 0, nearest_contour = 0;
     for (std::size_t l = 0; l + 1 < starts_.size(); ++l) {
         for (std::size_t k = starts_[l]; k < starts_[l + 1]; ++k) {
             if (ink_[k].lo > inside_at || ink_[k].hi < inside_at) continue;
-            if (after && k + 1 < starts_[l + 1] && own_edge(ink_[k].hi) &&
-                ink_[k + 1].lo_contour != ink_[k].hi_contour && ink_[k + 1].lo - ink_[k].hi <= widest &&
-                !(ink_[k + 1].lo >= nearest))
-                nearest = ink_[k + 1].lo;
-            if (!after && k > starts_[l] && own_edge(ink_[k].lo) &&
-                ink_[k - 1].hi_contour != ink_[k].lo_contour && ink_[k].lo - ink_[k - 1].hi <= widest &&
-                !(ink_[k - 1].hi <= nearest))
-                nearest = ink_[k - 1].hi;
+            const bool facing =
+                after ? k + 1 < starts_[l + 1] && own_edge(ink_[k].hi) &&
+                            ink_[k + 1].lo_contour != ink_[k].hi_contour && ink_[k + 1].lo - ink_[k].hi <= widest
+                      : k > starts_[l] && own_edge(ink_[k].lo) && ink_[k - 1].hi_contour != ink_[k].lo_contour &&
+                            ink_[k].lo - ink_[k - 1].hi <= widest;
+            const double end = after ? (k + 1 < starts_[l + 1] ? ink_[k + 1].lo : 0) : (k > 0 ? ink_[k - 1].hi : 0);
+            if (facing && nearer(end, nearest)) {
+                nearest = end;
+                nearest_line = l;
+                nearest_contour = after ? ink_[k + 1].lo_contour : ink_[k - 1].hi_contour;
+            }
             break;
         }
+    }
+    if (std::isnan(nearest)) return nearest;
+    const double spacing = (high_ - low_) / kLines;
+    const double line = low_ + (static_cast<double>(nearest_line) + 0.5) * spacing;
+    for (std::size_t k = outline.begin(nearest_contour); k < outline.end(nearest_contour); ++k) {
+        const Seen p = seen(outline.points()[k], vertical_, slope_);
+        if (std::abs(p.across - line) <= spacing && (after ? p.along > edge : p.along < edge) && nearer(p.along, nearest))
+            nearest = p.along;
     }
     return nearest;
 }
 
-std::vector<SideGap> find_side_gaps(const InkLines& ink, const std::vector<StemSpan>& stems) {
+std::vector<SideGap> find_side_gaps(const Polylines& outline, const InkLines& ink, const std::vector<StemSpan>& stems) {
     std::vector<SideGap> found;
-    if (stems.size() > kMostStems) return found;
+    if (stems.size() > kMostStems || outline.contours() > kMostFacingContours) return found;
     const auto at_a_stem_edge = [&](double u) {
         return std::any_of(stems.begin(), stems.end(),
                            [u](const StemSpan& s) { return std::abs(s.lo - u) <= 1 || std::abs(s.hi - u) <= 1; });
     };
     for (std::size_t i = 0; i < stems.size(); ++i)
         for (const bool after : {false, true}) {
-            const double end = ink.facing_piece(stems, i, after, (stems[i].hi - stems[i].lo) / 2);
+            const double end = ink.facing_piece(outline, stems, i, after, (stems[i].hi - stems[i].lo) / 2);
             if (!std::isnan(end) && !at_a_stem_edge(end)) found.push_back(SideGap{static_cast<int>(i), end, after});
         }
     return found;

@@ -64,10 +64,17 @@ public:
     // `stems` across white of at most `widest` on some line where the
     // stem's ink ends at its hi (`after`) or begins at its lo, nearer to
     // that edge than to the same edge of any other stem: the least such
-    // start after it, or the greatest such end before it; none: NaN.
-    double facing_piece(const std::vector<StemSpan>& stems, std::size_t i, bool after, double widest) const;
+    // start after it, or the greatest such end before it, or a point of
+    // that contour nearer still within a line's spacing of that line (a
+    // corner between two lines); none: NaN. `outline` is the one the lines
+    // were made from.
+    double facing_piece(const Polylines& outline, const std::vector<StemSpan>& stems, std::size_t i, bool after,
+                        double widest) const;
 
 private:
+    bool vertical_;
+    double slope_;
+    double low_ = 0, high_ = 0;  // the span of the lines across the glyph
     struct Interval {
         double lo, hi;
         std::size_t lo_contour, hi_contour;  // the contours whose crossings begin and end it
@@ -84,14 +91,15 @@ std::vector<std::pair<int, int>> find_stem_counters(const InkLines& ink, const s
 // The ends of other pieces that face a stem across narrow white along the
 // lines (at most half the stem's width): Kurier's ink traps, where an arch,
 // an arm or a bowl leaves its stroke by a gap of a pixel or so at 300 dpi.
-// Each as the stem's index, the end, and whether it lies after the stem.
+// Each as the stem's index, the end, and whether it lies after the stem;
+// none in a glyph of more than a few contours (an ornamented initial).
 struct SideGap {
     int stem;
     double end;
     bool after;
     bool operator==(const SideGap& o) const { return stem == o.stem && end == o.end && after == o.after; }
 };
-std::vector<SideGap> find_side_gaps(const InkLines& ink, const std::vector<StemSpan>& stems);
+std::vector<SideGap> find_side_gaps(const Polylines& outline, const InkLines& ink, const std::vector<StemSpan>& stems);
 
 // A white gap between two pieces of a glyph, one above the other: the top
 // of the lower piece and the bottom of the upper one (an exclamation mark's

@@ -94,6 +94,14 @@ TEST(StemCounters, PiecesOneAboveTheOtherFaceEachOtherAcrossWhiteUnlessTheyAreHo
     for (const Case& c : cases) EXPECT_EQ(kurvo::find_piece_gaps(outline(c.contours)), c.expected) << c.what;
 }
 
+// The ends of other pieces that face `stems` across narrow white on lines
+// at constant y, along x - slope * y.
+std::vector<kurvo::SideGap> side_gaps(const std::vector<Contour>& contours, const std::vector<StemSpan>& stems,
+                                      double slope = 0) {
+    const kurvo::Polylines lines = outline(contours);
+    return kurvo::find_side_gaps(lines, kurvo::InkLines(lines, true, slope), stems);
+}
+
 TEST(StemCounters, AnotherPiecesEndFacingAStemAcrossNarrowWhiteIsFoundOnItsSide) {
     using Gaps = std::vector<kurvo::SideGap>;
     struct Case {
@@ -108,24 +116,30 @@ TEST(StemCounters, AnotherPiecesEndFacingAStemAcrossNarrowWhiteIsFoundOnItsSide)
         {"arch after the stem", {stem, box(185, 380, 400, 450)}, {{0, 185, true}}},
         // The bowl's end 20 units left of it (d).
         {"bowl before the stem", {box(0, 100, 80, 300), stem}, {{0, 80, false}}},
+        // An arm's pointed end at y = 230, between two of the lines (218
+        // and 232), 15 units from the stem: the line finds the arm 10
+        // units further, its corner stands nearer.
+        {"corner between lines", {stem, {{175, 230}, {300, 205}, {300, 255}}}, {{0, 175, true}}},
         // Drawn over the stem, or touching it: no white between.
         {"touching", {stem, box(160, 380, 400, 450)}, {}},
         {"overlapping", {stem, box(150, 380, 400, 450)}, {}},
         // White wider than half the stem is a counter that rounding keeps.
         {"wide white", {stem, box(200, 380, 400, 450)}, {}},
+        // The same arch in a glyph of seven contours (an ornamented
+        // initial, whose ends held off their stems broke its hairlines).
+        {"ornamented",
+         {stem, box(185, 380, 400, 450), box(500, 0, 510, 10), box(520, 0, 530, 10), box(540, 0, 550, 10),
+          box(560, 0, 570, 10), box(580, 0, 590, 10)},
+         {}},
         // One contour with a notch: no piece that could come loose.
         {"same contour",
          {{{100, 0}, {160, 0}, {160, 380}, {185, 380}, {185, 300}, {400, 300}, {400, 450}, {100, 450}}},
          {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(kurvo::find_side_gaps(kurvo::InkLines(outline(c.contours), true), {{100, 160}}), c.expected)
-            << c.what;
+    for (const Case& c : cases) EXPECT_EQ(side_gaps(c.contours, {{100, 160}}), c.expected) << c.what;
     // White that ends at another stem's edge is a counter between stems,
     // which find_stem_counters pairs.
-    EXPECT_EQ(kurvo::find_side_gaps(kurvo::InkLines(outline({stem, box(185, 0, 245, 450)}), true),
-                                    {{100, 160}, {185, 245}}),
-              Gaps{});
+    EXPECT_EQ(side_gaps({stem, box(185, 0, 245, 450)}, {{100, 160}, {185, 245}}), Gaps{});
 }
 
 TEST(StemCounters, ASlantedStrokesFacingPieceIsFoundAlongTheSlope) {
@@ -136,14 +150,13 @@ TEST(StemCounters, ASlantedStrokesFacingPieceIsFoundAlongTheSlope) {
     const double s = 0.2;
     const Contour stroke = {{100, 0}, {160, 0}, {160 + s * 450, 450}, {100 + s * 450, 450}};
     const Contour piece = {{185 + s * 300, 300}, {400, 300}, {400, 450}, {185 + s * 450, 450}};
-    const std::vector<kurvo::SideGap> found =
-        kurvo::find_side_gaps(kurvo::InkLines(outline({stroke, piece}), true, s), {{100, 160}});
+    const std::vector<kurvo::SideGap> found = side_gaps({stroke, piece}, {{100, 160}}, s);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].stem, 0);
     EXPECT_NEAR(found[0].end, 185, 1e-9);
     EXPECT_TRUE(found[0].after);
     // Seen without the slope, the edges lean and no line finds the stroke's edge where the white starts.
-    EXPECT_TRUE(kurvo::find_side_gaps(kurvo::InkLines(outline({stroke, piece}), true), {{100, 160}}).empty());
+    EXPECT_TRUE(side_gaps({stroke, piece}, {{100, 160}}).empty());
 }
 
 TEST(StemCounters, AGlyphOfMoreStemsThanAnyFontsIsLeftAlone) {
