@@ -159,16 +159,18 @@ double InkLines::facing_piece(const Polylines& outline, const std::vector<StemSp
     for (std::size_t l = 0; l + 1 < starts_.size(); ++l) {
         for (std::size_t k = starts_[l]; k < starts_[l + 1]; ++k) {
             if (ink_[k].lo > inside_at || ink_[k].hi < inside_at) continue;
-            const bool facing =
-                after ? k + 1 < starts_[l + 1] && own_edge(ink_[k].hi) &&
-                            ink_[k + 1].lo_contour != ink_[k].hi_contour && ink_[k + 1].lo - ink_[k].hi <= widest
-                      : k > starts_[l] && own_edge(ink_[k].lo) && ink_[k - 1].hi_contour != ink_[k].lo_contour &&
-                            ink_[k].lo - ink_[k - 1].hi <= widest;
-            const double end = after ? (k + 1 < starts_[l + 1] ? ink_[k + 1].lo : 0) : (k > 0 ? ink_[k - 1].hi : 0);
-            if (facing && nearer(end, nearest)) {
-                nearest = end;
-                nearest_line = l;
-                nearest_contour = after ? ink_[k + 1].lo_contour : ink_[k - 1].hi_contour;
+            // The stem's ink, and the next ink on the stem's side.
+            if (after ? k + 1 < starts_[l + 1] : k > starts_[l]) {
+                const Interval& piece = ink_[after ? k + 1 : k - 1];
+                const double stem_edge = after ? ink_[k].hi : ink_[k].lo, end = after ? piece.lo : piece.hi;
+                const std::size_t stem_contour = after ? ink_[k].hi_contour : ink_[k].lo_contour;
+                const std::size_t piece_contour = after ? piece.lo_contour : piece.hi_contour;
+                if (own_edge(stem_edge) && piece_contour != stem_contour && std::abs(end - stem_edge) <= widest &&
+                    nearer(end, nearest)) {
+                    nearest = end;
+                    nearest_line = l;
+                    nearest_contour = piece_contour;
+                }
             }
             break;
         }
